@@ -1,0 +1,27 @@
+# The rules and the real Win32 calls of the catalogue and the package.
+add_executable(unit_tests
+  unit/LanguageCatalogueTest.cpp
+  unit/PackagePathsTest.cpp
+  unit/PlatformClassTest.cpp
+)
+target_link_libraries(unit_tests PRIVATE AutorunCore gtest_main)
+
+add_wine_test(unit.win32 win32 COMMAND $<TARGET_FILE:unit_tests>)
+add_wine_test(unit.win64 win64 COMMAND $<TARGET_FILE:unit_tests>)
+
+# The real calls, checked against what each prefix and locale must report.
+add_wine_test(platform.win32 win32 ENV EXPECT_PLATFORM_CLASS=1
+  COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.PlatformClass)
+add_wine_test(platform.win64 win64 ENV EXPECT_PLATFORM_CLASS=2
+  COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.PlatformClass)
+add_wine_test(system_language.de win32 ENV LC_ALL=de_DE.UTF-8 EXPECT_SYSTEM_CODE=159
+  COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.LanguageCode)
+add_wine_test(system_language.fr win32 ENV LC_ALL=fr_FR.UTF-8 EXPECT_SYSTEM_CODE=158
+  COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.LanguageCode)
+add_wine_test(system_language.en win64 ENV LC_ALL=en_US.UTF-8 EXPECT_SYSTEM_CODE=156
+  COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.LanguageCode)
+
+# The import table: only the four system DLLs (and msvcrt), and no static
+# import of GetNativeSystemInfo, which is looked up at run time.
+add_test(NAME setup.imports
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit/check_imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:Setup>)

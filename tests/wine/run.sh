@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a Windows program in one of the build tree's prefixes, on its display.
+# Usage: run.sh WINE_ROOT PREFIX [NAME=VALUE ...] -- PROGRAM [ARGS ...]
+# The NAME=VALUE pairs (LC_ALL=de_DE.UTF-8, say) go into the program's environment.
+set -euo pipefail
+export WINE_ROOT="$1"
+prefix="$2"
+shift 2
+. "$(dirname "$0")/env.sh"
+vars=()
+while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
+  vars+=("$1")
+  shift
+done
+shift
+export WINEPREFIX="$WINE_ROOT/$prefix"
+DISPLAY=":$(cat "$WINE_ROOT/display")"
+export DISPLAY
+exec env "${vars[@]}" wine "$@"

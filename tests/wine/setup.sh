@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Creates the Wine prefixes of a build tree (once) and starts its Xvfb display
+# (once per test run). Usage: setup.sh WINE_ROOT
+set -euo pipefail
+export WINE_ROOT="$1"
+. "$(dirname "$0")/env.sh"
+mkdir -p "$WINE_ROOT"
+
+# Xvfb runs no window manager; unmanaged windows close without Wine's 2 s wait.
+configure_prefix() {
+  WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+}
+
+if [ ! -f "$WINE_ROOT/win32/.ready" ]; then
+  rm -rf "$WINE_ROOT/win32"
+  WINEPREFIX="$WINE_ROOT/win32" WINEARCH=win32 wineboot -i >/dev/null 2>&1
+  configure_prefix "$WINE_ROOT/win32"
+  WINEPREFIX="$WINE_ROOT/win32" wineserver -w
+  touch "$WINE_ROOT/win32/.ready"
+fi
+if [ ! -f "$WINE_ROOT/win64/.ready" ]; then
+  rm -rf "$WINE_ROOT/win64"
+  WINEPREFIX="$WINE_ROOT/win64" WINEARCH=win64 wineboot -i >/dev/null 2>&1
+  configure_prefix "$WINE_ROOT/win64"
+  WINEPREFIX="$WINE_ROOT/win64" wineserver -w
+  touch "$WINE_ROOT/win64/.ready"
+fi
+if [ ! -f "$WINE_ROOT/win98/.ready" ]; then
+  # A copy of the 32-bit prefix in which Setup.exe alone sees the 9x family.
+  rm -rf "$WINE_ROOT/win98"
+  cp -a "$WINE_ROOT/win32" "$WINE_ROOT/win98"
+  rm -f "$WINE_ROOT/win98/.ready"
+  WINEPREFIX="$WINE_ROOT/win98" wine reg add 'HKCU\Software\Wine\AppDefaults\Setup.exe' /v Version /d win98 /f >/dev/null
+  WINEPREFIX="$WINE_ROOT/win98" wineserver -w
+  touch "$WINE_ROOT/win98/.ready"
+fi
+
+# One display per build tree, started when none of ours is running.
+if [ -f "$WINE_ROOT/xvfb.pid" ] && kill -0 "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null; then
+  exit 0
+fi
+rm -f "$WINE_ROOT/display"
+# Detached, with no inherited output, so that CTest does not wait for it.
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  3>"$WINE_ROOT/display" </dev/null >/dev/null 2>&1 &
+echo $! >"$WINE_ROOT/xvfb.pid"
+for _ in $(seq 1 100); do
+  [ -s "$WINE_ROOT/display" ] && exit 0
+  sleep 0.1
+done
+echo "setup: Xvfb did not start" >&2
+exit 1

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Stops what setup.sh and the tests started: each prefix's wineserver and the display.
+# Usage: teardown.sh WINE_ROOT
+set -uo pipefail
+export WINE_ROOT="$1"
+. "$(dirname "$0")/env.sh"
+for p in $wine_prefixes; do
+  [ -d "$WINE_ROOT/$p" ] && WINEPREFIX="$WINE_ROOT/$p" wineserver -k 2>/dev/null
+done
+if [ -f "$WINE_ROOT/xvfb.pid" ]; then
+  kill "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null
+  rm -f "$WINE_ROOT/xvfb.pid" "$WINE_ROOT/display"
+fi
+exit 0

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs, as root on Debian, everything the build and the tests need.
+# Idempotent: when every tool is already present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  cmake ninja-build googletest llvm
+  wine wine32:i386 wine64 xvfb x11-utils
+  locales
+)
+locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "bootstrap: missing packages (${missing[*]}); run this script as root" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Generate only the locales that are not there yet.
+want=()
+have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf8/utf-8/')
+for l in "${locales[@]}"; do
+  printf '%s\n' "$have" | grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z')" || want+=("$l")
+done
+if [ "${#want[@]}" -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "bootstrap: missing locales (${want[*]}); run this script as root" >&2
+    exit 1
+  fi
+  for l in "${want[@]}"; do
+    grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null || echo "${l} UTF-8" >> /etc/locale.gen
+  done
+  locale-gen
+fi
