@@ -1,0 +1,520 @@
+#!/usr/bin/env python3
+"""Runs the launcher's end-to-end scenarios under Wine.
+
+A scenario is plain data (see scenario() below): a package tree, a Wine prefix
+and environment, the launcher's file name and place, how the dialog is answered,
+and what must be seen. For each one the runner lays out the package, starts the
+real Setup.exe under Wine, lets the probe read and answer the dialog, waits for
+the launcher to exit, and compares what the probe read and what the stand-in
+installer recorded with the expectations.
+
+Tables are the modules named table_*.py next to this file; each defines
+SCENARIOS, a list of scenario() results. Every scenario belongs to a group, and
+each group is one CTest test.
+
+  scenario_runner.py --list-groups
+  scenario_runner.py --group GROUP --setup EXE --probe EXE --standin EXE \
+      --wine-root DIR --work DIR [--only NAME]
+"""
+
+import argparse
+import glob
+import importlib.util
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
+
+# Markers in a package tree (values of the tree dict).
+INSTALLER = "<stand-in installer>"  # a copy of the stand-in Install.exe
+DIRECTORY = "<empty directory>"
+
+# Marker for an expected caption: the model title of the folder that the
+# platform folder's listing gives last, read from below WIN32.
+LAST_LISTED_TITLE = "<title of the last folder listed>"
+
+ENGLISH_LABELS = ("Select Language:", "OK", "Cancel")
+
+# The dialog template's geometry in dialog units: id -> (x, y, width, height).
+# A height of None is not checked (the combo box's includes its drop-down part).
+LAYOUTS = {
+    "wide": {"width": 260, "list_x": 110, "prompt_width": 87, "group_width": 246, "mirrored": False},
+    "narrow": {"width": 254, "list_x": 104, "prompt_width": 81, "group_width": 240, "mirrored": False},
+    "mirrored": {"width": 254, "list_x": 104, "prompt_width": 81, "group_width": 240, "mirrored": True},
+}
+DIALOG_HEIGHT = 85
+WS_EX_LAYOUTRTL = 0x00400000
+
+PROBE_TIMEOUT_MS = 30000
+LAUNCHER_EXIT_TIMEOUT_S = 40
+RECORD_TIMEOUT_S = 20
+
+
+# ---------------------------------------------------------------- the data
+
+def description_file(title):
+    """A DRVINFO.INI whose [MODELINFO] MODELTITLE is `title`."""
+    return "[MODELINFO]\r\nMODELTITLE=%s\r\n" % title
+
+
+def description_file_without_title():
+    """A DRVINFO.INI that has the section but not the key."""
+    return "[MODELINFO]\r\nMODELNAME=Not the title\r\n[OTHER]\r\nMODELTITLE=Wrong section\r\n"
+
+
+def language_folder(platform, folder, title="Model", installer=True, description=True):
+    """Tree entries of one language folder: its installer and description file.
+
+    `title` None writes a description file without the key; `description` False
+    writes none; `installer` may be False (none), True (the stand-in) or a text
+    (a file that is no program).
+    """
+    entries = {"%s/%s" % (platform, folder): DIRECTORY}
+    if installer is True:
+        entries["%s/%s/Install.exe" % (platform, folder)] = INSTALLER
+    elif installer:
+        entries["%s/%s/Install.exe" % (platform, folder)] = installer
+    if description:
+        text = description_file(title) if title is not None else description_file_without_title()
+        entries["%s/%s/DRVINFO.INI" % (platform, folder)] = text
+    return entries
+
+
+def package(*parts):
+    """Merges tree dicts into one package tree."""
+    tree = {}
+    for part in parts:
+        tree.update(part)
+    return tree
+
+
+def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", launcher="Setup.exe",
+             drive=None, answer="ok", select=None, linger_ms=None, **expect):
+    """One scenario as plain data.
+
+    tree: relative path (with "/") -> text, bytes, INSTALLER or DIRECTORY.
+    env: variables for the launcher (and the probe); a UTF-8 English locale when
+      no locale variable is given.
+    package_dir: the package root's folder name below the scenario's work folder.
+    drive: a Wine drive letter mapped to the package root for this run; the
+      launcher is then started as X:\\<launcher>.
+    answer: ok, cancel, enter, enter-on-cancel, escape or close; select: a
+      LanguageCode to pick before answering.
+    linger_ms: how long the stand-in stays after recording its start.
+    expect: caption (text or LAST_LISTED_TITLE), listing (platform folder for
+      LAST_LISTED_TITLE), items [(text, code), ...] in list order, items_in_any_order
+      (True when the order is the resource language's collation), selected (code of
+      the selected item, None for no selection), labels (prompt, OK, Cancel), layout
+      (wide, narrow, mirrored), started (the installer path after the package root
+      as the launcher forms it, such as "Win32\\German", or None), outlives (True to
+      check that the installer runs on after the launcher exited).
+    """
+    known = {"caption", "listing", "items", "items_in_any_order", "selected", "labels", "layout", "started",
+             "outlives", "selection_after_select"}
+    unknown = set(expect) - known
+    if unknown:
+        raise ValueError("%s: unknown expectations %s" % (name, sorted(unknown)))
+    for key in ("caption", "items", "selected", "started"):
+        if key not in expect:
+            raise ValueError("%s: expectation %r is required" % (name, key))
+    return {"name": name, "group": group, "tree": tree, "prefix": prefix, "env": dict(env or {}),
+            "package_dir": package_dir, "launcher": launcher, "drive": drive, "answer": answer,
+            "select": select, "linger_ms": linger_ms, "expect": expect}
+
+
+def load_scenarios():
+    scenarios = []
+    for path in sorted(glob.glob(os.path.join(HERE, "table_*.py"))):
+        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        scenarios.extend(module.SCENARIOS)
+    names = [s["name"] for s in scenarios]
+    duplicates = sorted({n for n in names if names.count(n) > 1})
+    if duplicates:
+        raise ValueError("duplicate scenario names: %s" % duplicates)
+    return scenarios
+
+
+# ---------------------------------------------------------------- the fixture
+
+def windows_path(unix_path):
+    """The path as Wine's Z: drive (the Unix root) names it."""
+    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
+
+
+def lay_out_tree(root, tree, standin):
+    os.makedirs(root, exist_ok=True)
+    for relative, content in sorted(tree.items()):
+        path = os.path.join(root, *relative.split("/"))
+        if content == DIRECTORY:
+            os.makedirs(path, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if content == INSTALLER:
+            shutil.copyfile(standin, path)
+        elif isinstance(content, bytes):
+            with open(path, "wb") as f:
+                f.write(content)
+        else:
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(content)
+
+
+def title_in_description(text):
+    """What GetPrivateProfileString gives for [MODELINFO] MODELTITLE of `text`."""
+    if text is None or not isinstance(text, str):
+        return ""
+    section = None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1].strip().lower()
+        elif section == "modelinfo" and "=" in line:
+            key, value = line.split("=", 1)
+            if key.strip().lower() == "modeltitle":
+                value = value.strip()
+                if len(value) >= 2 and value[0] == value[-1] == '"':
+                    value = value[1:-1]
+                return value
+    return ""
+
+
+def scenario_env(s):
+    env = dict(s["env"])
+    if not any(k in env for k in ("LC_ALL", "LANG", "LC_MESSAGES")):
+        env["LC_ALL"] = "en_US.UTF-8"
+    return env
+
+
+def host_env():
+    """The caller's environment without its locale, which each scenario sets."""
+    return {k: v for k, v in os.environ.items() if not (k.startswith("LC_") or k in ("LANG", "LANGUAGE"))}
+
+
+def wine_command(args, prefix, variables, program, program_args):
+    pairs = ["%s=%s" % (k, v) for k, v in sorted(variables.items())]
+    return [RUN_SH, args.wine_root, prefix] + pairs + ["--", program] + list(program_args)
+
+
+def drive_link(args, s):
+    return os.path.join(args.wine_root, s["prefix"], "dosdevices", s["drive"].lower() + ":")
+
+
+# ---------------------------------------------------------------- the run
+
+def run_probe_listing(args, s, pattern):
+    command = wine_command(args, s["prefix"], scenario_env(s), args.probe, ["list", pattern])
+    out = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         timeout=60, check=True).stdout
+    return json.loads(out.decode("utf-8"))["entries"]
+
+
+def read_records(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def wait_for_record(path, event, timeout_s):
+    """The records once one of kind `event` is there, or what there is at the timeout."""
+    deadline = time.monotonic() + timeout_s
+    while True:
+        records = read_records(path)
+        if any(r["event"] == event for r in records) or time.monotonic() >= deadline:
+            return records
+        time.sleep(0.05)
+
+
+def stop_process_group(process):
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+def run_scenario(args, s):
+    """Runs one scenario; returns (failures, facts) with facts for the report."""
+    work = os.path.join(args.work, s["name"])
+    shutil.rmtree(work, ignore_errors=True)
+    package_root = os.path.join(work, s["package_dir"])
+    cwd = os.path.join(work, "cwd")
+    record = os.path.join(work, "record.jsonl")
+    os.makedirs(cwd)
+    lay_out_tree(package_root, s["tree"], args.standin)
+    shutil.copyfile(args.setup, os.path.join(package_root, s["launcher"]))
+
+    link = None
+    if s["drive"]:
+        link = drive_link(args, s)
+        if os.path.lexists(link):
+            os.remove(link)
+        os.symlink(os.path.abspath(package_root), link)
+        root = s["drive"].upper() + ":"
+    else:
+        root = windows_path(package_root)
+    launcher = root + "\\" + s["launcher"]
+
+    env = scenario_env(s)
+    token = "token-%s-%d" % (s["name"], os.getpid())
+    launcher_env = dict(env, E2E_RECORD=windows_path(record), E2E_TOKEN=token)
+    if s["linger_ms"]:
+        launcher_env["E2E_LINGER_MS"] = str(s["linger_ms"])
+
+    facts = {"root": root}
+    try:
+        with open(os.path.join(work, "launcher.log"), "wb") as log:
+            process = subprocess.Popen(wine_command(args, s["prefix"], launcher_env, launcher, []),
+                                       env=host_env(), cwd=cwd, stdout=log, stderr=log, start_new_session=True)
+        try:
+            probe_args = ["dialog", launcher, s["answer"], "--timeout", str(PROBE_TIMEOUT_MS)]
+            if s["select"] is not None:
+                probe_args += ["--select", str(s["select"])]
+            probe = subprocess.run(wine_command(args, s["prefix"], env, args.probe, probe_args), env=host_env(),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+            facts["probe_stderr"] = probe.stderr.decode("utf-8", "replace")
+            try:
+                facts["probe"] = json.loads(probe.stdout.decode("utf-8"))
+            except ValueError:
+                facts["probe"] = {"found": False, "raw": probe.stdout.decode("utf-8", "replace")}
+            try:
+                facts["exit_code"] = process.wait(timeout=LAUNCHER_EXIT_TIMEOUT_S)
+            except subprocess.TimeoutExpired:
+                facts["exit_code"] = "did not exit"
+            # Taken at once: a lingering installer has not recorded its end yet.
+            facts["records_at_exit"] = read_records(record)
+        finally:
+            if process.poll() is None:
+                stop_process_group(process)
+
+        expect = s["expect"]
+        if expect["started"] is not None:
+            facts["records"] = wait_for_record(record, "end" if expect.get("outlives") else "start",
+                                               RECORD_TIMEOUT_S + (s["linger_ms"] or 0) / 1000.0)
+        else:
+            facts["records"] = read_records(record)
+        if expect["caption"] == LAST_LISTED_TITLE and facts["probe"].get("found"):
+            platform = expect.get("listing", "WIN32")
+            entries = run_probe_listing(args, s, root + "\\" + platform + "\\*")
+            folders = [e["name"] for e in entries if e["directory"] and e["name"] not in (".", "..")]
+            facts["listing"] = folders
+            facts["expected_caption"] = (
+                title_in_description(s["tree"].get("WIN32/%s/DRVINFO.INI" % folders[-1])) if folders else "Dialog")
+        else:
+            facts["expected_caption"] = expect["caption"]
+    finally:
+        if link and os.path.lexists(link):
+            os.remove(link)
+
+    failures = check_scenario(s, facts, token, root, windows_path(cwd))
+    return failures, facts
+
+
+# ---------------------------------------------------------------- the checks
+
+def mul_div(a, b, c):
+    """MulDiv for the non-negative values of dialog geometry: rounded a*b/c."""
+    return (a * b + c // 2) // c
+
+
+def half_toward_zero(value):
+    return value // 2 if value >= 0 else -((-value) // 2)
+
+
+def template_controls(layout):
+    shape = LAYOUTS[layout]
+    return {
+        1: (118, 50, 61, 14),
+        2: (183, 50, 54, 14),
+        1001: (shape["list_x"], 24, 133, None),
+        1002: (17, 26, shape["prompt_width"], 8),
+        -1: (7, 3, shape["group_width"], 73),
+    }
+
+
+def dialog_base_units(ok_rect):
+    """The horizontal and vertical base units that give the OK button its size."""
+    width, height = ok_rect[2] - ok_rect[0], ok_rect[3] - ok_rect[1]
+    xs = [b for b in range(1, 100) if mul_div(61, b, 4) == width]
+    ys = [b for b in range(1, 100) if mul_div(14, b, 8) == height]
+    return (xs[0] if xs else None), (ys[0] if ys else None)
+
+
+def check_layout(layout, probe):
+    """Failures of the dialog's and the controls' places against the template."""
+    failures = []
+    shape = LAYOUTS[layout]
+    mirrored = bool(probe["exstyle"] & WS_EX_LAYOUTRTL)
+    if mirrored != shape["mirrored"]:
+        failures.append("WS_EX_LAYOUTRTL is %s, the %s layout wants it %s"
+                        % ("set" if mirrored else "clear", layout, "set" if shape["mirrored"] else "clear"))
+    controls = {c["id"]: c for c in probe["controls"]}
+    missing = sorted(set(template_controls(layout)) - set(controls))
+    if missing:
+        return failures + ["controls missing: %s" % missing]
+    bux, buy = dialog_base_units(controls[1]["rect"])
+    if bux is None or buy is None:
+        return failures + ["OK button of %s fits no base units" % controls[1]["rect"]]
+    cl, ct, cr, cb = probe["client_rect"]
+    if cr - cl != mul_div(shape["width"], bux, 4):
+        failures.append("client width %d px, the %s layout gives %d (%d dialog units)"
+                        % (cr - cl, layout, mul_div(shape["width"], bux, 4), shape["width"]))
+    if cb - ct != mul_div(DIALOG_HEIGHT, buy, 8):
+        failures.append("client height %d px, want %d" % (cb - ct, mul_div(DIALOG_HEIGHT, buy, 8)))
+    for control_id, (x, y, w, h) in sorted(template_controls(layout).items()):
+        px, pw, py = mul_div(x, bux, 4), mul_div(w, bux, 4), mul_div(y, buy, 8)
+        left = cr - px - pw if shape["mirrored"] else cl + px
+        want = [left, ct + py, left + pw, ct + py + mul_div(h, buy, 8) if h is not None else None]
+        got = list(controls[control_id]["rect"])
+        if h is None:
+            got[3] = None
+        if got != want:
+            failures.append("control %d at %s, the %s layout puts it at %s" % (control_id, got, layout, want))
+    # Said plainly as well: which side the prompt and the buttons stand on.
+    prompt, combo = controls[1002]["rect"], controls[1001]["rect"]
+    ok, cancel = controls[1]["rect"], controls[2]["rect"]
+    if shape["mirrored"]:
+        if not (prompt[0] >= combo[2] and ok[0] >= cancel[2]):
+            failures.append("mirrored layout: the prompt must stand right of the list and OK right of Cancel")
+    elif not (prompt[2] <= combo[0] and ok[2] <= cancel[0]):
+        failures.append("layout: the prompt must stand left of the list and OK left of Cancel")
+    return failures
+
+
+def check_centred(probe):
+    left, top, right, bottom = probe["window_rect"]
+    sw, sh = probe["screen"]
+    want = (half_toward_zero(sw - (right - left)), half_toward_zero(sh - (bottom - top)))
+    if (left, top) != want:
+        return ["dialog at %s on a %dx%d screen, centred it is at %s" % ((left, top), sw, sh, want)]
+    return []
+
+
+def check_dialog(s, facts):
+    expect, probe = s["expect"], facts["probe"]
+    failures = []
+    if probe["caption"] != facts["expected_caption"]:
+        failures.append("caption %r, want %r%s" % (probe["caption"], facts["expected_caption"],
+                                                   " (listing %s)" % facts["listing"] if "listing" in facts else ""))
+    items = [(i["text"], i["data"]) for i in probe["items"]]
+    want_items = [tuple(i) for i in expect["items"]]
+    if expect.get("items_in_any_order"):
+        if sorted(items) != sorted(want_items):
+            failures.append("items %s, want %s in any order" % (items, want_items))
+    elif items != want_items:
+        failures.append("items %s, want %s" % (items, want_items))
+    index = probe["selection"]
+    selected = items[index][1] if 0 <= index < len(items) else None
+    if selected != expect["selected"] or (expect["selected"] is None and index != -1):
+        failures.append("selection %d (code %s), want code %s" % (index, selected, expect["selected"]))
+    elif expect["selected"] is not None and [c for _, c in items].index(selected) != index:
+        failures.append("selection %d, but the first item with code %s is %d"
+                        % (index, selected, [c for _, c in items].index(selected)))
+    labels = (probe["prompt"], probe["ok"], probe["cancel"])
+    if labels != tuple(expect.get("labels", ENGLISH_LABELS)):
+        failures.append("labels %s, want %s" % (labels, tuple(expect.get("labels", ENGLISH_LABELS))))
+    if "selection_after_select" in expect and probe.get("selection_after_select") != expect["selection_after_select"]:
+        failures.append("selection after the pick %s, want %s"
+                        % (probe.get("selection_after_select"), expect["selection_after_select"]))
+    failures += check_centred(probe)
+    failures += check_layout(expect.get("layout", "wide"), probe)
+    return failures
+
+
+def check_launch(s, facts, token, root, cwd):
+    expect, probe = s["expect"], facts["probe"]
+    failures = []
+    starts = [r for r in facts["records"] if r["event"] == "start"]
+    if expect["started"] is None:
+        if starts or probe.get("children"):
+            failures.append("nothing may start, but: records %s, child processes %s" % (starts, probe.get("children")))
+        return failures
+    if len(starts) != 1:
+        return ["one installer must start, records: %s" % facts["records"]]
+    start = starts[0]
+    program = root + "\\" + expect["started"] + "\\Install.exe"
+    # The module path is the file's own (Windows names it with the case on disk).
+    if start["module"].lower() != program.lower():
+        failures.append("started %r, want %r" % (start["module"], program))
+    if start["command_line"] != '"%s"' % program:
+        failures.append("command line %r, want %r" % (start["command_line"], '"%s"' % program))
+    if start["cwd"].rstrip("\\").lower() != cwd.lower():
+        failures.append("installer's current directory %r, want the launcher's %r" % (start["cwd"], cwd))
+    if start["token"] != token:
+        failures.append("installer's E2E_TOKEN %r, want the launcher's %r" % (start["token"], token))
+    if expect.get("outlives"):
+        children = [c["pid"] for c in probe.get("children") or []]
+        if start["pid"] not in children:
+            failures.append("the installer (pid %s) was not alive when the launcher had exited (children %s)"
+                            % (start["pid"], probe.get("children")))
+        if any(r["event"] == "end" for r in facts["records_at_exit"]):
+            failures.append("the installer had ended before the launcher exited")
+        if not any(r["event"] == "end" for r in facts["records"]):
+            failures.append("the installer never reached its end")
+    return failures
+
+
+def check_scenario(s, facts, token, root, cwd):
+    probe = facts["probe"]
+    if not probe.get("found"):
+        return ["no dialog of %s appeared (probe: %s %s)" % (s["launcher"], probe, facts.get("probe_stderr", ""))]
+    failures = []
+    if facts["exit_code"] != 0 or probe.get("exit_code") != 0:
+        failures.append("exit code %s (probe saw %s), want 0" % (facts["exit_code"], probe.get("exit_code")))
+    if probe.get("other_windows"):
+        failures.append("other windows appeared: %s" % probe["other_windows"])
+    failures += check_dialog(s, facts)
+    failures += check_launch(s, facts, token, root, cwd)
+    return failures
+
+
+# ---------------------------------------------------------------- the command
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--list-groups", action="store_true")
+    parser.add_argument("--group")
+    parser.add_argument("--only", help="run only the scenario of this name")
+    parser.add_argument("--setup")
+    parser.add_argument("--probe")
+    parser.add_argument("--standin")
+    parser.add_argument("--wine-root")
+    parser.add_argument("--work")
+    args = parser.parse_args()
+
+    scenarios = load_scenarios()
+    if args.list_groups:
+        print(";".join(sorted({s["group"] for s in scenarios})))
+        return 0
+    chosen = [s for s in scenarios if s["group"] == args.group and (not args.only or s["name"] == args.only)]
+    if not chosen:
+        print("no scenarios in group %r" % args.group, file=sys.stderr)
+        return 1
+    failed = 0
+    for s in chosen:
+        started = time.monotonic()
+        failures, facts = run_scenario(args, s)
+        seconds = time.monotonic() - started
+        if failures:
+            failed += 1
+            print("FAIL %s (%.1f s)" % (s["name"], seconds))
+            for f in failures:
+                print("     " + f)
+            print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
+        else:
+            print("ok   %s (%.1f s)" % (s["name"], seconds))
+    print("%d of %d scenarios failed" % (failed, len(chosen)) if failed else "all %d scenarios passed" % len(chosen))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
