@@ -1,8 +1,78 @@
 #!/usr/bin/env bash
-# Builds Setup.exe.
+# Builds Setup.exe, lays out a sample driver package under build/demo/ and opens
+# the launcher's dialog under Wine.
+#
+# With DISPLAY set the dialog opens there: pick a language and press OK, and the
+# package's Install.exe shows which language and platform folder it came from.
+# Without DISPLAY the dialog opens on an Xvfb display of its own, a screenshot is
+# saved, and the dialog, the Wine prefix and the display are stopped again.
+# Either way the screenshot's path is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; fi
 cmake --preset mingw >/dev/null
-cmake --build --preset mingw --target Setup
-echo "built: $PWD/build/Autorun/Setup.exe"
+cmake --build --preset mingw --target Setup demo_installer e2e_probe
+
+demo="$PWD/build/demo"
+pkg="$demo/package"
+shot="$demo/setup-dialog.png"
+export WINEPREFIX="$demo/wine"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# The sample package: both platform folders, a few languages, one model title.
+rm -rf "$pkg"
+for platform in WIN32 WIN64; do
+  for language in English German French Japanese S_Chinese; do
+    mkdir -p "$pkg/$platform/$language"
+    cp build/tools/demo/demo_installer.exe "$pkg/$platform/$language/Install.exe"
+    printf '[MODELINFO]\r\nMODELTITLE=Sample Printer 2000 Driver Setup\r\n' >"$pkg/$platform/$language/DRVINFO.INI"
+  done
+done
+cp build/Autorun/Setup.exe "$pkg/Setup.exe"
+launcher="Z:${pkg//\//\\}\\Setup.exe"
+
+# A prefix of the demo's own, created once (the default 64-bit one: WIN64 applies).
+if [ ! -f "$WINEPREFIX/.ready" ]; then
+  rm -rf "$WINEPREFIX"
+  echo "creating the demo's Wine prefix (once)..."
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.ready"
+fi
+
+xvfb_pid=""
+stop_all() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+  trap stop_all EXIT
+  displayfile="$demo/display"
+  rm -f "$displayfile"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  [ -s "$displayfile" ] || { echo "demo: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(cat "$displayfile")"
+  # No window manager here: unmanaged windows need no decorations' round trip.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+  (cd "$demo" && wine "$launcher" >/dev/null 2>&1) &
+  launcher_pid=$!
+  wine build/tests/e2e_probe.exe wait "$launcher" 60000
+  import -window root "$shot"
+  wine build/tests/e2e_probe.exe dialog "$launcher" cancel >/dev/null
+  wait "$launcher_pid"
+  echo "screenshot: $shot"
+else
+  (cd "$demo" && wine "$launcher" >/dev/null 2>&1) &
+  launcher_pid=$!
+  wine build/tests/e2e_probe.exe wait "$launcher" 60000
+  # Only the dialog's own window, not the user's whole screen.
+  window=$(xwininfo -name "Sample Printer 2000 Driver Setup" 2>/dev/null | awk '/Window id:/ {print $4}')
+  import -window "${window:-root}" "$shot"
+  echo "screenshot: $shot"
+  echo "The dialog is open on $DISPLAY: pick a language and press OK or Cancel."
+  wait "$launcher_pid"
+fi

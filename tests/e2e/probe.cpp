@@ -3,6 +3,8 @@
 //
 //   probe dialog LAUNCHER_PATH ANSWER [--select CODE] [--timeout MS]
 //     ANSWER: ok, cancel, enter, enter-on-cancel, escape, close
+//   probe wait LAUNCHER_PATH [TIMEOUT_MS]
+//     returns once the dialog is shown, leaving it open
 //   probe list PATTERN
 //     the entries that FindFirstFileW/FindNextFileW give for PATTERN, in their order
 //
@@ -350,6 +352,11 @@ int main()
 
     if (args.size() == 3 && args[1] == L"list")
         return RunListing(args[2]);
+    if ((args.size() == 3 || args.size() == 4) && args[1] == L"wait") {
+        DialogSearch search = {args[2], NULL, 0};
+        DWORD timeoutMs = args.size() == 4 ? static_cast<DWORD>(_wtoi(args[3].c_str())) : 30000;
+        return WaitForLauncherDialog(&search, timeoutMs) ? 0 : 1;
+    }
     if (args.size() < 4 || args[1] != L"dialog")
         return 2;
     int selectCode = 0;
