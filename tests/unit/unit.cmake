@@ -21,7 +21,13 @@ add_wine_test(system_language.fr win32 ENV LC_ALL=fr_FR.UTF-8 EXPECT_SYSTEM_CODE
 add_wine_test(system_language.en win64 ENV LC_ALL=en_US.UTF-8 EXPECT_SYSTEM_CODE=156
   COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.LanguageCode)
 
-# The import table: only the four system DLLs (and msvcrt), and no static
-# import of GetNativeSystemInfo, which is looked up at run time.
+# The import table and the PE header of the built launcher (host side).
+find_program(MINGW_NM NAMES i686-w64-mingw32-nm nm)
+add_executable(crt_baseline WIN32 unit/crt_baseline.cpp)
+if(NOT MSVC)
+  target_compile_options(crt_baseline PRIVATE -fno-exceptions -fno-rtti)
+endif()
 add_test(NAME setup.imports
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit/check_imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:Setup>)
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit/check_imports.sh ${MINGW_OBJDUMP} ${MINGW_NM}
+          $<TARGET_FILE:Setup> $<TARGET_FILE:crt_baseline>
+          $<TARGET_FILE:AutorunCore> $<TARGET_OBJECTS:Setup>)
