@@ -14,6 +14,12 @@ add_wine_test(platform.win32 win32 ENV EXPECT_PLATFORM_CLASS=1
   COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.PlatformClass)
 add_wine_test(platform.win64 win64 ENV EXPECT_PLATFORM_CLASS=2
   COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.PlatformClass)
+# The win98 prefix shows the 9x family to programs named Setup.exe only.
+add_custom_command(TARGET unit_tests POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/as-setup
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:unit_tests> ${CMAKE_CURRENT_BINARY_DIR}/as-setup/Setup.exe)
+add_wine_test(platform.win98 win98 ENV EXPECT_PLATFORM_CLASS=0
+  COMMAND ${CMAKE_CURRENT_BINARY_DIR}/as-setup/Setup.exe --gtest_filter=RealSystem.PlatformClass)
 add_wine_test(system_language.de win32 ENV LC_ALL=de_DE.UTF-8 EXPECT_SYSTEM_CODE=159
   COMMAND $<TARGET_FILE:unit_tests> --gtest_filter=RealSystem.LanguageCode)
 add_wine_test(system_language.fr win32 ENV LC_ALL=fr_FR.UTF-8 EXPECT_SYSTEM_CODE=158
