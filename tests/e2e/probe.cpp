@@ -270,7 +270,8 @@ static std::string DescribeChildProcesses(DWORD parentId)
             continue;
         if (out.size() > 1)
             out += ",";
-        out += "{\"pid\":" + std::to_string(entry.th32ProcessID) + ",\"exe\":" + JsonStringFromWide(entry.szExeFile) + "}";
+        out += "{\"pid\":" + std::to_string(entry.th32ProcessID) + ",\"exe\":" + JsonStringFromWide(entry.szExeFile) +
+               ",\"path\":" + JsonStringFromWide(GetProcessImagePath(entry.th32ProcessID)) + "}";
     }
     CloseHandle(snapshot);
     return out + "]";

@@ -14,7 +14,7 @@ each group is one CTest test.
 
   scenario_runner.py --list-groups
   scenario_runner.py --group GROUP --setup EXE --probe EXE --standin EXE \
-      --wine-root DIR --work DIR [--only NAME]
+      --wine-root DIR --work DIR [--only NAME] [--verbose]
 """
 
 import argparse
@@ -430,13 +430,20 @@ def check_dialog(s, facts):
     return failures
 
 
+def started_children(probe):
+    """The launcher's child processes, without the programs of the system that
+    Wine starts for a prefix's first process (its desktop, explorer.exe)."""
+    return [c for c in probe.get("children") or [] if not c["path"].lower().startswith("c:\\windows\\")]
+
+
 def check_launch(s, facts, token, root, cwd):
     expect, probe = s["expect"], facts["probe"]
     failures = []
     starts = [r for r in facts["records"] if r["event"] == "start"]
+    children = started_children(probe)
     if expect["started"] is None:
-        if starts or probe.get("children"):
-            failures.append("nothing may start, but: records %s, child processes %s" % (starts, probe.get("children")))
+        if starts or children:
+            failures.append("nothing may start, but: records %s, child processes %s" % (starts, children))
         return failures
     if len(starts) != 1:
         return ["one installer must start, records: %s" % facts["records"]]
@@ -452,8 +459,7 @@ def check_launch(s, facts, token, root, cwd):
     if start["token"] != token:
         failures.append("installer's E2E_TOKEN %r, want the launcher's %r" % (start["token"], token))
     if expect.get("outlives"):
-        children = [c["pid"] for c in probe.get("children") or []]
-        if start["pid"] not in children:
+        if start["pid"] not in [c["pid"] for c in children]:
             failures.append("the installer (pid %s) was not alive when the launcher had exited (children %s)"
                             % (start["pid"], probe.get("children")))
         if any(r["event"] == "end" for r in facts["records_at_exit"]):
@@ -484,6 +490,7 @@ def main():
     parser.add_argument("--list-groups", action="store_true")
     parser.add_argument("--group")
     parser.add_argument("--only", help="run only the scenario of this name")
+    parser.add_argument("--verbose", action="store_true", help="print what the probe read for passing scenarios too")
     parser.add_argument("--setup")
     parser.add_argument("--probe")
     parser.add_argument("--standin")
@@ -512,6 +519,9 @@ def main():
             print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
         else:
             print("ok   %s (%.1f s)" % (s["name"], seconds))
+            if args.verbose:
+                print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
+                print("     recorded: " + json.dumps(facts["records"], ensure_ascii=False))
     print("%d of %d scenarios failed" % (failed, len(chosen)) if failed else "all %d scenarios passed" % len(chosen))
     return 1 if failed else 0
 
