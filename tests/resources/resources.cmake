@@ -5,7 +5,7 @@ if(NOT MSVC)
   # windres (the build's compiler) and llvm-rc (the rules of Microsoft's rc)
   # must turn the scripts into the same resources, byte for byte.
   find_program(LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
-  find_program(PYTHON3 NAMES python3 REQUIRED)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   find_path(MINGW_WINDOWS_H_DIR windows.h REQUIRED)
 
   set(res_dir ${PROJECT_SOURCE_DIR}/Autorun/res)
@@ -38,7 +38,7 @@ if(NOT MSVC)
   add_custom_target(resource_compilers ALL DEPENDS ${windres_res} ${llvm_rc_res})
 
   add_test(NAME resources.compilers
-    COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/compare_res.py ${windres_res} ${llvm_rc_res})
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/compare_res.py ${windres_res} ${llvm_rc_res})
 endif()
 
 # The built executable's resources read back through the resource API.
