@@ -6,7 +6,11 @@
 //   probe wait LAUNCHER_PATH [TIMEOUT_MS]
 //     returns once the dialog is shown, leaving it open
 //   probe list PATTERN
-//     the entries that FindFirstFileW/FindNextFileW give for PATTERN, in their order
+//     the entries that FindFirstFileW/FindNextFileW give for PATTERN, in their
+//     order, with their attributes
+//   probe version
+//     what GetVersionExW tells this program (run it under the launcher's file
+//     name to learn what Wine's per-program version setting gives the launcher)
 //
 // Exit code 0 when the dialog was found and answered (whatever it showed), 1 when
 // no dialog appeared in time, 2 on a usage error.
@@ -334,11 +338,25 @@ static int RunListing(const std::wstring &pattern)
                 report += ",";
             first = FALSE;
             report += "{\"name\":" + JsonStringFromWide(entry.cFileName) + ",\"directory\":" +
-                      ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "true" : "false") + "}";
+                      ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "true" : "false") +
+                      ",\"attributes\":" + std::to_string(entry.dwFileAttributes) + "}";
         } while (FindNextFileW(listing, &entry));
         FindClose(listing);
     }
     WriteAllText(GetStdHandle(STD_OUTPUT_HANDLE), report + "]}\n");
+    return 0;
+}
+
+static int RunVersionReport(void)
+{
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+    if (!GetVersionExW(&version))
+        return 1;
+    WriteAllText(GetStdHandle(STD_OUTPUT_HANDLE),
+                 "{\"platform\":" + std::to_string(version.dwPlatformId) + ",\"major\":" +
+                     std::to_string(version.dwMajorVersion) + ",\"minor\":" + std::to_string(version.dwMinorVersion) +
+                     "}\n");
     return 0;
 }
 
@@ -351,6 +369,8 @@ int main()
     std::vector<std::wstring> args(argv, argv + argc);
     LocalFree(argv);
 
+    if (args.size() == 2 && args[1] == L"version")
+        return RunVersionReport();
     if (args.size() == 3 && args[1] == L"list")
         return RunListing(args[2]);
     if ((args.size() == 3 || args.size() == 4) && args[1] == L"wait") {

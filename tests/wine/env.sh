@@ -4,4 +4,4 @@
 export WINEDEBUG="${WINEDEBUG:--all}"
 # Keeps the Mono and Gecko install prompts away.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-wine_prefixes="win32 win64 win98"
+wine_prefixes="win32 win64 win98 nodac"

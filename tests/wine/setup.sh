@@ -25,6 +25,30 @@ if [ ! -f "$WINE_ROOT/win64/.ready" ]; then
   WINEPREFIX="$WINE_ROOT/win64" wineserver -w
   touch "$WINE_ROOT/win64/.ready"
 fi
+if [ ! -f "$WINE_ROOT/win32/.versions" ]; then
+  # Windows versions by the launcher's file name, all in the 32-bit prefix: the
+  # launcher finds its package by its folder, not its name, and Wine applies
+  # AppDefaults\<name>\Version to that program alone, as it applies the
+  # prefix-wide Version to all.
+  for version in win2k winxp win7 win10 win98; do
+    WINEPREFIX="$WINE_ROOT/win32" wine reg add "HKCU\\Software\\Wine\\AppDefaults\\Setup-$version.exe" \
+      /v Version /d "$version" /f >/dev/null
+  done
+  WINEPREFIX="$WINE_ROOT/win32" wineserver -w
+  touch "$WINE_ROOT/win32/.versions"
+fi
+if [ ! -f "$WINE_ROOT/nodac/.ready" ]; then
+  # The 32-bit prefix for runs without CAP_DAC_OVERRIDE, whose wineserver must
+  # be started under the same restriction and so cannot be shared. Hard links
+  # keep it cheap; the registry files, the only ones Wine rewrites, are copied.
+  rm -rf "$WINE_ROOT/nodac"
+  cp -al "$WINE_ROOT/win32" "$WINE_ROOT/nodac"
+  for f in "$WINE_ROOT/nodac"/*.reg; do
+    cp --remove-destination "$WINE_ROOT/win32/$(basename "$f")" "$f"
+  done
+  rm -f "$WINE_ROOT/nodac/.ready"
+  touch "$WINE_ROOT/nodac/.ready"
+fi
 if [ ! -f "$WINE_ROOT/win98/.ready" ]; then
   # A copy of the 32-bit prefix in which Setup.exe alone sees the 9x family.
   rm -rf "$WINE_ROOT/win98"
