@@ -19,6 +19,7 @@ each group is one CTest test.
 
 import argparse
 import glob
+import hashlib
 import importlib.util
 import json
 import os
@@ -52,9 +53,15 @@ LAYOUTS = {
 DIALOG_HEIGHT = 85
 WS_EX_LAYOUTRTL = 0x00400000
 
-PROBE_TIMEOUT_MS = 30000
-LAUNCHER_EXIT_TIMEOUT_S = 40
+# From its start, the launcher must have shown its dialog, been answered and
+# exited within this bound: a safety net against hangs, not a speed test.
+EXIT_BOUND_S = 60
+PROBE_TIMEOUT_MS = EXIT_BOUND_S * 1000
 RECORD_TIMEOUT_S = 20
+
+# Runs a command without the capabilities that let root ignore file modes.
+WITHOUT_DAC_OVERRIDE = ["setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                        "--bounding-set=-dac_override,-dac_read_search"]
 
 
 # ---------------------------------------------------------------- the data
@@ -96,10 +103,25 @@ def package(*parts):
 
 
 def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", launcher="Setup.exe",
-             drive=None, answer="ok", select=None, linger_ms=None, **expect):
+             drive=None, answer="ok", select=None, linger_ms=None, modes=None, dos_attributes=None,
+             parent_tree=None, module_path_length=None, without_dac_override=False, from_unix=False, **expect):
     """One scenario as plain data.
 
     tree: relative path (with "/") -> text, bytes, INSTALLER or DIRECTORY.
+    modes: relative path -> Unix mode, set once the tree is laid out.
+    dos_attributes: relative path -> DOS attribute bits that Wine keeps in the
+      user.DOSATTRIB extended attribute (0x2 hidden, 0x4 system).
+    parent_tree: a tree laid out in every folder above the package root, up to
+      the scenario's work folder (package_dir may name nested folders).
+    module_path_length: the package root becomes package_dir followed by nested
+      folders that make the launcher's Windows path exactly this long.
+    without_dac_override: run every Wine program of the scenario without the
+      capabilities that let root ignore file modes; the prefix's wineserver is
+      stopped first so that it too starts restricted, so the prefix must be one
+      that no other test uses at the same time.
+    from_unix: start the launcher by its Unix path, as a file manager would,
+      rather than by its Windows path (Wine refuses a Windows path of 260
+      characters or more).
     env: variables for the launcher (and the probe); a UTF-8 English locale when
       no locale variable is given.
     package_dir: the package root's folder name below the scenario's work folder.
@@ -114,10 +136,18 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       the selected item, None for no selection), labels (prompt, OK, Cancel), layout
       (wide, narrow, mirrored), started (the installer path after the package root
       as the launcher forms it, such as "Win32\\German", or None), outlives (True to
-      check that the installer runs on after the launcher exited).
+      check that the installer runs on after the launcher exited), sees_version
+      ((platform id, major, minor) that GetVersionExW gives a program of the
+      launcher's file name: proof that a version setting took effect), listed
+      ([(name, attribute bits), ...] that the listing of the platform folder
+      named by `listing` must show: proof that the fixture is what it claims),
+      unlistable (True: that listing must fail).
+
+    Every scenario also checks that the launcher exits with code 0 within
+    EXIT_BOUND_S and that the package tree is unchanged afterwards.
     """
     known = {"caption", "listing", "items", "items_in_any_order", "selected", "labels", "layout", "started",
-             "outlives", "selection_after_select"}
+             "outlives", "selection_after_select", "sees_version", "listed", "unlistable"}
     unknown = set(expect) - known
     if unknown:
         raise ValueError("%s: unknown expectations %s" % (name, sorted(unknown)))
@@ -126,7 +156,10 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
             raise ValueError("%s: expectation %r is required" % (name, key))
     return {"name": name, "group": group, "tree": tree, "prefix": prefix, "env": dict(env or {}),
             "package_dir": package_dir, "launcher": launcher, "drive": drive, "answer": answer,
-            "select": select, "linger_ms": linger_ms, "expect": expect}
+            "select": select, "linger_ms": linger_ms, "modes": dict(modes or {}),
+            "dos_attributes": dict(dos_attributes or {}), "parent_tree": parent_tree,
+            "module_path_length": module_path_length,
+            "without_dac_override": without_dac_override, "from_unix": from_unix, "expect": expect}
 
 
 def load_scenarios():
@@ -168,6 +201,66 @@ def lay_out_tree(root, tree, standin):
                 f.write(content)
 
 
+def apply_modes(root, modes):
+    # Deepest first, so that a folder closed to its owner is closed last.
+    for relative in sorted(modes, key=lambda r: r.count("/"), reverse=True):
+        os.chmod(os.path.join(root, *relative.split("/")), modes[relative])
+
+
+def set_dos_attributes(root, attributes):
+    for relative, bits in attributes.items():
+        os.setxattr(os.path.join(root, *relative.split("/")), "user.DOSATTRIB", b"0x%x" % bits)
+
+
+def padded_package_dir(work, package_dir, launcher, length):
+    """package_dir with nested folders below it that make the launcher's Windows
+    path exactly `length` characters long."""
+    fixed = len(windows_path(os.path.join(work, package_dir))) + len("\\" + launcher)
+    missing = length - fixed
+    if missing < 2:
+        raise ValueError("the work folder is too deep for a launcher path of %d characters" % length)
+    parts = []
+    while missing > 0:
+        # Each folder adds its separator; none may exceed the 255 of a file name.
+        size = min(100, missing - 1) if missing - 1 != 101 else 50
+        parts.append("d" * size)
+        missing -= size + 1
+    return "/".join([package_dir] + parts)
+
+
+def parent_folders(work, package_dir):
+    """The folders between the work folder and the package root, outermost first."""
+    parts = package_dir.split("/")
+    return [os.path.join(work, *parts[:n]) for n in range(1, len(parts))]
+
+
+def snapshot_tree(top):
+    """Every entry below `top`: kind, size, mtime, mode and a hash of the contents."""
+    entries = {}
+    for folder, dirs, files in os.walk(top):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            digest = None
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    digest = hashlib.sha256(f.read()).hexdigest()
+            entries[os.path.relpath(path, top)] = (oct(st.st_mode), st.st_size, st.st_mtime_ns, digest)
+    return entries
+
+
+def compare_snapshots(before, after):
+    failures = []
+    for relative in sorted(set(before) | set(after)):
+        if relative not in after:
+            failures.append("package changed: %s is gone" % relative)
+        elif relative not in before:
+            failures.append("package changed: %s appeared" % relative)
+        elif before[relative] != after[relative]:
+            failures.append("package changed: %s was %s, is %s" % (relative, before[relative], after[relative]))
+    return failures[:10] + (["... %d more changes" % (len(failures) - 10)] if len(failures) > 10 else [])
+
+
 def title_in_description(text):
     """What GetPrivateProfileString gives for [MODELINFO] MODELTITLE of `text`."""
     if text is None or not isinstance(text, str):
@@ -199,9 +292,17 @@ def host_env():
     return {k: v for k, v in os.environ.items() if not (k.startswith("LC_") or k in ("LANG", "LANGUAGE"))}
 
 
-def wine_command(args, prefix, variables, program, program_args):
+def wine_command(args, s, variables, program, program_args):
     pairs = ["%s=%s" % (k, v) for k, v in sorted(variables.items())]
-    return [RUN_SH, args.wine_root, prefix] + pairs + ["--", program] + list(program_args)
+    restriction = WITHOUT_DAC_OVERRIDE if s["without_dac_override"] else []
+    return restriction + [RUN_SH, args.wine_root, s["prefix"]] + pairs + ["--", program] + list(program_args)
+
+
+def stop_wineserver(args, s):
+    """Stops the scenario's own prefix's wineserver, so the next one starts anew."""
+    env = dict(host_env(), WINEPREFIX=os.path.join(args.wine_root, s["prefix"]))
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL, timeout=60)
 
 
 def drive_link(args, s):
@@ -211,10 +312,23 @@ def drive_link(args, s):
 # ---------------------------------------------------------------- the run
 
 def run_probe_listing(args, s, pattern):
-    command = wine_command(args, s["prefix"], scenario_env(s), args.probe, ["list", pattern])
+    command = wine_command(args, s, scenario_env(s), args.probe, ["list", pattern])
     out = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                          timeout=60, check=True).stdout
     return json.loads(out.decode("utf-8"))["entries"]
+
+
+def run_probe_version(args, s, work):
+    """What GetVersionExW tells a program of the launcher's file name."""
+    folder = os.path.join(work, "version")
+    os.makedirs(folder, exist_ok=True)
+    program = os.path.join(folder, s["launcher"])
+    shutil.copyfile(args.probe, program)
+    command = wine_command(args, s, scenario_env(s), program, ["version"])
+    out = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         timeout=60, check=True).stdout
+    report = json.loads(out.decode("utf-8"))
+    return [report["platform"], report["major"], report["minor"]]
 
 
 def read_records(path):
@@ -246,12 +360,25 @@ def run_scenario(args, s):
     """Runs one scenario; returns (failures, facts) with facts for the report."""
     work = os.path.join(args.work, s["name"])
     shutil.rmtree(work, ignore_errors=True)
-    package_root = os.path.join(work, s["package_dir"])
+    package_dir = s["package_dir"]
+    if s["module_path_length"]:
+        package_dir = padded_package_dir(work, package_dir, s["launcher"], s["module_path_length"])
+    package_root = os.path.join(work, *package_dir.split("/"))
     cwd = os.path.join(work, "cwd")
     record = os.path.join(work, "record.jsonl")
     os.makedirs(cwd)
+    if s["parent_tree"]:
+        for folder in parent_folders(work, package_dir):
+            lay_out_tree(folder, s["parent_tree"], args.standin)
     lay_out_tree(package_root, s["tree"], args.standin)
     shutil.copyfile(args.setup, os.path.join(package_root, s["launcher"]))
+    set_dos_attributes(package_root, s["dos_attributes"])
+    apply_modes(package_root, s["modes"])
+    # Everything the launcher could reach: the package and the folders above it.
+    package_top = os.path.join(work, package_dir.split("/")[0])
+    before = snapshot_tree(package_top)
+    if s["without_dac_override"]:
+        stop_wineserver(args, s)
 
     link = None
     if s["drive"]:
@@ -263,6 +390,7 @@ def run_scenario(args, s):
     else:
         root = windows_path(package_root)
     launcher = root + "\\" + s["launcher"]
+    start_as = os.path.join(package_root, s["launcher"]) if s["from_unix"] else launcher
 
     env = scenario_env(s)
     token = "token-%s-%d" % (s["name"], os.getpid())
@@ -270,26 +398,28 @@ def run_scenario(args, s):
     if s["linger_ms"]:
         launcher_env["E2E_LINGER_MS"] = str(s["linger_ms"])
 
-    facts = {"root": root}
+    facts = {"root": root, "launcher_path_length": len(launcher)}
     try:
         with open(os.path.join(work, "launcher.log"), "wb") as log:
-            process = subprocess.Popen(wine_command(args, s["prefix"], launcher_env, launcher, []),
+            started = time.monotonic()
+            process = subprocess.Popen(wine_command(args, s, launcher_env, start_as, []),
                                        env=host_env(), cwd=cwd, stdout=log, stderr=log, start_new_session=True)
         try:
             probe_args = ["dialog", launcher, s["answer"], "--timeout", str(PROBE_TIMEOUT_MS)]
             if s["select"] is not None:
                 probe_args += ["--select", str(s["select"])]
-            probe = subprocess.run(wine_command(args, s["prefix"], env, args.probe, probe_args), env=host_env(),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+            probe = subprocess.run(wine_command(args, s, env, args.probe, probe_args), env=host_env(),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=3 * EXIT_BOUND_S)
             facts["probe_stderr"] = probe.stderr.decode("utf-8", "replace")
             try:
                 facts["probe"] = json.loads(probe.stdout.decode("utf-8"))
             except ValueError:
                 facts["probe"] = {"found": False, "raw": probe.stdout.decode("utf-8", "replace")}
             try:
-                facts["exit_code"] = process.wait(timeout=LAUNCHER_EXIT_TIMEOUT_S)
+                facts["exit_code"] = process.wait(timeout=max(1.0, started + EXIT_BOUND_S - time.monotonic()))
+                facts["seconds_to_exit"] = round(time.monotonic() - started, 1)
             except subprocess.TimeoutExpired:
-                facts["exit_code"] = "did not exit"
+                facts["exit_code"] = "did not exit within %d s" % EXIT_BOUND_S
             # Taken at once: a lingering installer has not recorded its end yet.
             facts["records_at_exit"] = read_records(record)
         finally:
@@ -311,6 +441,12 @@ def run_scenario(args, s):
                 title_in_description(s["tree"].get("WIN32/%s/DRVINFO.INI" % folders[-1])) if folders else "Dialog")
         else:
             facts["expected_caption"] = expect["caption"]
+        if "listed" in expect or expect.get("unlistable"):
+            pattern = root + "\\" + expect.get("listing", "WIN32") + "\\*"
+            facts["listed"] = run_probe_listing(args, s, pattern)
+        if "sees_version" in expect:
+            facts["sees_version"] = run_probe_version(args, s, work)
+        facts["package_changes"] = compare_snapshots(before, snapshot_tree(package_top))
     finally:
         if link and os.path.lexists(link):
             os.remove(link)
@@ -469,11 +605,32 @@ def check_launch(s, facts, token, root, cwd):
     return failures
 
 
+def check_fixture(s, facts):
+    """Failures of the fixture itself: Wine must see the tree and the system as
+    the scenario says, or the scenario proves nothing."""
+    expect = s["expect"]
+    failures = []
+    if "sees_version" in expect and facts["sees_version"] != list(expect["sees_version"]):
+        failures.append("a program named %s sees version %s, want %s"
+                        % (s["launcher"], facts["sees_version"], list(expect["sees_version"])))
+    if expect.get("unlistable") and facts["listed"]:
+        failures.append("the platform folder should not be listable, but lists %s"
+                        % [e["name"] for e in facts["listed"]])
+    for name, bits in expect.get("listed", []):
+        found = [e for e in facts["listed"] if e["name"] == name]
+        if not found:
+            failures.append("the listing lacks %r: %s" % (name, [e["name"] for e in facts["listed"]]))
+        elif found[0]["attributes"] & bits != bits:
+            failures.append("%r has attributes 0x%x, want bits 0x%x" % (name, found[0]["attributes"], bits))
+    return failures
+
+
 def check_scenario(s, facts, token, root, cwd):
     probe = facts["probe"]
+    failures = check_fixture(s, facts) + facts["package_changes"]
     if not probe.get("found"):
-        return ["no dialog of %s appeared (probe: %s %s)" % (s["launcher"], probe, facts.get("probe_stderr", ""))]
-    failures = []
+        return failures + ["no dialog of %s appeared (probe: %s %s)"
+                           % (s["launcher"], probe, facts.get("probe_stderr", ""))]
     if facts["exit_code"] != 0 or probe.get("exit_code") != 0:
         failures.append("exit code %s (probe saw %s), want 0" % (facts["exit_code"], probe.get("exit_code")))
     if probe.get("other_windows"):
@@ -518,7 +675,7 @@ def main():
                 print("     " + f)
             print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
         else:
-            print("ok   %s (%.1f s)" % (s["name"], seconds))
+            print("ok   %s (%.1f s, exit after %s s)" % (s["name"], seconds, facts.get("seconds_to_exit")))
             if args.verbose:
                 print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
                 print("     recorded: " + json.dumps(facts["records"], ensure_ascii=False))
