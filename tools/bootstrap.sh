@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   cmake ninja-build googletest llvm
   wine wine32:i386 wine64 xvfb x11-utils
-  locales
+  locales python3
 )
 locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
 

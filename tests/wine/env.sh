@@ -1,5 +1,5 @@
 # Sourced by the Wine helpers: where the prefixes and the display of a build tree live.
-# $1 of the caller's caller is not used; WINE_ROOT must be set (the build tree's wine/ folder).
+# WINE_ROOT must be set: the build tree's wine/ folder.
 : "${WINE_ROOT:?WINE_ROOT is not set}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # Keeps the Mono and Gecko install prompts away.

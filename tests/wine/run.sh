@@ -14,6 +14,10 @@ while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
 done
 shift
 export WINEPREFIX="$WINE_ROOT/$prefix"
-DISPLAY=":$(cat "$WINE_ROOT/display")"
-export DISPLAY
+# Outside a test run (no display started) the program runs without one.
+if [ -s "$WINE_ROOT/display" ]; then
+  export DISPLAY=":$(cat "$WINE_ROOT/display")"
+else
+  unset DISPLAY
+fi
 exec env "${vars[@]}" wine "$@"
