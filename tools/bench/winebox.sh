@@ -25,7 +25,7 @@ start)
     exit 0
   fi
   rm -f "$root/display"
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp \
     3>"$root/display" </dev/null >/dev/null 2>&1 &
   echo $! >"$root/xvfb.pid"
   for _ in $(seq 1 100); do
