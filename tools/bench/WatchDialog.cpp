@@ -198,6 +198,8 @@ int ShowAndHold(LPCWSTR path, BOOL drop)
 {
     printf("uilanguage\t%u\n", static_cast<unsigned>(GetUserDefaultUILanguage()));
     printf("dialoglanguage\t%u\n", static_cast<unsigned>(GetPickedDialogLanguage(path)));
+    // The pointer rests in the corner, so that no item or button shows hot.
+    SetCursorPos(0, 0);
     PROCESS_INFORMATION process;
     if (!StartProgram(path, &process)) {
         printf("error\tnostart\n");
