@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  cmake ninja-build googletest llvm
+  cmake ninja-build googletest llvm clang
   wine wine32:i386 wine64 xvfb x11-utils
   locales python3
 )
