@@ -15,7 +15,7 @@ locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8
 # image tools, fonts for every script, a locale for each resource language); the
 # tests need none of it.
 if [ "${1:-}" = "--extras" ]; then
-  packages+=(nsis imagemagick fonts-noto-core fonts-noto-cjk fonts-thai-tlwg)
+  packages+=(nsis imagemagick fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg)
   locales+=(zh_TW.UTF-8 cs_CZ.UTF-8 da_DK.UTF-8 el_GR.UTF-8 fi_FI.UTF-8 hu_HU.UTF-8
     it_IT.UTF-8 ko_KR.UTF-8 nl_NL.UTF-8 nb_NO.UTF-8 pl_PL.UTF-8 pt_BR.UTF-8 ro_RO.UTF-8
     ru_RU.UTF-8 sk_SK.UTF-8 sv_SE.UTF-8 tr_TR.UTF-8 lt_LT.UTF-8 zh_CN.UTF-8 pt_PT.UTF-8

@@ -176,8 +176,8 @@ def main():
 
     rows = [montage(labelled, 4, os.path.join(tiles_dir, "languages.png")),
             montage(dropped, 1, os.path.join(tiles_dir, "dropped.png"))]
-    subprocess.run(["convert"] + [r for r in rows if r] + ["-background", BACKGROUND, "-gravity", "west",
-                                                          "-append", "+repage", "-depth", "8", out], check=True)
+    subprocess.run(["montage"] + [r for r in rows if r] + ["-tile", "1x", "-geometry", "+0+0", "-gravity", "west",
+                                                          "-background", BACKGROUND, "-depth", "8", out], check=True)
     print("contact sheet: %s (%d of %d languages as intended)" % (out, len(LANGUAGES) - failed, len(LANGUAGES)))
     return 1 if failed else 0
 
