@@ -11,6 +11,17 @@ packages=(
 )
 locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
 
+# --extras: also what tools/bench and tools/gallery need (the peer installer, the
+# image tools, fonts for every script, a locale for each resource language); the
+# tests need none of it.
+if [ "${1:-}" = "--extras" ]; then
+  packages+=(nsis imagemagick fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg)
+  locales+=(zh_TW.UTF-8 cs_CZ.UTF-8 da_DK.UTF-8 el_GR.UTF-8 fi_FI.UTF-8 hu_HU.UTF-8
+    it_IT.UTF-8 ko_KR.UTF-8 nl_NL.UTF-8 nb_NO.UTF-8 pl_PL.UTF-8 pt_BR.UTF-8 ro_RO.UTF-8
+    ru_RU.UTF-8 sk_SK.UTF-8 sv_SE.UTF-8 tr_TR.UTF-8 lt_LT.UTF-8 zh_CN.UTF-8 pt_PT.UTF-8
+    es_ES.UTF-8)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -41,5 +52,7 @@ if [ "${#want[@]}" -gt 0 ]; then
   for l in "${want[@]}"; do
     grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null || echo "${l} UTF-8" >> /etc/locale.gen
   done
-  locale-gen
+  # localedef adds each locale to the archive; locale-gen would rebuild it whole
+  # and briefly take away locales that running programs use.
+  for l in "${want[@]}"; do localedef -i "${l%%.*}" -f UTF-8 "$l"; done
 fi

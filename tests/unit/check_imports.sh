@@ -3,8 +3,8 @@
 # - only KERNEL32, USER32, GDI32, COMCTL32 (and msvcrt);
 # - no static import of GetNativeSystemInfo or SetDefaultDllDirectories, which
 #   XP lacks and the launcher looks up at run time;
-# - no function that neither the launcher's own code calls nor the C runtime's
-#   start-up needs (the imports of an empty program built the same way);
+# - no function that neither the launcher's own code calls nor its start-up
+#   needs (the imports of an empty program built and started the same way);
 # - a subsystem and OS version in the PE header that XP accepts (at most 5.1).
 # Usage: check_imports.sh OBJDUMP NM EXE BASELINE_EXE OBJECT_OR_LIBRARY...
 set -euo pipefail
@@ -44,7 +44,7 @@ crt=$(imports "$baseline" | cut -d' ' -f2 | sort -u)
 [ -n "$own" ] || fail "no calls found in the launcher's objects"
 [ -n "$crt" ] || fail "no imports found in the baseline program"
 for fn in $(printf '%s\n' "$exe_imports" | cut -d' ' -f2 | sort -u); do
-  printf '%s\n%s\n' "$own" "$crt" | grep -qx "$fn" || fail "$fn is imported but neither the launcher nor the C runtime start-up calls it"
+  printf '%s\n%s\n' "$own" "$crt" | grep -qx "$fn" || fail "$fn is imported but neither the launcher nor its start-up calls it"
 done
 
 # XP accepts images whose subsystem and OS versions are at most 5.1.

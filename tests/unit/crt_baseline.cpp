@@ -1,5 +1,5 @@
-// An empty GUI program built like Setup.exe: its imports are what the C runtime's
-// start-up needs by itself.
+// An empty GUI program built and started like Setup.exe: its imports are what
+// the start-up needs by itself.
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Lays out a driver package for the launcher: ROOT/Setup.exe and ROOT/WIN32/<folder>/
+with a DRVINFO.INI and an empty Install.exe in each language folder.
+
+Usage: make_package.py ROOT COUNT SETUP_EXE
+
+COUNT folders: the first are the catalogue's language folders (English first), the
+rest, past 27, are folders with other names, which the launcher lists as English.
+"""
+import os
+import shutil
+import sys
+
+FOLDER_NAMES = [
+    "English", "Arabic", "Catalan", "Czech", "Danish", "Dutch", "Finnish", "French",
+    "German", "Greek", "Hungarian", "Italian", "Japanese", "Korean", "Lithuanian",
+    "Norwegian", "Polish", "Portuguese", "Romanian", "Russian", "S_Chinese",
+    "Slovakian", "Spanish", "Swedish", "T_Chinese", "Thai", "Turkish",
+]
+
+
+def folder_names(count):
+    names = FOLDER_NAMES[:count]
+    names += ["Driver%04d" % i for i in range(count - len(names))]
+    return names
+
+
+def make_package(root, count, setup_exe):
+    platform = os.path.join(root, "WIN32")
+    if os.path.isdir(root):
+        shutil.rmtree(root)
+    os.makedirs(platform)
+    shutil.copy(setup_exe, os.path.join(root, "Setup.exe"))
+    for name in folder_names(count):
+        folder = os.path.join(platform, name)
+        os.mkdir(folder)
+        with open(os.path.join(folder, "DRVINFO.INI"), "w", newline="\r\n") as ini:
+            ini.write("[MODELINFO]\nMODELTITLE=Model X100 Driver Setup\n")
+        open(os.path.join(folder, "Install.exe"), "wb").close()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    make_package(sys.argv[1], int(sys.argv[2]), sys.argv[3])
