@@ -58,9 +58,9 @@ SCENARIOS = [
     scenario("versions.win2k", "versions", TWO_LANGUAGES, launcher="Setup-win2k.exe", env=GERMAN_SYSTEM,
              sees_version=(2, 5, 0), caption="Model 32", items=[("English", ENGLISH), ("German", GERMAN)],
              selected=GERMAN, started="Win32\\German"),
-    scenario("versions.winxp", "versions", TWO_LANGUAGES, launcher="Setup-winxp.exe",
+    scenario("versions.winxp", "versions", TWO_LANGUAGES, launcher="Setup-winxp.exe", select=GERMAN,
              sees_version=(2, 5, 1), caption="Model 32", items=[("English", ENGLISH), ("German", GERMAN)],
-             selected=ENGLISH, started="Win32\\English"),
+             selected=ENGLISH, selection_after_select=1, started="Win32\\German"),
     scenario("versions.win7", "versions", TWO_LANGUAGES, launcher="Setup-win7.exe", env=GERMAN_SYSTEM,
              sees_version=(2, 6, 1), caption="Model 32", items=[("English", ENGLISH), ("German", GERMAN)],
              selected=GERMAN, started="Win32\\German"),
@@ -89,6 +89,14 @@ SCENARIOS = [
                      lang("WIN32", "日本語", "Title Japanese")),
              caption=LAST_LISTED_TITLE, items=[("English", ENGLISH)] * 7, selected=ENGLISH,
              started="Win32\\English"),
+    # Names from a Unix-made share that Windows itself forbids, and format
+    # directives, which must reach the paths as plain text. The folder listed
+    # last has a description path that no file can be opened by: no title.
+    scenario("names.characters_that_windows_forbids", "names",
+             package(lang("WIN32", "English", "Title English"), lang("WIN32", "100%s %n %x"), lang("WIN32", "a*b?c"),
+                     lang("WIN32", "co:lon"), lang("WIN32", "back\\slash"), lang("WIN32", 'q"u<o>t|e')),
+             listed=[("100%s %n %x", FILE_ATTRIBUTE_DIRECTORY), ('q"u<o>t|e', FILE_ATTRIBUTE_DIRECTORY)],
+             caption="", items=[("English", ENGLISH)] * 6, selected=ENGLISH, started="Win32\\English"),
     # "German." is listed under that name, an English item; Windows paths drop a
     # trailing dot, so its description path names German's file.
     scenario("names.trailing_dot", "names",
@@ -143,6 +151,8 @@ SCENARIOS = [
     scenario("description.quoted_title", "description",
              description('[MODELINFO]\r\nMODELTITLE="Quoted Model"\r\n'),
              answer="cancel", caption="Quoted Model", items=[("English", ENGLISH)], selected=ENGLISH, started=None),
+    scenario("description.is_a_folder", "description", description(DIRECTORY),
+             answer="cancel", caption="", items=[("English", ENGLISH)], selected=ENGLISH, started=None),
     scenario("description.without_the_section", "description",
              description("MODELTITLE=Outside any section\r\n[OTHER]\r\nMODELTITLE=In another section\r\n"),
              answer="cancel", caption="", items=[("English", ENGLISH)], selected=ENGLISH, started=None),
