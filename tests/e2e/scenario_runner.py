@@ -221,8 +221,9 @@ def padded_package_dir(work, package_dir, launcher, length):
         raise ValueError("the work folder is too deep for a launcher path of %d characters" % length)
     parts = []
     while missing > 0:
-        # Each folder adds its separator; none may exceed the 255 of a file name.
-        size = min(100, missing - 1) if missing - 1 != 101 else 50
+        # Each folder adds itself and a separator, and leaves no remainder of
+        # 1, which no folder could fill.
+        size = missing - 1 if missing <= 101 else min(100, missing - 3)
         parts.append("d" * size)
         missing -= size + 1
     return "/".join([package_dir] + parts)
@@ -235,7 +236,8 @@ def parent_folders(work, package_dir):
 
 
 def snapshot_tree(top):
-    """Every entry below `top`: kind, size, mtime, mode and a hash of the contents."""
+    """Every entry below `top`: its mode (kind included), size, mtime and a hash
+    of its contents."""
     entries = {}
     for folder, dirs, files in os.walk(top):
         for name in dirs + files:
@@ -294,7 +296,8 @@ def host_env():
 
 def wine_command(args, s, variables, program, program_args):
     pairs = ["%s=%s" % (k, v) for k, v in sorted(variables.items())]
-    restriction = WITHOUT_DAC_OVERRIDE if s["without_dac_override"] else []
+    # Only root holds the override; for anyone else file modes hold anyway.
+    restriction = WITHOUT_DAC_OVERRIDE if s["without_dac_override"] and os.geteuid() == 0 else []
     return restriction + [RUN_SH, args.wine_root, s["prefix"]] + pairs + ["--", program] + list(program_args)
 
 
@@ -398,7 +401,7 @@ def run_scenario(args, s):
     if s["linger_ms"]:
         launcher_env["E2E_LINGER_MS"] = str(s["linger_ms"])
 
-    facts = {"root": root, "launcher_path_length": len(launcher)}
+    facts = {"root": root}
     try:
         with open(os.path.join(work, "launcher.log"), "wb") as log:
             started = time.monotonic()
