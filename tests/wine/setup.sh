@@ -11,6 +11,18 @@ configure_prefix() {
   WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 }
 
+# A prefix made of hard links to another, which keeps it cheap; the registry
+# files, the only ones Wine rewrites in place, are real copies. (The wineserver
+# saves them through a temporary file and a rename, but a copy costs nothing.)
+clone_prefix() {
+  rm -rf "$2"
+  cp -al "$1" "$2"
+  for f in "$2"/*.reg; do
+    cp --remove-destination "$1/$(basename "$f")" "$f"
+  done
+  rm -f "$2/.ready"
+}
+
 if [ ! -f "$WINE_ROOT/win32/.ready" ]; then
   rm -rf "$WINE_ROOT/win32"
   WINEPREFIX="$WINE_ROOT/win32" WINEARCH=win32 wineboot -i >/dev/null 2>&1
@@ -39,21 +51,13 @@ if [ ! -f "$WINE_ROOT/win32/.versions" ]; then
 fi
 if [ ! -f "$WINE_ROOT/nodac/.ready" ]; then
   # The 32-bit prefix for runs without CAP_DAC_OVERRIDE, whose wineserver must
-  # be started under the same restriction and so cannot be shared. Hard links
-  # keep it cheap; the registry files, the only ones Wine rewrites, are copied.
-  rm -rf "$WINE_ROOT/nodac"
-  cp -al "$WINE_ROOT/win32" "$WINE_ROOT/nodac"
-  for f in "$WINE_ROOT/nodac"/*.reg; do
-    cp --remove-destination "$WINE_ROOT/win32/$(basename "$f")" "$f"
-  done
-  rm -f "$WINE_ROOT/nodac/.ready"
+  # be started under the same restriction and so cannot be shared.
+  clone_prefix "$WINE_ROOT/win32" "$WINE_ROOT/nodac"
   touch "$WINE_ROOT/nodac/.ready"
 fi
 if [ ! -f "$WINE_ROOT/win98/.ready" ]; then
-  # A copy of the 32-bit prefix in which Setup.exe alone sees the 9x family.
-  rm -rf "$WINE_ROOT/win98"
-  cp -a "$WINE_ROOT/win32" "$WINE_ROOT/win98"
-  rm -f "$WINE_ROOT/win98/.ready"
+  # The 32-bit prefix in which Setup.exe alone sees the 9x family.
+  clone_prefix "$WINE_ROOT/win32" "$WINE_ROOT/win98"
   WINEPREFIX="$WINE_ROOT/win98" wine reg add 'HKCU\Software\Wine\AppDefaults\Setup.exe' /v Version /d win98 /f >/dev/null
   WINEPREFIX="$WINE_ROOT/win98" wineserver -w
   touch "$WINE_ROOT/win98/.ready"
