@@ -165,9 +165,9 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
 def load_scenarios():
     scenarios = []
     for path in sorted(glob.glob(os.path.join(HERE, "table_*.py"))):
-        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         scenarios.extend(module.SCENARIOS)
     names = [s["name"] for s in scenarios]
     duplicates = sorted({n for n in names if names.count(n) > 1})
