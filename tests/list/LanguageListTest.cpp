@@ -11,21 +11,13 @@
 #include "dialog/LanguageList.h"
 #include "res/resource.h"
 
+#include "../common/Utf8.h"
+
 namespace {
 
 INT_PTR CALLBACK IdleDialogProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
-}
-
-std::string Utf8(const std::wstring &text)
-{
-    if (text.empty())
-        return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, NULL, NULL);
-    return out;
 }
 
 // The Setup dialog, created hidden from this executable's template for each test.

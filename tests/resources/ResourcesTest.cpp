@@ -13,6 +13,8 @@
 
 #include "res/resource.h"
 
+#include "../common/Utf8.h"
+
 namespace {
 
 enum Layout { WIDE, NARROW, MIRRORED };
@@ -63,16 +65,6 @@ protected:
 
     HMODULE module_ = NULL;
 };
-
-std::string Utf8(const std::wstring &text)
-{
-    if (text.empty())
-        return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, NULL, NULL);
-    return out;
-}
 
 std::string IdText(LPCWSTR id)
 {
