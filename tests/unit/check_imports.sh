@@ -40,11 +40,11 @@ done
 
 # Functions the launcher's own objects call through the import table (__imp__Name@N).
 own=$("$nm" -u "$@" 2>/dev/null | sed -n 's/.*__imp__\([A-Za-z0-9_]*\).*/\1/p' | sed 's/@[0-9]*$//' | sort -u)
-crt=$(imports "$baseline" | cut -d' ' -f2 | sort -u)
+startup=$(imports "$baseline" | cut -d' ' -f2 | sort -u)
 [ -n "$own" ] || fail "no calls found in the launcher's objects"
-[ -n "$crt" ] || fail "no imports found in the baseline program"
+[ -n "$startup" ] || fail "no imports found in the baseline program"
 for fn in $(printf '%s\n' "$exe_imports" | cut -d' ' -f2 | sort -u); do
-  printf '%s\n%s\n' "$own" "$crt" | grep -qx "$fn" || fail "$fn is imported but neither the launcher nor its start-up calls it"
+  printf '%s\n%s\n' "$own" "$startup" | grep -qx "$fn" || fail "$fn is imported but neither the launcher nor its start-up calls it"
 done
 
 # XP accepts images whose subsystem and OS versions are at most 5.1.

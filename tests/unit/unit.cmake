@@ -29,10 +29,10 @@ add_wine_test(system_language.en win64 ENV LC_ALL=en_US.UTF-8 EXPECT_SYSTEM_CODE
 
 # The import table and the PE header of the built launcher (host side).
 find_program(MINGW_NM NAMES i686-w64-mingw32-nm nm)
-add_executable(crt_baseline WIN32 unit/crt_baseline.cpp)
-target_link_libraries(crt_baseline PRIVATE SetupStartup)
-target_compile_options(crt_baseline PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
+add_executable(startup_baseline WIN32 unit/startup_baseline.cpp)
+target_link_libraries(startup_baseline PRIVATE SetupStartup)
+target_compile_options(startup_baseline PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
 add_test(NAME setup.imports
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit/check_imports.sh ${MINGW_OBJDUMP} ${MINGW_NM}
-          $<TARGET_FILE:Setup> $<TARGET_FILE:crt_baseline>
+          $<TARGET_FILE:Setup> $<TARGET_FILE:startup_baseline>
           $<TARGET_FILE:AutorunCore> $<TARGET_OBJECTS:Setup>)
