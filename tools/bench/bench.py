@@ -15,24 +15,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_package import make_package  # noqa: E402
+from wine_box import windows_path, wine_env  # noqa: E402
 
 SIZE_GOAL = 64 * 1024
 BARE_RATIO_GOAL = 1.10
 
 
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
 def run_watcher(watcher, wine_root, programs, rounds):
-    env = dict(os.environ)
-    env.update({
-        "WINEPREFIX": os.path.join(wine_root, "prefix"),
-        "WINEDEBUG": "-all",
-        "WINEDLLOVERRIDES": "mscoree,mshtml=",
-        "DISPLAY": ":" + open(os.path.join(wine_root, "display")).read().strip(),
-        "LC_ALL": "en_US.UTF-8",
-    })
+    env = wine_env(wine_root, "en_US.UTF-8")
     args = ["wine", watcher, "time", str(rounds + 1)] + [windows_path(p) for p in programs]
     out = subprocess.run(args, env=env, check=True, capture_output=True, text=True).stdout
     samples = {i: [] for i in range(len(programs))}

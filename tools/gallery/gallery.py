@@ -16,6 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
 from make_package import make_package  # noqa: E402
+from wine_box import windows_path, wine_env  # noqa: E402
 
 WS_EX_LAYOUTRTL = 0x00400000
 
@@ -52,22 +53,6 @@ LANGUAGES = [
 ]
 
 DROP_DOWN_LOCALE = ("en_US.UTF-8", 1033)
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def wine_env(wine_root, locale):
-    env = dict(os.environ)
-    env.update({
-        "WINEPREFIX": os.path.join(wine_root, "prefix"),
-        "WINEDEBUG": "-all",
-        "WINEDLLOVERRIDES": "mscoree,mshtml=",
-        "DISPLAY": ":" + open(os.path.join(wine_root, "display")).read().strip(),
-        "LC_ALL": locale,
-    })
-    return env
 
 
 def shoot(watcher, setup, wine_root, locale, tile, drop=False):
