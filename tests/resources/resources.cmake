@@ -27,10 +27,12 @@ if(NOT MSVC)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/resources
     COMMENT "Compiling Setup.rc with windres"
     VERBATIM)
-  # llvm-rc 14 ignores #pragma code_page: the code page is given here.
+  # llvm-rc 14 ignores #pragma code_page: the code page is given here. It
+  # also reads "/" as an option prefix, so a source tree under /c... would
+  # pass as the /C option: "--" ends the options before the script's path.
   add_custom_command(OUTPUT ${llvm_rc_res}
     COMMAND ${LLVM_RC} -C 65001 ${llvm_rc_defines} -I ${MINGW_WINDOWS_H_DIR} -I ${res_dir}
-            -FO ${llvm_rc_res} ${res_dir}/Setup.rc
+            -FO ${llvm_rc_res} -- ${res_dir}/Setup.rc
     DEPENDS ${res_dir}/Setup.rc ${res_inputs}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/resources
     COMMENT "Compiling Setup.rc with llvm-rc"
