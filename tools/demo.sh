@@ -40,21 +40,11 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   touch "$WINEPREFIX/.ready"
 fi
 
-xvfb_pid=""
-stop_all() {
-  wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-}
-
 if [ -z "${DISPLAY:-}" ]; then
-  trap stop_all EXIT
-  displayfile="$demo/display"
-  rm -f "$displayfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-  [ -s "$displayfile" ] || { echo "demo: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(cat "$displayfile")"
+  . tools/wine_helpers.sh
+  trap 'wineserver -k 2>/dev/null || true; stop_display "$demo"' EXIT
+  start_display "$demo"
+  export DISPLAY=":$(cat "$demo/display")"
   # No window manager here: unmanaged windows need no decorations' round trip.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 

@@ -4,12 +4,8 @@
 set -euo pipefail
 export WINE_ROOT="$1"
 . "$(dirname "$0")/env.sh"
+. "$(dirname "$0")/../../tools/wine_helpers.sh"
 mkdir -p "$WINE_ROOT"
-
-# Xvfb runs no window manager; unmanaged windows close without Wine's 2 s wait.
-configure_prefix() {
-  WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-}
 
 # A prefix made of hard links to another, which keeps it cheap; the registry
 # files, the only ones Wine rewrites in place, are real copies. (The wineserver
@@ -23,20 +19,8 @@ clone_prefix() {
   rm -f "$2/.ready"
 }
 
-if [ ! -f "$WINE_ROOT/win32/.ready" ]; then
-  rm -rf "$WINE_ROOT/win32"
-  WINEPREFIX="$WINE_ROOT/win32" WINEARCH=win32 wineboot -i >/dev/null 2>&1
-  configure_prefix "$WINE_ROOT/win32"
-  WINEPREFIX="$WINE_ROOT/win32" wineserver -w
-  touch "$WINE_ROOT/win32/.ready"
-fi
-if [ ! -f "$WINE_ROOT/win64/.ready" ]; then
-  rm -rf "$WINE_ROOT/win64"
-  WINEPREFIX="$WINE_ROOT/win64" WINEARCH=win64 wineboot -i >/dev/null 2>&1
-  configure_prefix "$WINE_ROOT/win64"
-  WINEPREFIX="$WINE_ROOT/win64" wineserver -w
-  touch "$WINE_ROOT/win64/.ready"
-fi
+create_prefix "$WINE_ROOT/win32" win32
+create_prefix "$WINE_ROOT/win64" win64
 if [ ! -f "$WINE_ROOT/win32/.versions" ]; then
   # Windows versions by the launcher's file name, all in the 32-bit prefix: the
   # launcher finds its package by its folder, not its name, and Wine applies
@@ -64,17 +48,4 @@ if [ ! -f "$WINE_ROOT/win98/.ready" ]; then
 fi
 
 # One display per build tree, started when none of ours is running.
-if [ -f "$WINE_ROOT/xvfb.pid" ] && kill -0 "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null; then
-  exit 0
-fi
-rm -f "$WINE_ROOT/display"
-# Detached, with no inherited output, so that CTest does not wait for it.
-setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-  3>"$WINE_ROOT/display" </dev/null >/dev/null 2>&1 &
-echo $! >"$WINE_ROOT/xvfb.pid"
-for _ in $(seq 1 100); do
-  [ -s "$WINE_ROOT/display" ] && exit 0
-  sleep 0.1
-done
-echo "setup: Xvfb did not start" >&2
-exit 1
+start_display "$WINE_ROOT"

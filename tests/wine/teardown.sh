@@ -4,11 +4,9 @@
 set -uo pipefail
 export WINE_ROOT="$1"
 . "$(dirname "$0")/env.sh"
+. "$(dirname "$0")/../../tools/wine_helpers.sh"
 for p in $wine_prefixes; do
   [ -d "$WINE_ROOT/$p" ] && WINEPREFIX="$WINE_ROOT/$p" wineserver -k 2>/dev/null
 done
-if [ -f "$WINE_ROOT/xvfb.pid" ]; then
-  kill "$(cat "$WINE_ROOT/xvfb.pid")" 2>/dev/null
-  rm -f "$WINE_ROOT/xvfb.pid" "$WINE_ROOT/display"
-fi
+stop_display "$WINE_ROOT"
 exit 0

@@ -9,38 +9,18 @@ set -euo pipefail
 action="$1"
 root="$2"
 export WINEPREFIX="$root/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/../wine_helpers.sh"
 
 case "$action" in
 start)
   mkdir -p "$root"
-  if [ ! -f "$WINEPREFIX/.ready" ]; then
-    rm -rf "$WINEPREFIX"
-    WINEARCH=win32 wineboot -i >/dev/null 2>&1
-    # No window manager runs on Xvfb: Wine draws the frames itself.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver -w
-    touch "$WINEPREFIX/.ready"
-  fi
-  if [ -f "$root/xvfb.pid" ] && kill -0 "$(cat "$root/xvfb.pid")" 2>/dev/null; then
-    exit 0
-  fi
-  rm -f "$root/display"
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp \
-    3>"$root/display" </dev/null >/dev/null 2>&1 &
-  echo $! >"$root/xvfb.pid"
-  for _ in $(seq 1 100); do
-    [ -s "$root/display" ] && exit 0
-    sleep 0.1
-  done
-  echo "winebox: Xvfb did not start" >&2
-  exit 1
+  create_prefix "$WINEPREFIX" win32
+  # A white root window behind the gallery's shots.
+  start_display "$root" -wr
   ;;
 stop)
   [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
-  if [ -f "$root/xvfb.pid" ]; then
-    kill "$(cat "$root/xvfb.pid")" 2>/dev/null || true
-    rm -f "$root/xvfb.pid" "$root/display"
-  fi
+  stop_display "$root"
   ;;
 *)
   echo "usage: winebox.sh start|stop ROOT" >&2

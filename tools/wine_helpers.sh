@@ -1,0 +1,42 @@
+# Sourced by the scripts that run Windows programs headless: a Wine prefix made
+# once, and an Xvfb display of their own.
+
+# create_prefix PREFIX ARCH: makes PREFIX (win32 or win64) unless it is ready.
+create_prefix() {
+  [ -f "$1/.ready" ] && return 0
+  rm -rf "$1"
+  WINEPREFIX="$1" WINEARCH="$2" wineboot -i >/dev/null 2>&1
+  # Xvfb runs no window manager; unmanaged windows close without Wine's 2 s wait.
+  WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  WINEPREFIX="$1" wineserver -w
+  touch "$1/.ready"
+}
+
+# start_display ROOT [XVFB_OPTION ...]: starts an Xvfb unless ROOT's is running.
+# ROOT/display receives its number, ROOT/xvfb.pid its process.
+start_display() {
+  local root="$1"
+  shift
+  if [ -f "$root/xvfb.pid" ] && kill -0 "$(cat "$root/xvfb.pid")" 2>/dev/null; then
+    return 0
+  fi
+  rm -f "$root/display"
+  # Detached, with no inherited output, so that no caller (CTest) waits for it.
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" \
+    3>"$root/display" </dev/null >/dev/null 2>&1 &
+  echo $! >"$root/xvfb.pid"
+  for _ in $(seq 1 100); do
+    [ -s "$root/display" ] && return 0
+    sleep 0.1
+  done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+# stop_display ROOT: stops the Xvfb that start_display started there.
+stop_display() {
+  if [ -f "$1/xvfb.pid" ]; then
+    kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true
+    rm -f "$1/xvfb.pid" "$1/display"
+  fi
+}
