@@ -14,37 +14,64 @@ BOOL IsLanguageFolderEntry(DWORD attributes, LPCWSTR name)
     return lstrcmpW(name, L".") != 0 && lstrcmpW(name, L"..") != 0;
 }
 
+DWORD EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC proc, LPARAM param)
+{
+    WCHAR pattern[PATH_BUFFER_SIZE];
+    if (!FormatSearchPattern(pattern, root, platformClass))
+        return ERROR_NOT_SUPPORTED;
+
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW(pattern, &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    DWORD result = ERROR_SUCCESS;
+    do {
+        if (IsLanguageFolderEntry(entry.dwFileAttributes, entry.cFileName))
+            proc(entry.cFileName, LanguageCodeFromFolderName(entry.cFileName), param);
+    } while (FindNextFileW(listing, &entry));
+    // The listing ends at its end and on any error alike; only a caller that
+    // reports on the package looks at which it was.
+    DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES)
+        result = error;
+    FindClose(listing);
+    return result;
+}
+
+void GetModelTitle(LPCWSTR root, LPCWSTR folderName, LPWSTR title)
+{
+    WCHAR descriptionPath[PATH_BUFFER_SIZE];
+    FormatDescriptionPath(descriptionPath, root, folderName);
+    GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title, PATH_BUFFER_SIZE, descriptionPath);
+}
+
+// What the listing hands to the dialog while the list is filled.
+struct FillState {
+    HWND dialog;
+    LPCWSTR root;
+    int systemCode;
+    int preselection;
+};
+
+static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM param)
+{
+    FillState *state = reinterpret_cast<FillState *>(param);
+    if (code == state->systemCode)
+        state->preselection = state->systemCode;
+    AddLanguageItem(state->dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
+
+    WCHAR title[PATH_BUFFER_SIZE];
+    GetModelTitle(state->root, folderName, title);
+    SetWindowTextW(state->dialog, title);
+}
+
 void FillLanguageList(HWND dialog)
 {
     int platformClass = GetPlatformClass();
-    int systemCode = LanguageCodeFromSystem();
-    int preselection = LANGUAGE_CODE_ENGLISH;
-
     WCHAR root[PATH_BUFFER_SIZE];
+    FillState state = {dialog, root, LanguageCodeFromSystem(), LANGUAGE_CODE_ENGLISH};
     GetModuleDirectory(root);
 
-    WCHAR pattern[PATH_BUFFER_SIZE];
-    if (FormatSearchPattern(pattern, root, platformClass)) {
-        WIN32_FIND_DATAW entry;
-        HANDLE listing = FindFirstFileW(pattern, &entry);
-        if (listing != INVALID_HANDLE_VALUE) {
-            do {
-                if (!IsLanguageFolderEntry(entry.dwFileAttributes, entry.cFileName))
-                    continue;
-                int code = LanguageCodeFromFolderName(entry.cFileName);
-                if (code == systemCode)
-                    preselection = systemCode;
-                AddLanguageItem(dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
-
-                WCHAR descriptionPath[PATH_BUFFER_SIZE];
-                FormatDescriptionPath(descriptionPath, root, entry.cFileName);
-                WCHAR title[PATH_BUFFER_SIZE];
-                GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title, PATH_BUFFER_SIZE, descriptionPath);
-                SetWindowTextW(dialog, title);
-            } while (FindNextFileW(listing, &entry));
-            FindClose(listing);
-        }
-    }
-
-    SelectItemByData(dialog, IDC_LANGUAGE_LIST, preselection);
+    EnumLanguageFolders(root, platformClass, AddListedLanguage, reinterpret_cast<LPARAM>(&state));
+    SelectItemByData(dialog, IDC_LANGUAGE_LIST, state.preselection);
 }
