@@ -1,0 +1,35 @@
+// Reads the header of an executable file from a byte buffer: the one place
+// where the product parses bytes that come from outside. Pure code over the
+// buffer, no system calls, so that it can be built and fuzzed on any host.
+#ifndef SETUPCHECK_EXECUTABLE_HEADER_H
+#define SETUPCHECK_EXECUTABLE_HEADER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+enum ExecutableHeaderResult {
+    EXECUTABLE_OK = 0,               // a Windows program; every field of the facts is set
+    EXECUTABLE_EMPTY,                // no bytes at all
+    EXECUTABLE_NO_MZ,                // no "MZ" at the start
+    EXECUTABLE_TRUNCATED,            // a header runs past the bytes given
+    EXECUTABLE_NO_PE_SIGNATURE,      // no "PE\0\0" where the DOS header points
+    EXECUTABLE_BAD_OPTIONAL_HEADER,  // optional header too small or of the wrong kind for the machine
+    EXECUTABLE_NOT_A_PROGRAM         // a DLL, or an image not marked executable
+};
+
+struct ExecutableHeaderFacts {
+    uint16_t machine;          // IMAGE_FILE_HEADER.Machine (0x14c x86, 0x8664 x64, 0xaa64 ARM64)
+    uint16_t characteristics;  // IMAGE_FILE_HEADER.Characteristics
+    uint16_t magic;            // optional header magic (0x10b PE32, 0x20b PE32+)
+    uint16_t subsystem;        // optional header Subsystem (2 GUI, 3 console)
+};
+
+// Reads the headers in `bytes` (`size` bytes, the start of the file) into
+// `facts` and returns an ExecutableHeaderResult. Never reads outside the buffer.
+int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
+
+// Whether Windows of `platformClass` (1: 32-bit Windows, 2: x64 Windows) starts
+// a program with these facts by CreateProcess.
+int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
+
+#endif
