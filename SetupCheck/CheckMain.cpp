@@ -1,0 +1,141 @@
+// SetupCheck.exe [--json] [PACKAGE_ROOT]: reports what Setup.exe will offer and
+// start from a driver package, and what is wrong with the package. It reads the
+// package only; nothing in it is written.
+#include <windows.h>
+
+#include <string>
+
+#include "Findings.h"
+#include "PackageFacts.h"
+#include "Report.h"
+#include "package/PackagePaths.h"
+
+#ifndef SETUP_VERSION
+#define SETUP_VERSION "unknown"
+#endif
+
+enum {
+    EXIT_CLEAN = 0,        // no error finding
+    EXIT_FINDINGS = 1,     // at least one error finding
+    EXIT_UNUSABLE = 2      // wrong arguments, or the root cannot be read
+};
+
+static const WCHAR kUsage[] =
+    L"Usage: SetupCheck.exe [--json] [PACKAGE_ROOT]\n"
+    L"\n"
+    L"Reads the driver package at PACKAGE_ROOT (default: the folder this program is in)\n"
+    L"and reports, for WIN32 and WIN64, the items Setup.exe will list, the installer OK\n"
+    L"starts for each and whether it starts, the caption and the preselection, and\n"
+    L"what is wrong with the package. Nothing in the package is written.\n"
+    L"\n"
+    L"  --json     one JSON object on standard output (UTF-8)\n"
+    L"  --help     this text\n"
+    L"  --version  the version\n"
+    L"\n"
+    L"Exit code: 0 no error found, 1 errors found, 2 wrong arguments or the root\n"
+    L"cannot be read.\n";
+
+// Writes `text` to a console as it is, or as UTF-8 to a file or pipe.
+static void WriteText(DWORD stream, const std::wstring &text)
+{
+    HANDLE out = GetStdHandle(stream);
+    DWORD mode, written;
+    if (GetConsoleMode(out, &mode)) {
+        WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, NULL);
+        return;
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, NULL, NULL);
+    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
+}
+
+static int Fail(const std::wstring &message)
+{
+    WriteText(STD_ERROR_HANDLE, L"SetupCheck: " + message + L"\n");
+    return EXIT_UNUSABLE;
+}
+
+// The root as the launcher would form it there: full, without a trailing
+// separator, a drive's root as the bare drive.
+static std::wstring PackageRootFromArgument(LPCWSTR argument)
+{
+    WCHAR full[PATH_BUFFER_SIZE];
+    DWORD length = GetFullPathNameW(argument, PATH_BUFFER_SIZE, full, NULL);
+    if (length == 0 || length >= PATH_BUFFER_SIZE)
+        return L"";
+    std::wstring root = full;
+    while (root.size() > 2 && (root.back() == L'\\' || root.back() == L'/'))
+        root.pop_back();
+    if (root.size() == 3 && root[1] == L':')
+        root.resize(2);
+    return root;
+}
+
+// The folder of this program, where Setup.exe sits in a release.
+static std::wstring GetCheckerDirectory(void)
+{
+    WCHAR root[PATH_BUFFER_SIZE];
+    GetModuleDirectory(root);
+    return root;
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    bool json = false;
+    std::wstring argument;
+    for (int i = 1; i < argc; i++) {
+        std::wstring arg = argv[i];
+        if (arg == L"--json") {
+            json = true;
+        } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+            WriteText(STD_OUTPUT_HANDLE, kUsage);
+            return EXIT_CLEAN;
+        } else if (arg == L"--version") {
+            WriteText(STD_OUTPUT_HANDLE, L"SetupCheck " L"" SETUP_VERSION L"\n");
+            return EXIT_CLEAN;
+        } else if (arg.size() > 1 && arg[0] == L'-' && arg[1] == L'-') {
+            return Fail(L"unknown option " + arg + L"\n\n" + kUsage);
+        } else if (!argument.empty()) {
+            return Fail(L"one package root only, got " + argument + L" and " + arg + L"\n\n" + kUsage);
+        } else {
+            argument = arg;
+        }
+    }
+
+    std::wstring root = argument.empty() ? GetCheckerDirectory() : PackageRootFromArgument(argument.c_str());
+    if (root.empty())
+        return Fail(L"cannot form a full path from " + argument);
+    // The launcher's own path is under MAX_PATH; a root far past it is no package.
+    if (root.size() >= PATH_BUFFER_SIZE / 2)
+        return Fail(L"the package root is " + std::to_wstring(root.size()) + L" characters long: " + root);
+    DWORD attributes = GetFileAttributesW((root + L"\\").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return Fail(L"cannot read the package root " + root + L": " +
+                    (attributes == INVALID_FILE_ATTRIBUTES ? L"no such folder" : L"it is a file"));
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW((root + L"\\*").c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return Fail(L"cannot list the package root " + root + L" (Windows error " + std::to_wstring(GetLastError()) +
+                    L")");
+    FindClose(listing);
+
+    PackageFacts facts;
+    GetPackageFacts(root.c_str(), &facts);
+    std::vector<Finding> findings = FindPackageProblems(facts);
+
+    // The names come from the launcher that ships with the checker, else from
+    // the one in the package.
+    DisplayNames names;
+    GetDisplayNames((GetCheckerDirectory() + L"\\Setup.exe").c_str(), &names);
+    if (!names.loaded)
+        GetDisplayNames((root + L"\\Setup.exe").c_str(), &names);
+
+    WriteText(STD_OUTPUT_HANDLE, json ? FormatJsonReport(facts, findings, names)
+                                      : FormatTextReport(facts, findings, names));
+    for (size_t i = 0; i < findings.size(); i++) {
+        if (findings[i].severity == FINDING_ERROR)
+            return EXIT_FINDINGS;
+    }
+    return EXIT_CLEAN;
+}

@@ -1,0 +1,46 @@
+// What is wrong with a package: each finding has a stable id, a severity and
+// one sentence on what a user would see and how to fix it.
+#ifndef SETUPCHECK_FINDINGS_H
+#define SETUPCHECK_FINDINGS_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "PackageFacts.h"
+
+enum FindingSeverity {
+    FINDING_ERROR = 0,  // a user gets a wrong or dead choice
+    FINDING_WARNING,    // likely unintended
+    FINDING_NOTE
+};
+
+struct Finding {
+    const char *id;
+    int severity;
+    int platformClass;     // 0 when the finding is about the whole package
+    std::wstring folder;   // the folder it is about, relative to the root; empty for none
+    std::wstring message;
+};
+
+// Every finding about the package: errors, then warnings, then notes.
+std::vector<Finding> FindPackageProblems(const PackageFacts &facts);
+
+// The catalogue name a folder name that counts as English probably meant:
+// its code when the name differs only in case (`*caseOnly` TRUE) or by at most
+// two letters; 0 when no catalogue name is that close.
+int LanguageCodeFromNearName(LPCWSTR name, BOOL *caseOnly);
+
+// Why a Windows medium cannot hold an entry of this name (a trailing dot or
+// blank, a character Windows forbids, a device name), or NULL when it can.
+LPCWSTR NameProblemFromName(LPCWSTR name);
+
+// The longest package root, in characters, at which a path of `length`
+// characters under `rootLength` characters of root still stays below MAX_PATH.
+int LongestRootForPath(size_t rootLength, size_t length);
+
+// "error", "warning" or "note".
+const char *SeverityName(int severity);
+
+#endif

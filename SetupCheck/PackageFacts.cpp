@@ -1,0 +1,103 @@
+#include "PackageFacts.h"
+
+#include "InstallerFile.h"
+#include "catalogue/LanguageCatalogue.h"
+#include "package/LanguageDiscovery.h"
+#include "package/PackagePaths.h"
+
+static const WCHAR *const kPlatformFolders[] = {L"WIN32", L"WIN64"};
+
+std::vector<std::wstring> GetFolderNames(const std::wstring &folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (lstrcmpW(entry.cFileName, L".") != 0 && lstrcmpW(entry.cFileName, L"..") != 0)
+            names.push_back(entry.cFileName);
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+    return names;
+}
+
+// Length of the title as stored, read with far more room than the launcher has.
+static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
+{
+    static const DWORD kRoom = 32768;
+    std::vector<WCHAR> title(kRoom);
+    return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
+}
+
+// The launcher's listing hands each folder here, in its order.
+static void CALLBACK AddListedItem(LPCWSTR folderName, int code, LPARAM param)
+{
+    std::vector<ItemFacts> *items = reinterpret_cast<std::vector<ItemFacts> *>(param);
+    ItemFacts item = {};
+    item.folder = folderName;
+    item.code = code;
+    items->push_back(item);
+}
+
+static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
+{
+    // OK starts the catalogue's folder of the item's code, not the folder listed.
+    WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
+    FolderNameFromLanguageCode(item->code, folderName);
+    WCHAR path[PATH_BUFFER_SIZE];
+    FormatInstallerPath(path, root, folderName, platformClass);
+    item->installer = path;
+    item->installerState = GetInstallerState(path, platformClass, &item->header);
+
+    FormatDescriptionPath(path, root, item->folder.c_str());
+    item->description = path;
+    DWORD attributes = GetFileAttributesW(path);
+    item->descriptionExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+
+    WCHAR title[PATH_BUFFER_SIZE];
+    GetModelTitle(root, item->folder.c_str(), title);
+    item->title = title;
+    item->storedTitleLength = GetStoredTitleLength(path);
+}
+
+static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *platform)
+{
+    platform->platformClass = platformClass;
+    platform->folder = kPlatformFolders[platformClass - 1];
+    platform->error = ERROR_SUCCESS;
+    platform->items.clear();
+
+    std::wstring folderPath = std::wstring(root) + L"\\" + platform->folder;
+    platform->names = GetFolderNames(folderPath);
+    DWORD attributes = GetFileAttributesW(folderPath.c_str());
+    DWORD attributesError = GetLastError();
+
+    DWORD error = EnumLanguageFolders(root, platformClass, AddListedItem, reinterpret_cast<LPARAM>(&platform->items));
+    if (error == ERROR_SUCCESS)
+        platform->state = PLATFORM_FOLDER_LISTED;
+    else if (!platform->items.empty())
+        platform->state = PLATFORM_FOLDER_LISTING_FAILED;
+    else if (attributes == INVALID_FILE_ATTRIBUTES &&
+             (attributesError == ERROR_FILE_NOT_FOUND || attributesError == ERROR_PATH_NOT_FOUND))
+        platform->state = PLATFORM_FOLDER_MISSING;
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        platform->state = PLATFORM_FOLDER_IS_FILE;
+    else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES)
+        platform->state = PLATFORM_FOLDER_LISTED;  // an empty folder that lists not even "."
+    else
+        platform->state = PLATFORM_FOLDER_UNREADABLE;
+    if (platform->state != PLATFORM_FOLDER_LISTED)
+        platform->error = error;
+
+    for (size_t i = 0; i < platform->items.size(); i++)
+        GetItemFacts(root, platformClass, &platform->items[i]);
+}
+
+void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
+{
+    facts->root = root;
+    facts->names = GetFolderNames(root);
+    GetPlatformFacts(root, 1, &facts->platforms[0]);
+    GetPlatformFacts(root, 2, &facts->platforms[1]);
+}

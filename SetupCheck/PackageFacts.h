@@ -1,0 +1,55 @@
+// What the launcher will find in a package: gathered with the launcher's own
+// listing, catalogue, path formats and profile read, for each platform folder.
+#ifndef SETUPCHECK_PACKAGE_FACTS_H
+#define SETUPCHECK_PACKAGE_FACTS_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ExecutableHeader.h"
+
+enum PlatformFolderState {
+    PLATFORM_FOLDER_LISTED = 0,   // listed to its end
+    PLATFORM_FOLDER_MISSING,      // nothing of that name
+    PLATFORM_FOLDER_IS_FILE,      // a file where the folder should be
+    PLATFORM_FOLDER_UNREADABLE,   // there, but the listing could not start
+    PLATFORM_FOLDER_LISTING_FAILED  // the listing stopped part-way
+};
+
+// One item of the language list, in the order the listing gave it.
+struct ItemFacts {
+    std::wstring folder;        // the folder's name as listed
+    int code;                   // what the catalogue makes of it
+    std::wstring installer;     // the path OK starts for this item
+    int installerState;         // INSTALLER_* of that file
+    ExecutableHeaderFacts header;
+    std::wstring description;   // the description file the launcher reads for it
+    bool descriptionExists;     // a file is there (a folder of that name is not)
+    std::wstring title;         // the title as the launcher reads it
+    size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
+};
+
+struct PlatformFacts {
+    int platformClass;
+    std::wstring folder;        // "WIN32" or "WIN64"
+    int state;                  // PlatformFolderState
+    DWORD error;                // the listing's error, for the unreadable states
+    std::vector<ItemFacts> items;
+    std::vector<std::wstring> names;  // every name in the platform folder, files included
+};
+
+struct PackageFacts {
+    std::wstring root;               // the package root as the launcher forms it
+    std::vector<std::wstring> names; // every name directly in the root
+    PlatformFacts platforms[2];      // class 1, then class 2
+};
+
+// Gathers every fact of the package at `root` (no trailing separator).
+void GetPackageFacts(LPCWSTR root, PackageFacts *facts);
+
+// Every entry name of a folder, "." and ".." left out; empty when it cannot be listed.
+std::vector<std::wstring> GetFolderNames(const std::wstring &folder);
+
+#endif

@@ -1,0 +1,313 @@
+#include "Report.h"
+
+#include "InstallerFile.h"
+#include "catalogue/LanguageCatalogue.h"
+#include "package/PackagePaths.h"
+
+// ---------------------------------------------------------------- display names
+
+// String `id` of `module` in exactly `language`, or the empty text.
+static std::wstring LoadStringInLanguage(HMODULE module, UINT id, WORD language)
+{
+    // Strings live in blocks of 16; each entry is a length and that many characters.
+    HRSRC block = FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(id / 16 + 1), language);
+    if (block == NULL)
+        return L"";
+    HGLOBAL loaded = LoadResource(module, block);
+    const WCHAR *data = loaded ? static_cast<const WCHAR *>(LockResource(loaded)) : NULL;
+    DWORD size = SizeofResource(module, block) / sizeof(WCHAR);
+    if (data == NULL)
+        return L"";
+    DWORD at = 0;
+    for (UINT i = 0; i < id % 16; i++) {
+        if (at >= size)
+            return L"";
+        at += 1 + data[at];
+    }
+    if (at >= size || at + 1 + data[at] > size)
+        return L"";
+    return std::wstring(data + at + 1, data[at]);
+}
+
+void GetDisplayNames(LPCWSTR launcherPath, DisplayNames *names)
+{
+    names->launcher = launcherPath;
+    // As data only: nothing of the file runs.
+    HMODULE module = LoadLibraryExW(launcherPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    names->loaded = module != NULL && FindResourceExW(module, MAKEINTRESOURCEW(6),
+                                                      MAKEINTRESOURCEW(LANGUAGE_CODE_FIRST / 16 + 1),
+                                                      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) != NULL;
+    for (int i = 0; i < CATALOGUE_SIZE; i++) {
+        int code = LANGUAGE_CODE_FIRST + i;
+        if (names->loaded) {
+            names->english[i] = LoadStringInLanguage(module, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+            WCHAR shown[PATH_BUFFER_SIZE];
+            shown[0] = L'\0';
+            LoadStringW(module, code, shown, PATH_BUFFER_SIZE);
+            names->shown[i] = shown;
+        } else {
+            WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
+            FolderNameFromLanguageCode(code, folderName);
+            names->english[i] = folderName;
+            names->shown[i] = folderName;
+        }
+    }
+    if (module != NULL)
+        FreeLibrary(module);
+}
+
+// ---------------------------------------------------------------- predictions
+
+int PreselectedCode(const PlatformFacts &platform, int systemCode, const DisplayNames &names)
+{
+    if (platform.items.empty())
+        return -1;
+    int wanted = LANGUAGE_CODE_ENGLISH;
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        if (platform.items[i].code == systemCode)
+            wanted = systemCode;
+    }
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        if (platform.items[i].code == wanted)
+            return wanted;
+    }
+    // Neither offered: the first item in the list's order, which the list
+    // control sorts by its texts as the user's locale compares them.
+    size_t first = 0;
+    for (size_t i = 1; i < platform.items.size(); i++) {
+        const std::wstring &a = names.shown[platform.items[i].code - LANGUAGE_CODE_FIRST];
+        const std::wstring &b = names.shown[platform.items[first].code - LANGUAGE_CODE_FIRST];
+        if (CompareStringW(GetUserDefaultLCID(), NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) == CSTR_LESS_THAN)
+            first = i;
+    }
+    return platform.items[first].code;
+}
+
+BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption)
+{
+    caption->clear();
+    if (platform.items.empty())
+        return FALSE;
+    *caption = platform.items.back().title;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- shared pieces
+
+static const char *InstallerStateName(int state)
+{
+    switch (state) {
+    case INSTALLER_STARTS:
+        return "starts";
+    case INSTALLER_MISSING:
+        return "missing";
+    case INSTALLER_FOLDER:
+        return "folder";
+    case INSTALLER_EMPTY:
+        return "empty";
+    case INSTALLER_NOT_A_PROGRAM:
+        return "not-a-program";
+    case INSTALLER_WRONG_MACHINE:
+        return "wrong-machine";
+    }
+    return "unreadable";
+}
+
+static const char *PlatformStateName(int state)
+{
+    switch (state) {
+    case PLATFORM_FOLDER_LISTED:
+        return "listed";
+    case PLATFORM_FOLDER_MISSING:
+        return "missing";
+    case PLATFORM_FOLDER_IS_FILE:
+        return "file";
+    case PLATFORM_FOLDER_UNREADABLE:
+        return "unreadable";
+    }
+    return "listing-failed";
+}
+
+static bool ItemStarts(const ItemFacts &item)
+{
+    return item.installerState == INSTALLER_STARTS && item.installer.size() < MAX_PATH;
+}
+
+static std::wstring Wide(const char *text)
+{
+    std::wstring wide;
+    for (; *text; text++)
+        wide += static_cast<WCHAR>(static_cast<unsigned char>(*text));
+    return wide;
+}
+
+static const std::wstring &EnglishName(const DisplayNames &names, int code)
+{
+    return names.english[code - LANGUAGE_CODE_FIRST];
+}
+
+// ---------------------------------------------------------------- JSON
+
+static std::wstring JsonString(const std::wstring &text)
+{
+    std::wstring out = L"\"";
+    for (size_t i = 0; i < text.size(); i++) {
+        WCHAR c = text[i];
+        if (c == L'"' || c == L'\\') {
+            out += L'\\';
+            out += c;
+        } else if (c < 0x20) {
+            WCHAR escaped[8];
+            wsprintfW(escaped, L"\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + L"\"";
+}
+
+static std::wstring JsonNumber(long value)
+{
+    return std::to_wstring(value);
+}
+
+static std::wstring JsonItem(const ItemFacts &item, const DisplayNames &names)
+{
+    return L"{\"folder\": " + JsonString(item.folder) + L", \"code\": " + JsonNumber(item.code) +
+           L", \"name\": " + JsonString(EnglishName(names, item.code)) + L", \"installer\": " +
+           JsonString(item.installer) + L", \"starts\": " + (ItemStarts(item) ? L"true" : L"false") +
+           L", \"installer_state\": " + JsonString(Wide(InstallerStateName(item.installerState))) +
+           L", \"title\": " + JsonString(item.title) + L", \"description\": " + JsonString(item.description) +
+           L", \"description_exists\": " + (item.descriptionExists ? L"true" : L"false") + L"}";
+}
+
+static std::wstring JsonPlatform(const PlatformFacts &platform, const DisplayNames &names)
+{
+    std::wstring out = L"    {\"class\": " + JsonNumber(platform.platformClass) + L", \"folder\": " +
+                       JsonString(platform.folder) + L", \"state\": " +
+                       JsonString(Wide(PlatformStateName(platform.state))) + L",\n     \"items\": [";
+    for (size_t i = 0; i < platform.items.size(); i++)
+        out += (i ? L",\n       " : L"\n       ") + JsonItem(platform.items[i], names);
+    out += platform.items.empty() ? L"]" : L"\n     ]";
+    std::wstring caption;
+    out += L",\n     \"caption\": " + (PredictCaption(platform, &caption) ? JsonString(caption) : L"null");
+    // One entry per catalogue language as the system language; every language
+    // the system table does not hold behaves as English (156).
+    out += L",\n     \"preselection\": [";
+    for (int code = LANGUAGE_CODE_FIRST; code <= LANGUAGE_CODE_LAST; code++) {
+        int selected = PreselectedCode(platform, code, names);
+        out += (code == LANGUAGE_CODE_FIRST ? L"" : L", ");
+        out += L"{\"system\": " + JsonNumber(code) + L", \"selects\": " +
+               (selected < 0 ? L"null" : JsonNumber(selected)) + L"}";
+    }
+    return out + L"]}";
+}
+
+std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,
+                              const DisplayNames &names)
+{
+    int counts[3] = {0, 0, 0};
+    for (size_t i = 0; i < findings.size(); i++)
+        counts[findings[i].severity]++;
+    std::wstring out = L"{\n  \"root\": " + JsonString(facts.root) + L",\n  \"launcher\": " +
+                       (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"platforms\": [\n";
+    out += JsonPlatform(facts.platforms[0], names) + L",\n" + JsonPlatform(facts.platforms[1], names) + L"\n  ],\n";
+    out += L"  \"findings\": [";
+    for (size_t i = 0; i < findings.size(); i++) {
+        const Finding &f = findings[i];
+        out += (i ? L",\n    " : L"\n    ");
+        out += L"{\"id\": " + JsonString(Wide(f.id)) + L", \"severity\": " + JsonString(Wide(SeverityName(f.severity))) +
+               L", \"class\": " + (f.platformClass ? JsonNumber(f.platformClass) : L"null") + L", \"folder\": " +
+               (f.folder.empty() ? L"null" : JsonString(f.folder)) + L", \"message\": " + JsonString(f.message) + L"}";
+    }
+    out += findings.empty() ? L"],\n" : L"\n  ],\n";
+    out += L"  \"errors\": " + JsonNumber(counts[FINDING_ERROR]) + L", \"warnings\": " +
+           JsonNumber(counts[FINDING_WARNING]) + L", \"notes\": " + JsonNumber(counts[FINDING_NOTE]) + L"\n}\n";
+    return out;
+}
+
+// ---------------------------------------------------------------- text
+
+static std::wstring Padded(const std::wstring &text, size_t width)
+{
+    return text.size() >= width ? text + L" " : text + std::wstring(width - text.size(), L' ');
+}
+
+static std::wstring Relative(const PackageFacts &facts, const std::wstring &path)
+{
+    if (path.compare(0, facts.root.size(), facts.root) == 0 && path.size() > facts.root.size())
+        return path.substr(facts.root.size() + 1);
+    return path;
+}
+
+// "German systems: German; every other system: English."
+static std::wstring TextPreselection(const PlatformFacts &platform, const DisplayNames &names)
+{
+    std::wstring own, otherwise;
+    int fallback = PreselectedCode(platform, 0, names);
+    for (int code = LANGUAGE_CODE_FIRST; code <= LANGUAGE_CODE_LAST; code++) {
+        int selected = PreselectedCode(platform, code, names);
+        if (selected == code && code != fallback)
+            own += (own.empty() ? L"" : L", ") + EnglishName(names, code);
+    }
+    std::wstring fallbackName = EnglishName(names, fallback);
+    bool english = false;
+    for (size_t i = 0; i < platform.items.size(); i++)
+        english = english || platform.items[i].code == LANGUAGE_CODE_ENGLISH;
+    if (!english)
+        fallbackName += names.loaded ? L" (the first item in the list's order under this user-interface language)"
+                                     : L" (the first item in the list's order; no Setup.exe beside the checker to "
+                                       L"read the names from)";
+    if (own.empty())
+        return L"every system: " + fallbackName;
+    return own + L" systems: their own language; every other system: " + fallbackName;
+}
+
+static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts &platform, const DisplayNames &names)
+{
+    std::wstring out = platform.folder + (platform.platformClass == 1 ? L", for 32-bit Windows and Windows on ARM"
+                                                                      : L", for 64-bit Windows (x64)");
+    out += L"\n";
+    if (platform.state == PLATFORM_FOLDER_MISSING || platform.state == PLATFORM_FOLDER_IS_FILE ||
+        platform.state == PLATFORM_FOLDER_UNREADABLE) {
+        return out + L"  nothing offered (the folder is " + Wide(PlatformStateName(platform.state)) +
+               L"); the caption keeps the template's text\n";
+    }
+    if (platform.items.empty())
+        return out + L"  nothing offered (no language folder); the caption keeps the template's text\n";
+    out += L"  " + Padded(L"#", 4) + Padded(L"folder", 13) + Padded(L"code", 6) + Padded(L"language", 21) +
+           Padded(L"OK starts", 34) + L"title\n";
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        const ItemFacts &item = platform.items[i];
+        std::wstring starts = Relative(facts, item.installer) + L" " +
+                              (ItemStarts(item) ? L"" : L"(" + Wide(InstallerStateName(item.installerState)) + L")");
+        out += L"  " + Padded(std::to_wstring(i + 1), 4) + Padded(item.folder, 13) +
+               Padded(std::to_wstring(item.code), 6) + Padded(EnglishName(names, item.code), 21) + Padded(starts, 34) +
+               (item.title.empty() ? L"(none)" : L"\"" + item.title + L"\"") + L"\n";
+    }
+    std::wstring caption;
+    PredictCaption(platform, &caption);
+    out += L"  caption: \"" + caption + L"\" (the title of " + platform.items.back().folder + L", listed last)\n";
+    out += L"  preselected: " + TextPreselection(platform, names) + L"\n";
+    return out;
+}
+
+std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
+                              const DisplayNames &names)
+{
+    std::wstring out = L"Package " + facts.root + L"\n\n";
+    out += TextPlatform(facts, facts.platforms[0], names) + L"\n";
+    out += TextPlatform(facts, facts.platforms[1], names) + L"\n";
+    int counts[3] = {0, 0, 0};
+    for (size_t i = 0; i < findings.size(); i++)
+        counts[findings[i].severity]++;
+    for (size_t i = 0; i < findings.size(); i++) {
+        const Finding &f = findings[i];
+        out += Padded(Wide(SeverityName(f.severity)), 8) + Wide(f.id) + L": " + f.message + L"\n";
+    }
+    out += L"\n" + std::to_wstring(counts[FINDING_ERROR]) + (counts[FINDING_ERROR] == 1 ? L" error, " : L" errors, ") +
+           std::to_wstring(counts[FINDING_WARNING]) + (counts[FINDING_WARNING] == 1 ? L" warning, " : L" warnings, ") +
+           std::to_wstring(counts[FINDING_NOTE]) + (counts[FINDING_NOTE] == 1 ? L" note\n" : L" notes\n");
+    return out;
+}
