@@ -3,13 +3,19 @@
 enum {
     DOS_HEADER_SIZE = 64,
     DOS_NEW_HEADER_OFFSET = 0x3c,   // e_lfanew
+    PE_SIGNATURE_SIZE = 4,
     FILE_HEADER_SIZE = 20,
+    FILE_OPTIONAL_SIZE_OFFSET = 16,
+    FILE_CHARACTERISTICS_OFFSET = 18,
     OPTIONAL_MAGIC_OFFSET = 0,
     OPTIONAL_SUBSYSTEM_OFFSET = 68,  // the same place in PE32 and PE32+
     OPTIONAL_SUBSYSTEM_END = 70,
 
     MACHINE_I386 = 0x14c,
+    MACHINE_ARMNT = 0x1c4,
+    MACHINE_IA64 = 0x200,
     MACHINE_AMD64 = 0x8664,
+    MACHINE_ARM64 = 0xaa64,
     MAGIC_PE32 = 0x10b,
     MAGIC_PE32_PLUS = 0x20b,
     CHARACTERISTIC_EXECUTABLE = 0x0002,
@@ -35,6 +41,42 @@ static bool FitsInBuffer(size_t size, size_t offset, size_t length)
     return offset <= size && length <= size - offset;
 }
 
+// The optional header magic a machine's images must carry; 0 for a machine
+// whose images this reader does not judge by their magic.
+static uint16_t MagicFromMachine(uint16_t machine)
+{
+    switch (machine) {
+    case MACHINE_I386:
+    case MACHINE_ARMNT:
+        return MAGIC_PE32;
+    case MACHINE_AMD64:
+    case MACHINE_ARM64:
+    case MACHINE_IA64:
+        return MAGIC_PE32_PLUS;
+    }
+    return 0;
+}
+
+// The rule over the facts of headers that were read whole: what CreateProcess
+// refuses on any machine. The loader maps neither a 32-bit machine with a
+// 64-bit optional header nor the reverse; it starts neither a DLL nor an image
+// the linker left unmarked; and only the GUI and console subsystems start
+// (native images, drivers and EFI images do not).
+static int ProgramResultFromFacts(const ExecutableHeaderFacts *facts)
+{
+    if (facts->magic != MAGIC_PE32 && facts->magic != MAGIC_PE32_PLUS)
+        return EXECUTABLE_BAD_OPTIONAL_HEADER;
+    uint16_t expected = MagicFromMachine(facts->machine);
+    if (expected != 0 && facts->magic != expected)
+        return EXECUTABLE_BAD_OPTIONAL_HEADER;
+    if ((facts->characteristics & CHARACTERISTIC_EXECUTABLE) == 0 ||
+        (facts->characteristics & CHARACTERISTIC_DLL) != 0)
+        return EXECUTABLE_NOT_A_PROGRAM;
+    if (facts->subsystem != SUBSYSTEM_WINDOWS_GUI && facts->subsystem != SUBSYSTEM_WINDOWS_CUI)
+        return EXECUTABLE_NOT_A_PROGRAM;
+    return EXECUTABLE_OK;
+}
+
 int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts)
 {
     facts->machine = 0;
@@ -48,19 +90,21 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
     if (size < DOS_HEADER_SIZE)
         return EXECUTABLE_TRUNCATED;
 
+    // e_lfanew is taken as unsigned: a "negative" one lies past any buffer.
     size_t pe = ReadLittle32(bytes + DOS_NEW_HEADER_OFFSET);
-    if (!FitsInBuffer(size, pe, 4))
+    if (!FitsInBuffer(size, pe, PE_SIGNATURE_SIZE))
         return EXECUTABLE_TRUNCATED;
     if (bytes[pe] != 'P' || bytes[pe + 1] != 'E' || bytes[pe + 2] != 0 || bytes[pe + 3] != 0)
         return EXECUTABLE_NO_PE_SIGNATURE;
 
-    size_t fileHeader = pe + 4;
+    size_t fileHeader = pe + PE_SIGNATURE_SIZE;
     if (!FitsInBuffer(size, fileHeader, FILE_HEADER_SIZE))
         return EXECUTABLE_TRUNCATED;
     facts->machine = ReadLittle16(bytes + fileHeader);
-    uint16_t optionalSize = ReadLittle16(bytes + fileHeader + 16);
-    facts->characteristics = ReadLittle16(bytes + fileHeader + 18);
+    uint16_t optionalSize = ReadLittle16(bytes + fileHeader + FILE_OPTIONAL_SIZE_OFFSET);
+    facts->characteristics = ReadLittle16(bytes + fileHeader + FILE_CHARACTERISTICS_OFFSET);
 
+    // The header must declare room for the subsystem field, and the bytes must hold it.
     size_t optional = fileHeader + FILE_HEADER_SIZE;
     if (optionalSize < OPTIONAL_SUBSYSTEM_END)
         return EXECUTABLE_BAD_OPTIONAL_HEADER;
@@ -68,23 +112,15 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
         return EXECUTABLE_TRUNCATED;
     facts->magic = ReadLittle16(bytes + optional + OPTIONAL_MAGIC_OFFSET);
     facts->subsystem = ReadLittle16(bytes + optional + OPTIONAL_SUBSYSTEM_OFFSET);
-    if (facts->magic != MAGIC_PE32 && facts->magic != MAGIC_PE32_PLUS)
-        return EXECUTABLE_BAD_OPTIONAL_HEADER;
-    // Windows refuses a 32-bit machine with a 64-bit optional header and the reverse.
-    if ((facts->machine == MACHINE_I386 && facts->magic != MAGIC_PE32) ||
-        (facts->machine == MACHINE_AMD64 && facts->magic != MAGIC_PE32_PLUS))
-        return EXECUTABLE_BAD_OPTIONAL_HEADER;
-
-    if ((facts->characteristics & CHARACTERISTIC_EXECUTABLE) == 0 ||
-        (facts->characteristics & CHARACTERISTIC_DLL) != 0)
-        return EXECUTABLE_NOT_A_PROGRAM;
-    return EXECUTABLE_OK;
+    return ProgramResultFromFacts(facts);
 }
 
 int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass)
 {
-    if (facts->subsystem != SUBSYSTEM_WINDOWS_GUI && facts->subsystem != SUBSYSTEM_WINDOWS_CUI)
+    if (ProgramResultFromFacts(facts) != EXECUTABLE_OK)
         return 0;
+    // Class 1 holds 32-bit x86 Windows as well as ARM64 Windows: only what the
+    // x86 systems start counts. x64 Windows starts x86 programs too (WOW64).
     if (facts->machine == MACHINE_I386)
         return platformClass == 1 || platformClass == 2;
     if (facts->machine == MACHINE_AMD64)

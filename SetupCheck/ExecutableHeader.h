@@ -14,7 +14,8 @@ enum ExecutableHeaderResult {
     EXECUTABLE_TRUNCATED,            // a header runs past the bytes given
     EXECUTABLE_NO_PE_SIGNATURE,      // no "PE\0\0" where the DOS header points
     EXECUTABLE_BAD_OPTIONAL_HEADER,  // optional header too small or of the wrong kind for the machine
-    EXECUTABLE_NOT_A_PROGRAM         // a DLL, or an image not marked executable
+    EXECUTABLE_NOT_A_PROGRAM         // a DLL, an image not marked executable, or one of a
+                                     // subsystem CreateProcess does not start (native, EFI)
 };
 
 struct ExecutableHeaderFacts {
@@ -28,8 +29,10 @@ struct ExecutableHeaderFacts {
 // `facts` and returns an ExecutableHeaderResult. Never reads outside the buffer.
 int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
 
-// Whether Windows of `platformClass` (1: 32-bit Windows, 2: x64 Windows) starts
-// a program with these facts by CreateProcess.
+// Whether every Windows of `platformClass` (1: 32-bit Windows and ARM64 Windows,
+// 2: x64 Windows) starts a program with these facts by CreateProcess: 0 for facts
+// that ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
+// start what was never read whole; 0 for class 0 (the 9x family) and any other.
 int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
 
 #endif
