@@ -4,6 +4,7 @@
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"
 #include "package/PackagePaths.h"
+#include "package/PlatformClass.h"
 
 static const WCHAR *const kPlatformFolders[] = {L"WIN32", L"WIN64"};
 
@@ -97,6 +98,8 @@ static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *pla
 void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
 {
     facts->root = root;
+    facts->systemClass = GetPlatformClass();
+    facts->systemCode = LanguageCodeFromSystem();
     facts->names = GetFolderNames(root);
     GetPlatformFacts(root, 1, &facts->platforms[0]);
     GetPlatformFacts(root, 2, &facts->platforms[1]);

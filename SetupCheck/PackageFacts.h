@@ -42,6 +42,8 @@ struct PlatformFacts {
 
 struct PackageFacts {
     std::wstring root;               // the package root as the launcher forms it
+    int systemClass;                 // the platform class of the system the checker runs on
+    int systemCode;                  // the language code of that system's default language
     std::vector<std::wstring> names; // every name directly in the root
     PlatformFacts platforms[2];      // class 1, then class 2
 };

@@ -211,7 +211,9 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
     for (size_t i = 0; i < findings.size(); i++)
         counts[findings[i].severity]++;
     std::wstring out = L"{\n  \"root\": " + JsonString(facts.root) + L",\n  \"launcher\": " +
-                       (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"platforms\": [\n";
+                       (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"system\": {\"class\": " +
+                       JsonNumber(facts.systemClass) + L", \"language\": " + JsonNumber(facts.systemCode) +
+                       L"},\n  \"platforms\": [\n";
     out += JsonPlatform(facts.platforms[0], names) + L",\n" + JsonPlatform(facts.platforms[1], names) + L"\n  ],\n";
     out += L"  \"findings\": [";
     for (size_t i = 0; i < findings.size(); i++) {
@@ -293,12 +295,26 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     return out;
 }
 
+// What the launcher does on the system the checker runs on.
+static std::wstring TextThisSystem(const PackageFacts &facts, const DisplayNames &names)
+{
+    if (facts.systemClass == 0)
+        return L"offer nothing (the Windows 9x family).";
+    const PlatformFacts &platform = facts.platforms[facts.systemClass - 1];
+    if (platform.items.empty())
+        return L"use " + platform.folder + L" and offer nothing.";
+    int selected = PreselectedCode(platform, facts.systemCode, names);
+    return L"use " + platform.folder + L" and preselect " + EnglishName(names, selected) + L" (the system language is " +
+           EnglishName(names, facts.systemCode) + L").";
+}
+
 std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names)
 {
     std::wstring out = L"Package " + facts.root + L"\n\n";
     out += TextPlatform(facts, facts.platforms[0], names) + L"\n";
     out += TextPlatform(facts, facts.platforms[1], names) + L"\n";
+    out += L"On this system the launcher would " + TextThisSystem(facts, names) + L"\n\n";
     int counts[3] = {0, 0, 0};
     for (size_t i = 0; i < findings.size(); i++)
         counts[findings[i].severity]++;
