@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+#include "ExecutableHeader.h"
+#include "../common/Utf8.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+enum {
+    I386 = 0x14c, AMD64 = 0x8664, ARM64 = 0xaa64,
+    PE32 = 0x10b, PE32_PLUS = 0x20b,
+    EXEC = 0x0002, DLL = 0x2000, LARGE_ADDRESS = 0x0020,
+    NATIVE = 1, GUI = 2, CONSOLE = 3, EFI = 10,
+    LFANEW = 0x80,                   // where the built images put their PE signature
+    OPTIONAL_START = LFANEW + 4 + 20,      // start of the optional header
+    SUBSYSTEM_END = OPTIONAL_START + 70    // one past the last byte the reader needs
+};
+
+void Put16(Bytes &b, size_t at, uint32_t value)
+{
+    b[at] = static_cast<uint8_t>(value);
+    b[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(Bytes &b, size_t at, uint32_t value)
+{
+    Put16(b, at, value & 0xffff);
+    Put16(b, at + 2, value >> 16);
+}
+
+struct Image {
+    uint16_t machine = I386;
+    uint16_t magic = PE32;
+    uint16_t characteristics = EXEC;
+    uint16_t subsystem = GUI;
+    int optionalSize = -1;  // -1: the standard size for the magic
+};
+
+// The headers of an image as a linker lays them out, padded to 512 bytes.
+Bytes Build(const Image &image)
+{
+    Bytes b(512, 0);
+    b[0] = 'M';
+    b[1] = 'Z';
+    Put32(b, 0x3c, LFANEW);
+    b[LFANEW] = 'P';
+    b[LFANEW + 1] = 'E';
+    Put16(b, LFANEW + 4, image.machine);
+    int optionalSize = image.optionalSize >= 0 ? image.optionalSize : (image.magic == PE32_PLUS ? 240 : 224);
+    Put16(b, LFANEW + 4 + 16, static_cast<uint32_t>(optionalSize));
+    Put16(b, LFANEW + 4 + 18, image.characteristics);
+    Put16(b, OPTIONAL_START, image.magic);
+    Put16(b, OPTIONAL_START + 68, image.subsystem);
+    return b;
+}
+
+Bytes Cut(Bytes b, size_t size)
+{
+    b.resize(size);
+    return b;
+}
+
+Bytes WithLfanew(Bytes b, uint32_t offset)
+{
+    Put32(b, 0x3c, offset);
+    return b;
+}
+
+Bytes Text(const char *text)
+{
+    return Bytes(text, text + strlen(text));
+}
+
+Bytes X86Gui() { return Build(Image()); }
+
+// A valid x86 image whose last three bytes are "PE\0", pointed at by e_lfanew.
+Bytes SignatureCutAtTheEnd()
+{
+    Bytes b = Cut(X86Gui(), 300);
+    b[297] = 'P';
+    b[298] = 'E';
+    b[299] = 0;
+    return WithLfanew(b, 297);
+}
+
+Bytes SignatureLastInTheBuffer()
+{
+    Bytes b = Cut(X86Gui(), 300);
+    b[296] = 'P';
+    b[297] = 'E';
+    return WithLfanew(b, 296);
+}
+
+Bytes OtherSignature(char first, char second)
+{
+    Bytes b = X86Gui();
+    b[LFANEW] = static_cast<uint8_t>(first);
+    b[LFANEW + 1] = static_cast<uint8_t>(second);
+    return b;
+}
+
+Bytes PeSignatureWithTrailingByte()
+{
+    Bytes b = X86Gui();
+    b[LFANEW + 3] = 1;  // "PE\0\1"
+    return b;
+}
+
+Bytes Built(uint16_t machine, uint16_t magic, uint16_t characteristics, uint16_t subsystem, int optionalSize = -1)
+{
+    Image image;
+    image.machine = machine;
+    image.magic = magic;
+    image.characteristics = characteristics;
+    image.subsystem = subsystem;
+    image.optionalSize = optionalSize;
+    return Build(image);
+}
+
+struct HeaderCase {
+    const char *name;
+    Bytes bytes;
+    int result;
+    int startsOn32;  // ExecutableStartsOnPlatform for class 1 and class 2
+    int startsOn64;
+};
+
+TEST(ExecutableHeader, Table)
+{
+    const HeaderCase cases[] = {
+        {"empty", Bytes(), EXECUTABLE_EMPTY, 0, 0},
+        {"one byte M", Text("M"), EXECUTABLE_NO_MZ, 0, 0},
+        {"MZ only", Text("MZ"), EXECUTABLE_TRUNCATED, 0, 0},
+        {"ZM", Text("ZM"), EXECUTABLE_NO_MZ, 0, 0},
+        {"text file", Text("[MODELINFO]\r\nMODELTITLE=not a program, but long enough for a DOS header\r\n"),
+         EXECUTABLE_NO_MZ, 0, 0},
+        {"DOS header cut at 63 bytes", Cut(X86Gui(), 63), EXECUTABLE_TRUNCATED, 0, 0},
+        {"DOS header alone, 64 bytes", Cut(X86Gui(), 64), EXECUTABLE_TRUNCATED, 0, 0},
+        {"e_lfanew at the end", WithLfanew(X86Gui(), 512), EXECUTABLE_TRUNCATED, 0, 0},
+        {"e_lfanew one past the end", WithLfanew(X86Gui(), 513), EXECUTABLE_TRUNCATED, 0, 0},
+        {"e_lfanew 0xffffffff", WithLfanew(X86Gui(), 0xffffffffu), EXECUTABLE_TRUNCATED, 0, 0},
+        {"e_lfanew 0xfffffffd (wraps with the signature)", WithLfanew(X86Gui(), 0xfffffffdu),
+         EXECUTABLE_TRUNCATED, 0, 0},
+        {"e_lfanew 0x80000000", WithLfanew(X86Gui(), 0x80000000u), EXECUTABLE_TRUNCATED, 0, 0},
+        {"e_lfanew at the last 3 bytes", SignatureCutAtTheEnd(), EXECUTABLE_TRUNCATED, 0, 0},
+        {"PE signature as the last 4 bytes", SignatureLastInTheBuffer(), EXECUTABLE_TRUNCATED, 0, 0},
+        {"e_lfanew 0: the MZ is no PE signature", WithLfanew(X86Gui(), 0), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
+        {"NE signature (16-bit Windows)", OtherSignature('N', 'E'), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
+        {"LE signature (VxD)", OtherSignature('L', 'E'), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
+        {"PE\\0\\1", PeSignatureWithTrailingByte(), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
+        {"file header cut", Cut(X86Gui(), LFANEW + 4 + 19), EXECUTABLE_TRUNCATED, 0, 0},
+        {"file header whole, no optional header", Cut(X86Gui(), OPTIONAL_START), EXECUTABLE_TRUNCATED, 0, 0},
+        {"optional header cut before the subsystem", Cut(X86Gui(), SUBSYSTEM_END - 1), EXECUTABLE_TRUNCATED, 0, 0},
+        {"optional header declared empty", Built(I386, PE32, EXEC, GUI, 0), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
+        {"optional header declared 69 bytes", Built(I386, PE32, EXEC, GUI, 69), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
+        {"ROM magic", Built(I386, 0x107, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
+        {"PE32+ magic, i386 machine", Built(I386, PE32_PLUS, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
+        {"PE32 magic, x64 machine", Built(AMD64, PE32, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
+        {"PE32 magic, ARM64 machine", Built(ARM64, PE32, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
+        {"x86 DLL", Built(I386, PE32, EXEC | DLL, GUI), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
+        {"x64 DLL", Built(AMD64, PE32_PLUS, EXEC | DLL, CONSOLE), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
+        {"not marked executable", Built(I386, PE32, 0, GUI), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
+        {"native subsystem", Built(I386, PE32, EXEC, NATIVE), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
+        {"EFI application", Built(AMD64, PE32_PLUS, EXEC, EFI), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
+        {"no subsystem", Built(I386, PE32, EXEC, 0), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
+        {"x86 GUI", X86Gui(), EXECUTABLE_OK, 1, 1},
+        {"x86 GUI, headers end with the subsystem", Cut(X86Gui(), SUBSYSTEM_END), EXECUTABLE_OK, 1, 1},
+        {"x86 console, large address aware", Built(I386, PE32, EXEC | LARGE_ADDRESS, CONSOLE), EXECUTABLE_OK, 1, 1},
+        {"x64 GUI", Built(AMD64, PE32_PLUS, EXEC | LARGE_ADDRESS, GUI), EXECUTABLE_OK, 0, 1},
+        {"ARM64 GUI", Built(ARM64, PE32_PLUS, EXEC | LARGE_ADDRESS, GUI), EXECUTABLE_OK, 0, 0},
+        {"unknown machine", Built(0x1234, PE32, EXEC, GUI), EXECUTABLE_OK, 0, 0},
+    };
+    for (const HeaderCase &c : cases) {
+        ExecutableHeaderFacts facts;
+        memset(&facts, 0xcc, sizeof(facts));
+        // An exact-size copy, so that the buffer ends where the case says.
+        uint8_t *bytes = new uint8_t[c.bytes.size() + 1];
+        memcpy(bytes, c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(ReadExecutableHeader(bytes, c.bytes.size(), &facts), c.result) << c.name;
+        delete[] bytes;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 1), c.startsOn32) << c.name;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << c.name;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 0), 0) << c.name;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 3), 0) << c.name;
+    }
+}
+
+TEST(ExecutableHeader, FactsOfAProgram)
+{
+    ExecutableHeaderFacts facts;
+    Bytes b = Built(AMD64, PE32_PLUS, EXEC | LARGE_ADDRESS, CONSOLE);
+    ASSERT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), EXECUTABLE_OK);
+    EXPECT_EQ(facts.machine, AMD64);
+    EXPECT_EQ(facts.magic, PE32_PLUS);
+    EXPECT_EQ(facts.characteristics, EXEC | LARGE_ADDRESS);
+    EXPECT_EQ(facts.subsystem, CONSOLE);
+
+    // What a failed read leaves must never pass for a program.
+    b = Text("no program");
+    ASSERT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), EXECUTABLE_NO_MZ);
+    EXPECT_EQ(facts.machine, 0);
+    EXPECT_EQ(facts.subsystem, 0);
+}
+
+// No start of a program reads as one: every cut short of the subsystem field
+// is empty, unrecognised or truncated, never a program.
+TEST(ExecutableHeader, EveryCutOfAProgramIsNone)
+{
+    Bytes whole = X86Gui();
+    for (size_t size = 0; size < SUBSYSTEM_END; size++) {
+        ExecutableHeaderFacts facts;
+        int result = ReadExecutableHeader(whole.data(), size, &facts);
+        int expected = size == 0 ? EXECUTABLE_EMPTY : size == 1 ? EXECUTABLE_NO_MZ : EXECUTABLE_TRUNCATED;
+        EXPECT_EQ(result, expected) << size << " bytes";
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), 0) << size << " bytes";
+    }
+}
+
+// The first 64 KiB of a file on disk, as the checker reads it.
+Bytes ReadFileStart(const std::wstring &path)
+{
+    Bytes b;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return b;
+    b.resize(65536);
+    DWORD read = 0;
+    if (!ReadFile(file, b.data(), static_cast<DWORD>(b.size()), &read, NULL))
+        read = 0;
+    b.resize(read);
+    CloseHandle(file);
+    return b;
+}
+
+std::wstring Environment(const wchar_t *name)
+{
+    WCHAR value[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value) : std::wstring();
+}
+
+struct FileCase {
+    const wchar_t *variable;  // names the file; the test program itself when NULL
+    int result;
+    uint16_t machine;
+    uint16_t subsystem;
+    int startsOn32;
+    int startsOn64;
+};
+
+// Programs that linkers really made: this build's and the x64 ones of Wine.
+TEST(ExecutableHeader, RealExecutables)
+{
+    const FileCase cases[] = {
+        {NULL, EXECUTABLE_OK, I386, CONSOLE, 1, 1},
+        {L"SETUP_EXE", EXECUTABLE_OK, I386, GUI, 1, 1},
+        {L"STARTUP_BASELINE_EXE", EXECUTABLE_OK, I386, GUI, 1, 1},
+        {L"X64_GUI_EXE", EXECUTABLE_OK, AMD64, GUI, 0, 1},
+        {L"X64_CONSOLE_EXE", EXECUTABLE_OK, AMD64, CONSOLE, 0, 1},
+        {L"X64_DLL", EXECUTABLE_NOT_A_PROGRAM, AMD64, CONSOLE, 0, 0},
+        {L"X64_DRIVER", EXECUTABLE_NOT_A_PROGRAM, AMD64, NATIVE, 0, 0},
+    };
+    for (const FileCase &c : cases) {
+        std::wstring path;
+        if (c.variable == NULL) {
+            WCHAR self[MAX_PATH];
+            DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
+            ASSERT_TRUE(length > 0 && length < MAX_PATH);
+            path = self;
+        } else {
+            path = Environment(c.variable);
+            ASSERT_FALSE(path.empty()) << Utf8(c.variable) << " must name a file";
+        }
+        Bytes b = ReadFileStart(path);
+        ASSERT_GE(b.size(), 1024u) << Utf8(path);
+        ExecutableHeaderFacts facts;
+        EXPECT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), c.result) << Utf8(path);
+        EXPECT_EQ(facts.machine, c.machine) << Utf8(path);
+        EXPECT_EQ(facts.subsystem, c.subsystem) << Utf8(path);
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 1), c.startsOn32) << Utf8(path);
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << Utf8(path);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "InstallerFile.h"
+#include "package/PlatformClass.h"
+#include "../common/Utf8.h"
+
+namespace {
+
+std::wstring Environment(const wchar_t *name)
+{
+    WCHAR value[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value) : std::wstring();
+}
+
+std::wstring OwnPath()
+{
+    WCHAR self[MAX_PATH];
+    DWORD length = GetModuleFileNameW(NULL, self, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(self) : std::wstring();
+}
+
+bool WriteBytes(const std::wstring &path, const std::string &bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+// A program's headers with `machine` and `characteristics` in place of its own.
+std::string Patched(const std::string &program, uint16_t machine, uint16_t characteristics)
+{
+    std::string b = program;
+    size_t pe = static_cast<uint8_t>(b[0x3c]) | (static_cast<uint8_t>(b[0x3d]) << 8);
+    b[pe + 4] = static_cast<char>(machine & 0xff);
+    b[pe + 5] = static_cast<char>(machine >> 8);
+    b[pe + 4 + 18] = static_cast<char>(characteristics & 0xff);
+    b[pe + 4 + 19] = static_cast<char>(characteristics >> 8);
+    return b;
+}
+
+std::string ReadAll(const std::wstring &path)
+{
+    std::string b;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return b;
+    char chunk[65536];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, NULL) && read > 0)
+        b.append(chunk, read);
+    CloseHandle(file);
+    return b;
+}
+
+// Whether Windows itself creates a process from `path` (suspended, then ended).
+bool CreatesProcess(const std::wstring &path)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    std::wstring commandLine = L"\"" + path + L"\"";
+    if (!CreateProcessW(path.c_str(), &commandLine[0], NULL, NULL, FALSE, CREATE_SUSPENDED, NULL, NULL,
+                        &startup, &process))
+        return false;
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+struct FileCase {
+    const char *name;
+    const wchar_t *file;
+    int onWin32;  // the state in a class 1 and a class 2 system
+    int onWin64;
+};
+
+// Files of each kind in a folder of their own, removed at the end.
+class InstallerFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WCHAR temp[MAX_PATH];
+        ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+        folder_ = std::wstring(temp) + L"installer-files-" + std::to_wstring(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), NULL));
+
+        std::string x86 = ReadAll(OwnPath());
+        std::string x64 = ReadAll(Environment(L"X64_GUI_EXE"));
+        ASSERT_GT(x86.size(), 65536u) << "the test program is larger than the part that is read";
+        ASSERT_GT(x64.size(), 1024u) << "X64_GUI_EXE must name an x64 program";
+        const struct {
+            const wchar_t *name;
+            std::string bytes;
+        } files[] = {
+            {L"empty.exe", ""},
+            {L"text.exe", "[MODELINFO]\r\nMODELTITLE=a description file in the installer's place\r\n"},
+            {L"mz-junk.exe", "MZ" + std::string(4094, '\x5a')},
+            {L"cut.exe", x86.substr(0, 200)},
+            {L"x86.exe", x86},
+            {L"x86-readonly.exe", x86},
+            {L"x86-dll.exe", Patched(x86, 0x14c, 0x2102)},
+            {L"x86-unmarked.exe", Patched(x86, 0x14c, 0x0100)},
+            {L"x64.exe", x64},
+            {L"arm64.exe", Patched(x64, 0xaa64, 0x0022)},
+            {L"locked.exe", x86},
+            {L"shared.exe", x86},
+        };
+        for (const auto &f : files)
+            ASSERT_TRUE(WriteBytes(folder_ + L"\\" + f.name, f.bytes)) << Utf8(f.name);
+        ASSERT_TRUE(SetFileAttributesW((folder_ + L"\\x86-readonly.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(CreateDirectoryW((folder_ + L"\\folder.exe").c_str(), NULL));
+        // Held open for writing without sharing, as a program that is still being written.
+        locked_ = CreateFileW((folder_ + L"\\locked.exe").c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                              OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(locked_, INVALID_HANDLE_VALUE);
+        // Held open by a reader that lets others read, not write: a probe that
+        // asked for more than reading would be refused.
+        reader_ = CreateFileW((folder_ + L"\\shared.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                              OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(reader_, INVALID_HANDLE_VALUE);
+    }
+
+    void TearDown() override
+    {
+        if (locked_ != INVALID_HANDLE_VALUE)
+            CloseHandle(locked_);
+        if (reader_ != INVALID_HANDLE_VALUE)
+            CloseHandle(reader_);
+        SetFileAttributesW((folder_ + L"\\x86-readonly.exe").c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryW((folder_ + L"\\folder.exe").c_str());
+        WIN32_FIND_DATAW entry;
+        HANDLE listing = FindFirstFileW((folder_ + L"\\*.exe").c_str(), &entry);
+        if (listing != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileW((folder_ + L"\\" + entry.cFileName).c_str());
+            while (FindNextFileW(listing, &entry));
+            FindClose(listing);
+        }
+        RemoveDirectoryW(folder_.c_str());
+    }
+
+    std::wstring folder_;
+    HANDLE locked_ = INVALID_HANDLE_VALUE;
+    HANDLE reader_ = INVALID_HANDLE_VALUE;
+};
+
+const FileCase kCases[] = {
+    {"missing", L"missing.exe", INSTALLER_MISSING, INSTALLER_MISSING},
+    {"in a missing folder", L"nowhere\\Install.exe", INSTALLER_MISSING, INSTALLER_MISSING},
+    {"a folder", L"folder.exe", INSTALLER_FOLDER, INSTALLER_FOLDER},
+    {"empty", L"empty.exe", INSTALLER_EMPTY, INSTALLER_EMPTY},
+    {"a text file", L"text.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
+    {"MZ and junk", L"mz-junk.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
+    {"a program cut to 200 bytes", L"cut.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
+    {"an x86 program", L"x86.exe", INSTALLER_STARTS, INSTALLER_STARTS},
+    {"a read-only x86 program", L"x86-readonly.exe", INSTALLER_STARTS, INSTALLER_STARTS},
+    {"an x86 DLL", L"x86-dll.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
+    {"an x86 image not marked executable", L"x86-unmarked.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
+    {"an x64 program", L"x64.exe", INSTALLER_WRONG_MACHINE, INSTALLER_STARTS},
+    {"an ARM64 program", L"arm64.exe", INSTALLER_WRONG_MACHINE, INSTALLER_WRONG_MACHINE},
+    {"locked by another program", L"locked.exe", INSTALLER_UNREADABLE, INSTALLER_UNREADABLE},
+    {"open in a reader that shares reading", L"shared.exe", INSTALLER_STARTS, INSTALLER_STARTS},
+};
+
+TEST_F(InstallerFiles, StateOfEachKind)
+{
+    int platformClass = GetPlatformClass();
+    ASSERT_TRUE(platformClass == PLATFORM_CLASS_WIN32 || platformClass == PLATFORM_CLASS_WIN64);
+    for (const FileCase &c : kCases) {
+        std::wstring path = folder_ + L"\\" + c.file;
+        int expected = platformClass == PLATFORM_CLASS_WIN32 ? c.onWin32 : c.onWin64;
+        ExecutableHeaderFacts facts;
+        EXPECT_EQ(GetInstallerState(path.c_str(), platformClass, &facts), expected) << c.name;
+        EXPECT_EQ(GetInstallerState(path.c_str(), platformClass, NULL), expected) << c.name;
+        if (expected == INSTALLER_STARTS || expected == INSTALLER_WRONG_MACHINE) {
+            EXPECT_NE(facts.machine, 0) << c.name;
+        } else if (expected != INSTALLER_NOT_A_PROGRAM) {
+            EXPECT_EQ(facts.machine, 0) << c.name;
+        }
+    }
+}
+
+// The prediction against the system's own loader: a process is created from
+// exactly the files said to start. Left out: the locked file (the lock is
+// ours), the image not marked executable (this loader starts it, Windows does
+// not), and MZ with junk, which this loader, like 32-bit Windows, hands to
+// its DOS support: a process, but never an installer.
+TEST_F(InstallerFiles, StartsWhatTheSystemStarts)
+{
+    int platformClass = GetPlatformClass();
+    for (const FileCase &c : kCases) {
+        std::wstring file = c.file;
+        if (file == L"locked.exe" || file == L"x86-unmarked.exe" || file == L"mz-junk.exe")
+            continue;
+        std::wstring path = folder_ + L"\\" + file;
+        bool predicted = GetInstallerState(path.c_str(), platformClass, NULL) == INSTALLER_STARTS;
+        EXPECT_EQ(CreatesProcess(path), predicted) << c.name;
+    }
+}
+
+TEST_F(InstallerFiles, LeavesTheFileAsItWas)
+{
+    std::wstring path = folder_ + L"\\x64.exe";
+    std::string before = ReadAll(path);
+    WIN32_FILE_ATTRIBUTE_DATA was, is;
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &was));
+    GetInstallerState(path.c_str(), GetPlatformClass(), NULL);
+    ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &is));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(CompareFileTime(&was.ftLastWriteTime, &is.ftLastWriteTime), 0);
+    // No handle is left open: the file can be taken whole at once.
+    HANDLE whole = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_NE(whole, INVALID_HANDLE_VALUE);
+    if (whole != INVALID_HANDLE_VALUE)
+        CloseHandle(whole);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// libFuzzer entry for the executable header reader: any bytes, any length.
+// Built natively with AddressSanitizer and UndefinedBehaviorSanitizer, so a
+// read past the buffer or an overflow ends the run. libFuzzer hands over a
+// copy of exactly `size` bytes, so the buffer ends where the input does.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ExecutableHeader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ExecutableHeaderFacts facts;
+    memset(&facts, 0xa5, sizeof(facts));
+    int result = ReadExecutableHeader(data, size, &facts);
+    if (result < EXECUTABLE_OK || result > EXECUTABLE_NOT_A_PROGRAM)
+        abort();
+    // What was not read as a program must never be said to start.
+    for (int platformClass = 0; platformClass <= 3; platformClass++) {
+        int starts = ExecutableStartsOnPlatform(&facts, platformClass);
+        if (starts != 0 && (result != EXECUTABLE_OK || starts != 1))
+            abort();
+    }
+    return 0;
+}
