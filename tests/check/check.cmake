@@ -8,6 +8,7 @@ find_path(WINE_X64_PROGRAMS notepad.exe
 add_executable(check_tests
   check/ExecutableHeaderTest.cpp
   check/InstallerFileTest.cpp
+  check/PackageGuideTest.cpp
 )
 target_link_libraries(check_tests PRIVATE SetupCheckCore gtest_main)
 add_dependencies(check_tests Setup startup_baseline)
@@ -18,6 +19,7 @@ set(check_env
   X64_GUI_EXE=Z:${WINE_X64_PROGRAMS}/notepad.exe
   X64_CONSOLE_EXE=Z:${WINE_X64_PROGRAMS}/cmd.exe
   X64_DLL=Z:${WINE_X64_PROGRAMS}/kernel32.dll
-  X64_DRIVER=Z:${WINE_X64_PROGRAMS}/fltmgr.sys)
+  X64_DRIVER=Z:${WINE_X64_PROGRAMS}/fltmgr.sys
+  PACKAGES_MD=Z:${PROJECT_SOURCE_DIR}/docs/packages.md)
 add_wine_test(check.win32 win32 ENV ${check_env} COMMAND $<TARGET_FILE:check_tests>)
 add_wine_test(check.win64 win64 ENV ${check_env} COMMAND $<TARGET_FILE:check_tests>)

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/LanguageCatalogue.h"
+
+namespace {
+
+struct GuideRow {
+    int code;
+    std::string folder;              // the text between the backquotes of the Folder cell
+    std::vector<std::string> langIds;  // the backquoted words of the last cell
+};
+
+std::string ReadGuide()
+{
+    WCHAR path[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"PACKAGES_MD", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::string();
+    std::string text;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, NULL) && read > 0)
+        text.append(chunk, read);
+    CloseHandle(file);
+    return text;
+}
+
+std::vector<std::string> Cells(const std::string &line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(line.substr(1));
+    while (std::getline(in, cell, '|')) {
+        size_t first = cell.find_first_not_of(' ');
+        size_t last = cell.find_last_not_of(" \r");
+        cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
+    }
+    return cells;
+}
+
+std::vector<std::string> Quoted(const std::string &cell)
+{
+    std::vector<std::string> words;
+    for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+        size_t close = cell.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        words.push_back(cell.substr(open + 1, close - open - 1));
+        open = close + 1;
+    }
+    return words;
+}
+
+// The rows of the table under "## Folder names", up to the next heading.
+std::vector<GuideRow> FolderTable(const std::string &guide)
+{
+    std::vector<GuideRow> rows;
+    std::istringstream in(guide);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, 1, "#") == 0) {
+            inSection = line == "## Folder names";
+            continue;
+        }
+        if (!inSection || line.compare(0, 2, "| ") != 0 || line.size() < 3 || !isdigit(static_cast<unsigned char>(line[2])))
+            continue;
+        std::vector<std::string> cells = Cells(line);
+        GuideRow row = {atoi(cells[0].c_str()), "", {}};
+        std::vector<std::string> folder = cells.size() > 1 ? Quoted(cells[1]) : std::vector<std::string>();
+        row.folder = folder.size() == 1 && cells[1] == "`" + folder[0] + "`" ? folder[0] : "(not one quoted name)";
+        if (cells.size() > 3)
+            row.langIds = Quoted(cells[3]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::wstring Wide(const std::string &ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::string Narrow(const WCHAR *text)
+{
+    std::string out;
+    for (; *text; text++)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+// The guide's table of folder names is the catalogue's, row for row, so that
+// what authors read is what the launcher matches.
+TEST(PackageGuide, FolderNamesAreTheCatalogue)
+{
+    std::string guide = ReadGuide();
+    ASSERT_FALSE(guide.empty()) << "PACKAGES_MD must name docs/packages.md";
+    std::vector<GuideRow> rows = FolderTable(guide);
+    ASSERT_EQ(rows.size(), 27u) << "rows in the table under \"## Folder names\"";
+    for (size_t i = 0; i < rows.size(); i++) {
+        const GuideRow &row = rows[i];
+        EXPECT_EQ(row.code, LANGUAGE_CODE_FIRST + static_cast<int>(i)) << "row " << i + 1 << ": codes in order";
+        WCHAR folder[LANGUAGE_FOLDER_NAME_SIZE];
+        FolderNameFromLanguageCode(row.code, folder);
+        EXPECT_EQ(row.folder, Narrow(folder)) << "code " << row.code;
+        EXPECT_EQ(LanguageCodeFromFolderName(Wide(row.folder).c_str()), row.code) << row.folder;
+    }
+}
+
+// The system languages each row names are those the catalogue maps to its
+// code, all of them and no other.
+TEST(PackageGuide, SystemLanguagesAreTheCatalogue)
+{
+    std::vector<GuideRow> rows = FolderTable(ReadGuide());
+    ASSERT_EQ(rows.size(), 27u);
+    std::map<unsigned long, int> listed;
+    for (const GuideRow &row : rows) {
+        for (const std::string &word : row.langIds) {
+            char *end = NULL;
+            unsigned long langId = strtoul(word.c_str(), &end, 16);
+            ASSERT_TRUE(word.size() == 4 && *end == '\0') << "\"" << word << "\" in the row of " << row.folder;
+            EXPECT_EQ(listed.count(langId), 0u) << word << " is named twice";
+            listed[langId] = row.code;
+            EXPECT_EQ(LanguageCodeFromLangId(static_cast<LANGID>(langId)), row.code) << word;
+        }
+    }
+    for (unsigned long langId = 0; langId <= 0xffff; langId++) {
+        int code = LanguageCodeFromLangId(static_cast<LANGID>(langId));
+        if (code != LANGUAGE_CODE_ENGLISH) {
+            EXPECT_EQ(listed.count(langId) ? listed[langId] : 0, code) << std::hex << langId << " is not in the guide";
+        }
+    }
+}
+
+}  // namespace
