@@ -109,7 +109,8 @@ int wmain(int argc, wchar_t **argv)
     // The launcher's own path is under MAX_PATH; a root far past it is no package.
     if (root.size() >= PATH_BUFFER_SIZE / 2)
         return Fail(L"the package root is " + std::to_wstring(root.size()) + L" characters long: " + root);
-    DWORD attributes = GetFileAttributesW((root + L"\\").c_str());
+    // A bare drive names its current folder; its root is the drive with a separator.
+    DWORD attributes = GetFileAttributesW((root.size() == 2 ? root + L"\\" : root).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return Fail(L"cannot read the package root " + root + L": " +
                     (attributes == INVALID_FILE_ATTRIBUTES ? L"no such folder" : L"it is a file"));

@@ -100,6 +100,17 @@ LPCWSTR NameProblemFromName(LPCWSTR name)
     return NULL;
 }
 
+BOOL IsTextInCodePage(const BYTE *bytes, size_t size)
+{
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+        return FALSE;
+    for (size_t i = 0; i < size; i++) {
+        if (bytes[i] >= 0x80)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 int LongestRootForPath(size_t rootLength, size_t length)
 {
     return static_cast<int>(MAX_PATH - 1) - static_cast<int>(length - rootLength);
@@ -301,6 +312,12 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                                                               : L" is missing") +
                            L": when " + where + L" is listed last the caption is empty; add [MODELINFO] "
                            L"MODELTITLE=<model> to it.");
+        else if (item.descriptionInCodePage)
+            AddFinding(findings, "title-in-code-page", FINDING_WARNING, c, where,
+                       description + L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads "
+                       L"it in the system's ANSI code page, so the title (read here as " + Quoted(item.title) +
+                           L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order "
+                           L"mark.");
         else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size())
             AddFinding(findings, "title-cut", FINDING_WARNING, c, where,
                        L"The title in " + description + L" has " + Number(item.storedTitleLength) +

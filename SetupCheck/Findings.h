@@ -36,6 +36,11 @@ int LanguageCodeFromNearName(LPCWSTR name, BOOL *caseOnly);
 // blank, a character Windows forbids, a device name), or NULL when it can.
 LPCWSTR NameProblemFromName(LPCWSTR name);
 
+// Whether a description file's bytes are read through the system's ANSI code
+// page with letters outside ASCII in them: no UTF-16 byte order mark, and a
+// byte of 0x80 or more (UTF-8 without a mark among them).
+BOOL IsTextInCodePage(const BYTE *bytes, size_t size);
+
 // The longest package root, in characters, at which a path of `length`
 // characters under `rootLength` characters of root still stays below MAX_PATH.
 int LongestRootForPath(size_t rootLength, size_t length);

@@ -1,5 +1,6 @@
 #include "PackageFacts.h"
 
+#include "Findings.h"
 #include "InstallerFile.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"
@@ -31,6 +32,20 @@ static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
     return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
 }
 
+// Whether the file's first bytes are text read through the ANSI code page.
+static bool IsFileInCodePage(LPCWSTR path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    static const DWORD kRoom = 65536;
+    std::vector<BYTE> bytes(kRoom);
+    DWORD read = 0;
+    BOOL ok = ReadFile(file, bytes.data(), kRoom, &read, NULL);
+    CloseHandle(file);
+    return ok && IsTextInCodePage(bytes.data(), read);
+}
+
 // The launcher's listing hands each folder here, in its order.
 static void CALLBACK AddListedItem(LPCWSTR folderName, int code, LPARAM param)
 {
@@ -55,6 +70,8 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     item->description = path;
     DWORD attributes = GetFileAttributesW(path);
     item->descriptionExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+
+    item->descriptionInCodePage = item->descriptionExists && IsFileInCodePage(path);
 
     WCHAR title[PATH_BUFFER_SIZE];
     GetModelTitle(root, item->folder.c_str(), title);

@@ -27,6 +27,7 @@ struct ItemFacts {
     ExecutableHeaderFacts header;
     std::wstring description;   // the description file the launcher reads for it
     bool descriptionExists;     // a file is there (a folder of that name is not)
+    bool descriptionInCodePage; // its text is read in the ANSI code page and is not all ASCII
     std::wstring title;         // the title as the launcher reads it
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
 };

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Runs the package checker on a table of packages under Wine.
+
+Each case (see case() below) is a package tree, the checker's arguments, and
+what it must report: its exit code, the error and warning findings exactly (as
+(id, class, folder)), notes that must be there, words a finding's message must
+hold, the items of each platform in listing order, the captions, and text that
+must appear on stdout or stderr. Every case also checks that the package is
+byte-for-byte unchanged afterwards.
+
+  checker_runner.py --checker EXE --standin EXE --wine-root DIR --work DIR [--only NAME]
+"""
+
+import argparse
+import importlib.util
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
+                             host_env, lay_out_tree, snapshot_tree, windows_path)
+
+ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
+
+# Programs Wine ships as real PE files: an x64 one, and an x86 one that is not ours.
+X64_PROGRAM = ("win64", "drive_c/windows/system32/notepad.exe")
+X86_PROGRAM = ("win64", "drive_c/windows/syswow64/notepad.exe")
+
+
+def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), notes=(), messages=None,
+         items=None, captions=None, stdout_has=(), stderr_has=(), modes=None, without_dac_override=False,
+         root_length=None, env=None, from_root=False):
+    """One checker run as plain data.
+
+    tree: relative path -> text, bytes, INSTALLER, DIRECTORY, or a (prefix,
+      path) pair naming a file of a Wine prefix to copy.
+    findings: every error and warning as (id, class or None, folder or None);
+      nothing else may be reported at those severities.
+    messages: {(id, folder): [words]} that the message of that finding holds.
+    items: {class: [(folder, code, starts), ...]} in listing order.
+    captions: {class: caption or None}.
+    root_length: the package root is padded with nested folders to exactly this
+      many characters of Windows path.
+    from_root: the checker is copied into the package root and run from there,
+      as a package author would drop it beside Setup.exe.
+    """
+    return {"name": name, "tree": tree, "args": list(args), "json": json_output, "exit_code": exit_code,
+            "findings": sorted(findings, key=str), "notes": list(notes), "messages": dict(messages or {}),
+            "items": items, "captions": captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
+            "modes": dict(modes or {}), "without_dac_override": without_dac_override, "root_length": root_length,
+            "from_root": from_root, "env": dict(env or {"LC_ALL": "en_US.UTF-8"})}
+
+
+def load_cases():
+    path = os.path.join(HERE, "table_packages.py")
+    found = importlib.util.spec_from_file_location("table_packages", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module.CASES
+
+
+def padded_root(work, length):
+    """A package folder below `work` whose Windows path has exactly `length` characters."""
+    root = os.path.join(work, "pkg")
+    missing = length - len(windows_path(root))
+    parts = []
+    while missing > 0:
+        size = missing - 1 if missing <= 101 else min(100, missing - 3)
+        parts.append("d" * size)
+        missing -= size + 1
+    return os.path.join(root, *parts)
+
+
+def lay_out(args, c, root):
+    files = {k: v for k, v in c["tree"].items() if not isinstance(v, tuple)}
+    lay_out_tree(root, files, args.standin)
+    for relative, content in c["tree"].items():
+        if isinstance(content, tuple):
+            target = os.path.join(root, *relative.split("/"))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(os.path.join(args.wine_root, content[0], content[1]), target)
+    apply_modes(root, c["modes"])
+
+
+def stop_wineserver(args, prefix):
+    env = dict(host_env(), WINEPREFIX=os.path.join(args.wine_root, prefix))
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL, timeout=60)
+
+
+def run_case(args, c):
+    work = os.path.join(args.work, c["name"])
+    if os.path.exists(work):
+        subprocess.run(["chmod", "-R", "u+rwx", work])
+        shutil.rmtree(work)
+    root = padded_root(work, c["root_length"]) if c["root_length"] else os.path.join(work, "pkg")
+    lay_out(args, c, root)
+    checker = args.checker
+    if c["from_root"]:
+        checker = os.path.join(root, "SetupCheck.exe")
+        shutil.copyfile(args.checker, checker)
+    before = snapshot_tree(os.path.join(work, "pkg"))
+
+    prefix = "nodac" if c["without_dac_override"] else "win32"
+    restriction = WITHOUT_DAC_OVERRIDE if c["without_dac_override"] and os.geteuid() == 0 else []
+    if c["without_dac_override"]:
+        stop_wineserver(args, prefix)  # so that it too starts restricted
+    arguments = [a.replace(ROOT, windows_path(root)) for a in c["args"]]
+    if c["json"]:
+        arguments = ["--json"] + arguments
+    pairs = ["%s=%s" % kv for kv in sorted(c["env"].items())]
+    command = restriction + [RUN_SH, args.wine_root, prefix] + pairs + ["--", checker] + arguments
+    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if c["without_dac_override"]:
+        stop_wineserver(args, prefix)
+    stdout, stderr = run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")
+
+    failures = compare_snapshots(before, snapshot_tree(os.path.join(work, "pkg")))
+    if run.returncode != c["exit_code"]:
+        failures.append("exit code %d, want %d" % (run.returncode, c["exit_code"]))
+    for text in c["stdout_has"]:
+        if text not in stdout:
+            failures.append("stdout lacks %r" % text)
+    for text in c["stderr_has"]:
+        if text not in stderr:
+            failures.append("stderr lacks %r: %r" % (text, stderr))
+    if c["json"] and c["exit_code"] in (0, 1):
+        try:
+            report = json.loads(stdout)
+        except ValueError as error:
+            return failures + ["stdout is no JSON object (%s): %r" % (error, stdout[:300])], stdout
+        failures += check_report(c, report, windows_path(root))
+    return failures, stdout + stderr
+
+
+def check_report(c, report, root):
+    failures = []
+    if report["root"] != root:
+        failures.append("root %r, want %r" % (report["root"], root))
+    got = sorted(((f["id"], f["class"], f["folder"]) for f in report["findings"] if f["severity"] != "note"), key=str)
+    want = [tuple(f) for f in c["findings"]]
+    if got != want:
+        failures.append("findings %s, want %s" % (got, want))
+    notes = [f["id"] for f in report["findings"] if f["severity"] == "note"]
+    for note in c["notes"]:
+        if note not in notes:
+            failures.append("note %s missing: %s" % (note, notes))
+    for (finding_id, folder), words in c["messages"].items():
+        found = [f["message"] for f in report["findings"] if f["id"] == finding_id and f["folder"] == folder]
+        if not found:
+            failures.append("no %s finding for %s" % (finding_id, folder))
+        for word in words:
+            if found and word not in found[0]:
+                failures.append("the %s message for %s lacks %r: %r" % (finding_id, folder, word, found[0]))
+    for platform in report["platforms"]:
+        cls = platform["class"]
+        if c["items"] is not None and cls in c["items"]:
+            items = [(i["folder"], i["code"], i["starts"]) for i in platform["items"]]
+            if items != [tuple(i) for i in c["items"][cls]]:
+                failures.append("class %d items %s, want %s" % (cls, items, c["items"][cls]))
+            for i in platform["items"]:
+                if not i["installer"].startswith(root + "\\"):
+                    failures.append("installer %s is not below the root %s" % (i["installer"], root))
+        if c["captions"] is not None and cls in c["captions"] and platform["caption"] != c["captions"][cls]:
+            failures.append("class %d caption %r, want %r" % (cls, platform["caption"], c["captions"][cls]))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--checker", required=True)
+    parser.add_argument("--standin", required=True)
+    parser.add_argument("--wine-root", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--only")
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+    cases = [c for c in load_cases() if not args.only or c["name"] == args.only]
+    failed = 0
+    for c in cases:
+        failures, output = run_case(args, c)
+        if failures:
+            failed += 1
+            print("FAIL %s" % c["name"])
+            for f in failures:
+                print("     " + f)
+            print("     output: " + output[:3000].replace("\n", "\n             "))
+        else:
+            print("ok   %s" % c["name"])
+            if args.verbose:
+                print(output)
+    print("%d of %d cases failed" % (failed, len(cases)) if failed else "all %d cases passed" % len(cases))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

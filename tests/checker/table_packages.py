@@ -1,0 +1,128 @@
+"""Packages with the checker's findings and predictions expected: a clean one,
+and one group of mistakes per kind."""
+
+from checker_runner import ROOT, X64_PROGRAM, case
+from scenario_runner import DIRECTORY, INSTALLER, language_folder as lang, package
+
+ENGLISH, FRENCH, GERMAN, ITALIAN, SPANISH = 156, 158, 159, 162, 173
+STARTS, DEAD = True, False
+
+CLEAN = package(lang("WIN32", "English", "Model 9"), lang("WIN32", "German", "Model 9"),
+                lang("WIN64", "English", "Model 9"), lang("WIN64", "German", "Model 9"))
+
+UTF16_DESCRIPTION = "\ufeff[MODELINFO]\r\nMODELTITLE=Modèle Ωmega 日本語\r\n".encode("utf-16-le")
+
+CASES = [
+    case("clean", CLEAN, notes=["deepest-root", "nothing-on-9x"],
+         items={1: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)],
+                2: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)]},
+         captions={1: "Model 9", 2: "Model 9"}),
+    # A title outside ASCII, stored as Windows reads it whatever the code page.
+    case("clean.text", package(CLEAN, lang("WIN32", "French", description=False), lang("WIN64", "French"),
+                               {"WIN32/French/DRVINFO.INI": UTF16_DESCRIPTION}),
+         json_output=False, findings=[("titles-differ", None, None)],
+         stdout_has=["WIN32, for 32-bit Windows", "WIN64, for 64-bit Windows", '"Modèle Ωmega 日本語"',
+                     "0 errors, 1 warning, 2 notes"]),
+
+    # Without a root the checker reads the folder it sits in.
+    case("clean.beside_the_launcher", CLEAN, args=[], from_root=True, notes=["deepest-root"],
+         captions={1: "Model 9", 2: "Model 9"}),
+
+    # Every way an installer can fail to start, and an x64 program that starts only below WIN64.
+    case("installers",
+         package(lang("WIN32", "English", "M", installer=False), lang("WIN32", "German", "M", installer=False),
+                 {"WIN32/German/Install.exe": DIRECTORY}, lang("WIN32", "French", "M", installer=False),
+                 {"WIN32/French/Install.exe": b""},
+                 lang("WIN32", "Italian", "M", installer="MZ and then no program at all"),
+                 lang("WIN32", "Spanish", "M", installer=False), {"WIN32/Spanish/Install.exe": X64_PROGRAM},
+                 lang("WIN64", "English", "M", installer=False), {"WIN64/English/Install.exe": X64_PROGRAM},
+                 lang("WIN64", "German", "M"), lang("WIN64", "French", "M"), lang("WIN64", "Italian", "M"),
+                 lang("WIN64", "Spanish", "M")),
+         exit_code=1,
+         findings=[("installer-missing", 1, "WIN32\\English"), ("installer-is-folder", 1, "WIN32\\German"),
+                   ("installer-empty", 1, "WIN32\\French"), ("installer-not-a-program", 1, "WIN32\\Italian"),
+                   ("installer-wrong-machine", 1, "WIN32\\Spanish")],
+         messages={("installer-wrong-machine", "WIN32\\Spanish"): ["0x8664", "32-bit (x86)"]},
+         items={1: [("English", ENGLISH, DEAD), ("French", FRENCH, DEAD), ("German", GERMAN, DEAD),
+                    ("Italian", ITALIAN, DEAD), ("Spanish", SPANISH, DEAD)]}),
+
+    # Names that count as English, with a guess at what was meant; names no Windows medium holds.
+    case("names",
+         package(lang("WIN32", "English", "M"), lang("WIN32", "German", "M"), lang("WIN32", "german", "M"),
+                 lang("WIN32", "Germn", "M"), lang("WIN32", "Common", "M"), lang("WIN32", "German.", "M"),
+                 lang("WIN32", "a*b", "M")),
+         exit_code=1,
+         findings=[("case-twins", 1, "WIN32\\German"), ("name-not-on-windows", 1, "WIN32\\German."),
+                   ("name-not-on-windows", 1, "WIN32\\a*b"),
+                   ("folder-counts-as-english", 1, "WIN32\\german"), ("folder-counts-as-english", 1, "WIN32\\Germn"),
+                   ("folder-counts-as-english", 1, "WIN32\\Common"), ("folder-counts-as-english", 1, "WIN32\\German."),
+                   ("folder-counts-as-english", 1, "WIN32\\a*b"), ("several-english-items", 1, "WIN32"),
+                   # No file can be opened by a path with "*" in it.
+                   ("title-missing", 1, "WIN32\\a*b"),
+                   ("platform-folder-missing", 2, "WIN64")],
+         messages={("folder-counts-as-english", "WIN32\\german"): ['"German"', "letter case"],
+                   ("folder-counts-as-english", "WIN32\\Germn"): ['"German"', "near spelling", "which starts"],
+                   ("name-not-on-windows", "WIN32\\German."): ["ends with a dot"],
+                   ("several-english-items", "WIN32"): ["6 times"]}),
+    # An item that counts as English starts the English installer, which is not there.
+    case("names.no_english_folder",
+         package(lang("WIN32", "Common", "M"), lang("WIN32", "German", "M"),
+                 lang("WIN64", "Common", "M"), lang("WIN64", "German", "M")),
+         exit_code=1,
+         findings=[("folder-counts-as-english", 1, "WIN32\\Common"), ("folder-counts-as-english", 2, "WIN64\\Common"),
+                   ("installer-missing", 1, "WIN32\\Common"), ("installer-missing", 2, "WIN64\\Common")],
+         messages={("folder-counts-as-english", "WIN32\\Common"): ["Win32\\English\\Install.exe", "does not start"]},
+         items={1: [("Common", ENGLISH, DEAD), ("German", GERMAN, STARTS)]}),
+
+    # Platform folders: none, a file, empty, one side only.
+    case("platforms.none", {"README.TXT": "no platform folders"}, exit_code=1,
+         findings=[("no-platform-folder", None, None)], items={1: [], 2: []}, captions={1: None, 2: None}),
+    case("platforms.file_and_empty", package({"WIN32": DIRECTORY, "WIN64": "a file"}), exit_code=1,
+         findings=[("platform-folder-empty", 1, "WIN32"), ("platform-folder-is-file", 2, "WIN64")],
+         captions={1: None, 2: None}),
+    # Languages on one side only; 64-bit folders whose description file below WIN32 is missing.
+    case("platforms.one_sided",
+         package(lang("WIN32", "English", "M"), lang("WIN32", "German", "M"),
+                 lang("WIN64", "English", "M"), lang("WIN64", "French", "M", description=False)),
+         findings=[("language-on-one-platform", 1, "WIN32\\German"), ("language-on-one-platform", 2, "WIN64\\French"),
+                   ("win64-without-description", 2, "WIN64\\French")],
+         items={2: [("English", ENGLISH, STARTS), ("French", FRENCH, STARTS)]}),
+    # Mode 000 without root's override: the listing cannot start.
+    case("platforms.unreadable", package(lang("WIN32", "English", "M"), lang("WIN64", "English", "M")),
+         modes={"WIN32": 0o000}, without_dac_override=True, exit_code=1,
+         findings=[("platform-folder-unreadable", 1, "WIN32"), ("win64-without-description", 2, "WIN64\\English")],
+         items={1: [], 2: [("English", ENGLISH, STARTS)]},
+         captions={1: None}),
+
+    # Titles: different, missing, cut by the launcher, in UTF-8 that Windows reads as ANSI.
+    case("titles",
+         package(lang("WIN32", "English", "Model A"), lang("WIN32", "German", "Model B"),
+                 lang("WIN32", "French", None), lang("WIN32", "Italian", "x" * 2000), lang("WIN32", "Thai", "Modèle")),
+         findings=[("titles-differ", None, None), ("title-missing", 1, "WIN32\\French"),
+                   ("title-cut", 1, "WIN32\\Italian"), ("title-in-code-page", 1, "WIN32\\Thai"),
+                   ("platform-folder-missing", 2, "WIN64")],
+         messages={("title-cut", "WIN32\\Italian"): ["2000", "1023"]}),
+
+    # Lengths: the installer and description paths reach 260 characters under a deep root.
+    case("lengths.paths", package(lang("WIN32", "English", "M"), lang("WIN32", "German", "M")), root_length=236,
+         exit_code=1,
+         findings=[("installer-path-too-long", 1, "WIN32\\English"), ("installer-path-too-long", 1, "WIN32\\German"),
+                   ("description-path-too-long", 1, "WIN32\\English"), ("description-path-too-long", 1, "WIN32\\German"),
+                   ("platform-folder-missing", 2, "WIN64")],
+         items={1: [("English", ENGLISH, DEAD), ("German", GERMAN, DEAD)]}, captions={1: ""}),
+    case("lengths.launcher", package(lang("WIN32", "English", "M")), root_length=250, exit_code=1,
+         findings=[("launcher-path-too-long", None, None), ("installer-path-too-long", 1, "WIN32\\English"),
+                   ("description-path-too-long", 1, "WIN32\\English"), ("platform-folder-missing", 2, "WIN64")]),
+    # Just short enough: the note names the deepest root at which everything still works.
+    case("lengths.deepest_root", package(lang("WIN32", "English", "M"), lang("WIN32", "Portuguese", "M")),
+         root_length=200, findings=[("platform-folder-missing", 2, "WIN64")],
+         messages={("deepest-root", None): ["up to 230 characters", "this root has 200"]}),
+
+    # Arguments and roots that cannot be used.
+    case("arguments.no_such_root", {}, args=[ROOT + "\\missing"], exit_code=2, stderr_has=["cannot read the package root"]),
+    case("arguments.root_is_file", {"file": "x"}, args=[ROOT + "\\file"], exit_code=2, stderr_has=["it is a file"]),
+    case("arguments.unknown_option", {}, args=["--frobnicate", ROOT], exit_code=2,
+         stderr_has=["unknown option --frobnicate", "Usage:"]),
+    case("arguments.two_roots", {}, args=[ROOT, ROOT], exit_code=2, stderr_has=["one package root only"]),
+    case("arguments.help", {}, args=["--help"], json_output=False, stdout_has=["Usage: SetupCheck.exe", "Exit code"]),
+]
