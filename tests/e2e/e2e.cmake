@@ -10,6 +10,9 @@ target_link_libraries(e2e_probe PRIVATE e2e_json user32 gdi32 shell32)
 add_executable(e2e_standin WIN32 e2e/standin.cpp)
 target_link_libraries(e2e_standin PRIVATE e2e_json)
 
+add_executable(e2e_starter WIN32 e2e/starter.cpp)
+target_link_libraries(e2e_starter PRIVATE project_warnings shell32)
+
 # One CTest test per scenario group; the groups come from the tables themselves.
 find_program(PYTHON3 python3 REQUIRED)
 set(E2E_RUNNER ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scenario_runner.py)
@@ -21,6 +24,7 @@ foreach(group IN LISTS E2E_GROUPS)
   add_test(NAME e2e.${group}
     COMMAND ${PYTHON3} ${E2E_RUNNER} --group ${group}
       --setup $<TARGET_FILE:Setup> --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>
+      --starter $<TARGET_FILE:e2e_starter>
       --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/e2e)
   set_tests_properties(e2e.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
 endforeach()

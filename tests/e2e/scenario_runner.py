@@ -14,7 +14,7 @@ each group is one CTest test.
 
   scenario_runner.py --list-groups
   scenario_runner.py --group GROUP --setup EXE --probe EXE --standin EXE \
-      --wine-root DIR --work DIR [--only NAME] [--verbose]
+      --starter EXE --wine-root DIR --work DIR [--only NAME] [--verbose]
 """
 
 import argparse
@@ -121,7 +121,8 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       that no other test uses at the same time.
     from_unix: start the launcher by its Unix path, as a file manager would,
       rather than by its Windows path (Wine refuses a Windows path of 260
-      characters or more).
+      characters or more). Otherwise the starter starts it, holding an
+      inheritable handle that no installer may receive.
     env: variables for the launcher (and the probe); a UTF-8 English locale when
       no locale variable is given.
     package_dir: the package root's folder name below the scenario's work folder.
@@ -405,19 +406,29 @@ def run_scenario(args, s):
     try:
         with open(os.path.join(work, "launcher.log"), "wb") as log:
             started = time.monotonic()
-            process = subprocess.Popen(wine_command(args, s, launcher_env, start_as, []),
+            # A Windows parent that holds an inheritable handle starts the
+            # launcher, so that the installer shows whether it was handed on.
+            start = [start_as, []] if s["from_unix"] else [args.starter, [launcher]]
+            process = subprocess.Popen(wine_command(args, s, launcher_env, *start),
                                        env=host_env(), cwd=cwd, stdout=log, stderr=log, start_new_session=True)
         try:
             probe_args = ["dialog", launcher, s["answer"], "--timeout", str(PROBE_TIMEOUT_MS)]
             if s["select"] is not None:
                 probe_args += ["--select", str(s["select"])]
-            probe = subprocess.run(wine_command(args, s, env, args.probe, probe_args), env=host_env(),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=3 * EXIT_BOUND_S)
-            facts["probe_stderr"] = probe.stderr.decode("utf-8", "replace")
+            # Files, not pipes: when the probe is the prefix's first process, the
+            # wineserver it starts keeps its output open until the server ends.
+            with open(os.path.join(work, "probe.out"), "w+b") as out, \
+                    open(os.path.join(work, "probe.err"), "w+b") as err:
+                subprocess.run(wine_command(args, s, env, args.probe, probe_args), env=host_env(),
+                               stdout=out, stderr=err, timeout=3 * EXIT_BOUND_S)
+                out.seek(0)
+                err.seek(0)
+                probe_out, probe_err = out.read(), err.read()
+            facts["probe_stderr"] = probe_err.decode("utf-8", "replace")
             try:
-                facts["probe"] = json.loads(probe.stdout.decode("utf-8"))
+                facts["probe"] = json.loads(probe_out.decode("utf-8"))
             except ValueError:
-                facts["probe"] = {"found": False, "raw": probe.stdout.decode("utf-8", "replace")}
+                facts["probe"] = {"found": False, "raw": probe_out.decode("utf-8", "replace")}
             try:
                 facts["exit_code"] = process.wait(timeout=max(1.0, started + EXIT_BOUND_S - time.monotonic()))
                 facts["seconds_to_exit"] = round(time.monotonic() - started, 1)
@@ -597,6 +608,11 @@ def check_launch(s, facts, token, root, cwd):
         failures.append("installer's current directory %r, want the launcher's %r" % (start["cwd"], cwd))
     if start["token"] != token:
         failures.append("installer's E2E_TOKEN %r, want the launcher's %r" % (start["token"], token))
+    if start.get("inherit") is None:
+        failures.append("the launcher was not started by a parent holding an inheritable handle")
+    elif start["inherit"]["held"]:
+        failures.append("the installer holds the handle %s that the launcher's parent made inheritable"
+                        % start["inherit"]["handle"])
     if expect.get("outlives"):
         if start["pid"] not in [c["pid"] for c in children]:
             failures.append("the installer (pid %s) was not alive when the launcher had exited (children %s)"
@@ -654,6 +670,7 @@ def main():
     parser.add_argument("--setup")
     parser.add_argument("--probe")
     parser.add_argument("--standin")
+    parser.add_argument("--starter", help="the program that starts the launcher holding an inheritable handle")
     parser.add_argument("--wine-root")
     parser.add_argument("--work")
     args = parser.parse_args()

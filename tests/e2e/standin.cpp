@@ -1,7 +1,10 @@
 // Stands in for a language's Install.exe: records how it was started, to the
 // file named by E2E_RECORD, one JSON object per line, in UTF-8. With
 // E2E_LINGER_MS it stays that long and then records its end, so a test can see
-// it run on after the launcher has gone.
+// it run on after the launcher has gone. With E2E_INHERIT_HANDLE and
+// E2E_INHERIT_SECRET (set by the probe's start mode) it records whether it holds
+// that handle: a handle value alone could name another object of this process,
+// so the handle counts as held only when it maps a view that holds the secret.
 #include <windows.h>
 
 #include <string>
@@ -30,6 +33,19 @@ static std::wstring GetCurrentDirectoryText(void)
     return std::wstring(path, length < 32768 ? length : 0);
 }
 
+static BOOL IsInheritedMappingHeld(const std::wstring &handleText, const std::wstring &secret)
+{
+    HANDLE mapping = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(wcstoul(handleText.c_str(), NULL, 10)));
+    const char *view = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    if (view == NULL)
+        return FALSE;
+    BOOL held = TRUE;
+    for (size_t i = 0; i <= secret.size() && held; i++)
+        held = view[i] == (i < secret.size() ? static_cast<char>(secret[i]) : '\0');
+    UnmapViewOfFile(view);
+    return held;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     BOOL haveRecord, haveToken, haveLinger;
@@ -39,12 +55,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     std::wstring token = GetEnvironmentText(L"E2E_TOKEN", &haveToken);
     std::wstring linger = GetEnvironmentText(L"E2E_LINGER_MS", &haveLinger);
     std::wstring module = GetOwnModulePath();
+    BOOL haveHandle, haveSecret;
+    std::wstring inheritHandle = GetEnvironmentText(L"E2E_INHERIT_HANDLE", &haveHandle);
+    std::wstring inheritSecret = GetEnvironmentText(L"E2E_INHERIT_SECRET", &haveSecret);
+    std::string inherit = "null";
+    if (haveHandle && haveSecret)
+        inherit = std::string("{\"handle\":") + JsonStringFromWide(inheritHandle) + ",\"held\":" +
+                  (IsInheritedMappingHeld(inheritHandle, inheritSecret) ? "true" : "false") + "}";
 
     std::string line = "{\"event\":\"start\",\"pid\":" + std::to_string(GetCurrentProcessId()) +
                        ",\"module\":" + JsonStringFromWide(module) +
                        ",\"command_line\":" + JsonStringFromWide(GetCommandLineW()) +
                        ",\"cwd\":" + JsonStringFromWide(GetCurrentDirectoryText()) +
-                       ",\"token\":" + (haveToken ? JsonStringFromWide(token) : std::string("null")) + "}";
+                       ",\"token\":" + (haveToken ? JsonStringFromWide(token) : std::string("null")) +
+                       ",\"inherit\":" + inherit + "}";
     if (!AppendLineToFile(record.c_str(), line))
         return 3;
 
