@@ -4,3 +4,8 @@ add_test(NAME checker.packages
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
     --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/checker)
 set_tests_properties(checker.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+
+# The guide's table of findings against the ids and severities in the code.
+add_test(NAME checker.finding_ids
+  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/finding_ids.py
+    ${PROJECT_SOURCE_DIR}/SetupCheck/Findings.cpp ${PROJECT_SOURCE_DIR}/docs/packages.md)
