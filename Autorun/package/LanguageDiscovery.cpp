@@ -48,9 +48,9 @@ void GetModelTitle(LPCWSTR root, LPCWSTR folderName, LPWSTR title)
 // What the listing hands to the dialog while the list is filled.
 struct FillState {
     HWND dialog;
-    LPCWSTR root;
     int systemCode;
     int preselection;
+    WCHAR lastFolderName[MAX_PATH];  // empty until a folder is listed
 };
 
 static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM param)
@@ -59,19 +59,24 @@ static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM para
     if (code == state->systemCode)
         state->preselection = state->systemCode;
     AddLanguageItem(state->dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
-
-    WCHAR title[PATH_BUFFER_SIZE];
-    GetModelTitle(state->root, folderName, title);
-    SetWindowTextW(state->dialog, title);
+    lstrcpynW(state->lastFolderName, folderName, MAX_PATH);
 }
 
 void FillLanguageList(HWND dialog)
 {
     int platformClass = GetPlatformClass();
     WCHAR root[PATH_BUFFER_SIZE];
-    FillState state = {dialog, root, LanguageCodeFromSystem(), LANGUAGE_CODE_ENGLISH};
+    FillState state = {dialog, LanguageCodeFromSystem(), LANGUAGE_CODE_ENGLISH, L""};
     GetModuleDirectory(root);
 
     EnumLanguageFolders(root, platformClass, AddListedLanguage, reinterpret_cast<LPARAM>(&state));
     SelectItemByData(dialog, IDC_LANGUAGE_LIST, state.preselection);
+
+    // Only the last listed folder's title stays in the caption, so only its
+    // description file is read: on a disc or a share every open costs a seek.
+    if (state.lastFolderName[0] != L'\0') {
+        WCHAR title[PATH_BUFFER_SIZE];
+        GetModelTitle(root, state.lastFolderName, title);
+        SetWindowTextW(dialog, title);
+    }
 }
