@@ -25,6 +25,7 @@ foreach(group IN LISTS E2E_GROUPS)
     COMMAND ${PYTHON3} ${E2E_RUNNER} --group ${group}
       --setup $<TARGET_FILE:Setup> --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>
       --starter $<TARGET_FILE:e2e_starter>
+      --checker $<TARGET_FILE:SetupCheck>
       --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/e2e)
   set_tests_properties(e2e.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
 endforeach()

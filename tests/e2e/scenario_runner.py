@@ -352,6 +352,19 @@ def wait_for_record(path, event, timeout_s):
         time.sleep(0.05)
 
 
+def run_checker(args, s, root):
+    """The package checker's report on the scenario's package, in the same
+    prefix, environment and rights as the launcher ran."""
+    command = wine_command(args, s, scenario_env(s), args.checker, ["--json", root])
+    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    try:
+        report = json.loads(run.stdout.decode("utf-8"))
+    except ValueError:
+        report = None
+    return {"exit_code": run.returncode, "report": report,
+            "stderr": run.stderr.decode("utf-8", "replace")[-500:]}
+
+
 def stop_process_group(process):
     try:
         os.killpg(process.pid, signal.SIGKILL)
@@ -460,6 +473,8 @@ def run_scenario(args, s):
             facts["listed"] = run_probe_listing(args, s, pattern)
         if "sees_version" in expect:
             facts["sees_version"] = run_probe_version(args, s, work)
+        if args.checker:
+            facts["checker"] = run_checker(args, s, root)
         facts["package_changes"] = compare_snapshots(before, snapshot_tree(package_top))
     finally:
         if link and os.path.lexists(link):
@@ -644,6 +659,48 @@ def check_fixture(s, facts):
     return failures
 
 
+def check_prediction(s, facts):
+    """Failures of the package checker's prediction against what the launcher
+    really showed and started: the items as codes, the caption, the
+    preselection, and the installer that OK started or not."""
+    checked = facts["checker"]
+    report = checked["report"]
+    if report is None or checked["exit_code"] not in (0, 1):
+        return ["checker: exit code %s, output no JSON report (%s)" % (checked["exit_code"], checked["stderr"])]
+    probe = facts["probe"]
+    shown = [i["data"] for i in probe["items"]]
+    index = probe["selection"]
+    selected = shown[index] if 0 <= index < len(shown) else None
+    if s["prefix"] == "win98" or s["launcher"] == "Setup-win98.exe":
+        # The 9x family gets nothing, which the checker states once for all packages.
+        notes = [f["id"] for f in report["findings"]]
+        return [] if not shown and "nothing-on-9x" in notes else ["checker: 9x note %s, launcher showed %s"
+                                                                   % (notes, shown)]
+    platform = report["platforms"][report["system"]["class"] - 1]
+    failures = []
+    predicted = [i["code"] for i in platform["items"]]
+    if sorted(predicted) != sorted(shown):
+        failures.append("checker predicts items %s, the launcher showed %s" % (sorted(predicted), sorted(shown)))
+    caption = platform["caption"] if platform["caption"] is not None else "Dialog"
+    if caption != probe["caption"]:
+        failures.append("checker predicts caption %r, the launcher showed %r" % (caption, probe["caption"]))
+    preselect = [p["selects"] for p in platform["preselection"] if p["system"] == report["system"]["language"]]
+    if preselect != [selected]:
+        failures.append("checker predicts preselection %s on a system of language %s, the launcher selected %s"
+                        % (preselect, report["system"]["language"], selected))
+    chosen = s["select"] if s["select"] is not None else selected
+    if s["answer"] in ("ok", "enter") and chosen is not None:
+        item = [i for i in platform["items"] if i["code"] == chosen][0]
+        starts = [r for r in facts["records"] if r["event"] == "start"]
+        if item["starts"] and [r["module"].lower() for r in starts] != [item["installer"].lower()]:
+            failures.append("checker predicts that OK starts %s, the launcher started %s"
+                            % (item["installer"], [r["module"] for r in starts]))
+        elif not item["starts"] and starts:
+            failures.append("checker predicts that %s does not start, but the launcher started %s"
+                            % (item["installer"], [r["module"] for r in starts]))
+    return failures
+
+
 def check_scenario(s, facts, token, root, cwd):
     probe = facts["probe"]
     failures = check_fixture(s, facts) + facts["package_changes"]
@@ -656,6 +713,10 @@ def check_scenario(s, facts, token, root, cwd):
         failures.append("other windows appeared: %s" % probe["other_windows"])
     failures += check_dialog(s, facts)
     failures += check_launch(s, facts, token, root, cwd)
+    # The checker is given the root; what the launcher's own path does to it is
+    # outside what the checker is asked.
+    if "checker" in facts and not s["module_path_length"]:
+        failures += check_prediction(s, facts)
     return failures
 
 
@@ -671,6 +732,7 @@ def main():
     parser.add_argument("--probe")
     parser.add_argument("--standin")
     parser.add_argument("--starter", help="the program that starts the launcher holding an inheritable handle")
+    parser.add_argument("--checker", help="also compare the package checker's prediction with the launcher")
     parser.add_argument("--wine-root")
     parser.add_argument("--work")
     args = parser.parse_args()
