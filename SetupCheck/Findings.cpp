@@ -358,9 +358,9 @@ static void FindOneSidedLanguages(const PackageFacts &facts, std::vector<Finding
             if (!offered)
                 AddFinding(findings, "language-on-one-platform", FINDING_WARNING, here.platformClass,
                            here.folder + L"\\" + here.items[i].folder,
-                           FolderNameOf(code) + L" is offered to " + UsersOf(here.platformClass) + L" (" +
-                               here.folder + L") but not to " + UsersOf(there.platformClass) + L" (" + there.folder +
-                               L"); add it to " + there.folder + L" or remove it from " + here.folder + L".");
+                           FolderNameOf(code) + L" is offered below " + here.folder + L" but not below " +
+                               there.folder + L", so " + UsersOf(there.platformClass) + L" cannot choose it; add it to " +
+                               there.folder + L" or remove it from " + here.folder + L".");
         }
     }
 }
