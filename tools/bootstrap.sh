@@ -9,6 +9,7 @@ packages=(
   libclang-rt-14-dev  # libFuzzer and the sanitizers of the host fuzz run
   wine wine32:i386 wine64 xvfb x11-utils
   locales python3 imagemagick
+  fuse3 python3-fusepy
 )
 locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
 

@@ -32,6 +32,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
+import mirror  # noqa: E402  (the slow and failing medium)
 
 # Markers in a package tree (values of the tree dict).
 INSTALLER = "<stand-in installer>"  # a copy of the stand-in Install.exe
@@ -102,9 +104,18 @@ def package(*parts):
     return tree
 
 
+def medium(delay_ms=0, fail_listings=None, fail_reads=None):
+    """A medium the package is read from: a mirror of the laid-out tree that
+    waits delay_ms on every open and listing. fail_listings: folder (relative
+    path) -> how many entries its listing hands out before it fails with EIO;
+    fail_reads: files whose reads fail with EIO."""
+    return {"delay_ms": delay_ms, "fail_listings": dict(fail_listings or {}), "fail_reads": list(fail_reads or [])}
+
+
 def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", launcher="Setup.exe",
              drive=None, answer="ok", select=None, linger_ms=None, modes=None, dos_attributes=None,
-             parent_tree=None, module_path_length=None, without_dac_override=False, from_unix=False, **expect):
+             parent_tree=None, module_path_length=None, without_dac_override=False, from_unix=False,
+             medium=None, **expect):
     """One scenario as plain data.
 
     tree: relative path (with "/") -> text, bytes, INSTALLER or DIRECTORY.
@@ -131,6 +142,8 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
     answer: ok, cancel, enter, enter-on-cancel, escape or close; select: a
       LanguageCode to pick before answering.
     linger_ms: how long the stand-in stays after recording its start.
+    medium: a medium() the launcher reads the package from (a FUSE mirror of
+      the tree); each failure it injects must be met while the launcher runs.
     expect: caption (text or LAST_LISTED_TITLE), listing (platform folder for
       LAST_LISTED_TITLE), items [(text, code), ...] in list order, items_in_any_order
       (True when the order is the resource language's collation), selected (code of
@@ -142,25 +155,32 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       launcher's file name: proof that a version setting took effect), listed
       ([(name, attribute bits), ...] that the listing of the platform folder
       named by `listing` must show: proof that the fixture is what it claims),
-      unlistable (True: that listing must fail).
+      unlistable (True: that listing must fail), opens ({file name: count} of
+      the files of that name, in any folder, that the medium saw opened until
+      the launcher exited).
 
     Every scenario also checks that the launcher exits with code 0 within
     EXIT_BOUND_S and that the package tree is unchanged afterwards.
     """
     known = {"caption", "listing", "items", "items_in_any_order", "selected", "labels", "layout", "started",
-             "outlives", "selection_after_select", "sees_version", "listed", "unlistable"}
+             "outlives", "selection_after_select", "sees_version", "listed", "unlistable", "opens"}
     unknown = set(expect) - known
     if unknown:
         raise ValueError("%s: unknown expectations %s" % (name, sorted(unknown)))
     for key in ("caption", "items", "selected", "started"):
         if key not in expect:
             raise ValueError("%s: expectation %r is required" % (name, key))
+    if ("opens" in expect) != (medium is not None):
+        raise ValueError("%s: opens are counted on a medium, and only there" % name)
+    if medium is not None and (drive or from_unix or module_path_length or without_dac_override):
+        raise ValueError("%s: a medium is mirrored below the work folder and read with root's rights" % name)
     return {"name": name, "group": group, "tree": tree, "prefix": prefix, "env": dict(env or {}),
             "package_dir": package_dir, "launcher": launcher, "drive": drive, "answer": answer,
             "select": select, "linger_ms": linger_ms, "modes": dict(modes or {}),
             "dos_attributes": dict(dos_attributes or {}), "parent_tree": parent_tree,
             "module_path_length": module_path_length,
-            "without_dac_override": without_dac_override, "from_unix": from_unix, "expect": expect}
+            "without_dac_override": without_dac_override, "from_unix": from_unix, "medium": medium,
+            "expect": expect}
 
 
 def load_scenarios():
@@ -376,6 +396,7 @@ def stop_process_group(process):
 def run_scenario(args, s):
     """Runs one scenario; returns (failures, facts) with facts for the report."""
     work = os.path.join(args.work, s["name"])
+    mirror.unmount_stale(os.path.join(work, "medium"))
     shutil.rmtree(work, ignore_errors=True)
     package_dir = s["package_dir"]
     if s["module_path_length"]:
@@ -398,7 +419,15 @@ def run_scenario(args, s):
         stop_wineserver(args, s)
 
     link = None
-    if s["drive"]:
+    mirrored = None
+    if s["medium"]:
+        mount, medium_log = os.path.join(work, "medium"), os.path.join(work, "medium.log")
+        mirrored = mirror.start_mirror(
+            package_root, mount, medium_log, s["medium"]["delay_ms"],
+            {"/" + path: count for path, count in s["medium"]["fail_listings"].items()},
+            ["/" + path for path in s["medium"]["fail_reads"]])
+        root = windows_path(mount)
+    elif s["drive"]:
         link = drive_link(args, s)
         if os.path.lexists(link):
             os.remove(link)
@@ -449,6 +478,8 @@ def run_scenario(args, s):
                 facts["exit_code"] = "did not exit within %d s" % EXIT_BOUND_S
             # Taken at once: a lingering installer has not recorded its end yet.
             facts["records_at_exit"] = read_records(record)
+            if mirrored:
+                facts["medium_operations"] = mirror.read_operations(medium_log)
         finally:
             if process.poll() is None:
                 stop_process_group(process)
@@ -479,6 +510,8 @@ def run_scenario(args, s):
     finally:
         if link and os.path.lexists(link):
             os.remove(link)
+        if mirrored:
+            mirror.stop_mirror(mirrored, mount)
 
     failures = check_scenario(s, facts, token, root, windows_path(cwd))
     return failures, facts
@@ -656,6 +689,24 @@ def check_fixture(s, facts):
             failures.append("the listing lacks %r: %s" % (name, [e["name"] for e in facts["listed"]]))
         elif found[0]["attributes"] & bits != bits:
             failures.append("%r has attributes 0x%x, want bits 0x%x" % (name, found[0]["attributes"], bits))
+    if s["medium"]:
+        injected = [("fail-list", "/" + p) for p in s["medium"]["fail_listings"]] + \
+                   [("fail-read", "/" + p) for p in s["medium"]["fail_reads"]]
+        for kind, path in injected:
+            if (kind, path) not in facts.get("medium_operations", []):
+                failures.append("the launcher's run never met the medium's %s of %s" % (kind, path))
+    return failures
+
+
+def check_opens(s, facts):
+    """Failures of the counts of files opened on the medium."""
+    failures = []
+    operations = facts.get("medium_operations", [])
+    for name, count in sorted(s["expect"].get("opens", {}).items()):
+        opened = [path for kind, path in operations
+                  if kind == "open" and path.rsplit("/", 1)[-1].lower() == name.lower()]
+        if len(opened) != count:
+            failures.append("%d opens of %s, want %d: %s" % (len(opened), name, count, opened))
     return failures
 
 
@@ -713,6 +764,7 @@ def check_scenario(s, facts, token, root, cwd):
         failures.append("other windows appeared: %s" % probe["other_windows"])
     failures += check_dialog(s, facts)
     failures += check_launch(s, facts, token, root, cwd)
+    failures += check_opens(s, facts)
     # The checker is given the root; what the launcher's own path does to it is
     # outside what the checker is asked.
     if "checker" in facts and not s["module_path_length"]:

@@ -5,7 +5,8 @@ one installer that the chosen language names, changes nothing in the package
 
 import random
 
-from scenario_runner import DIRECTORY, INSTALLER, LAST_LISTED_TITLE, language_folder as lang, package, scenario
+from scenario_runner import (DIRECTORY, INSTALLER, LAST_LISTED_TITLE, language_folder as lang, medium, package,
+                             scenario)
 
 ENGLISH, FRENCH, GERMAN = 156, 158, 159
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}
@@ -45,6 +46,8 @@ def ten_megabytes():
 
 LONG_TITLE = "".join("%04d|" % n for n in range(1000))  # 5,000 characters, each place tells where it is
 UTF16_TITLE = "Modèle Ωmega 日本語 Ärger"
+
+FOUR_TITLED = package(*[lang("WIN32", f, "Title " + f) for f in ("English", "French", "German", "Japanese")])
 
 # The launcher's path is cut to 260 characters: a package waits in every folder
 # above it, so that a root taken from the cut path would offer one.
@@ -171,6 +174,23 @@ SCENARIOS = [
              prefix="nodac", without_dac_override=True, modes={"WIN32/German": 0o000}, env=GERMAN_SYSTEM,
              listed=[("English", FILE_ATTRIBUTE_DIRECTORY), ("German", FILE_ATTRIBUTE_DIRECTORY)],
              caption="", items=[("English", ENGLISH), ("German", GERMAN)], selected=GERMAN, started=None),
+
+    # -------------------------------------------------- a medium that fails
+    # The mirror lists in name order. A listing that fails part-way offers what
+    # came before the error: German, the system language, is not among it.
+    scenario("failing_medium.listing_fails_part_way", "failing_medium", FOUR_TITLED, env=GERMAN_SYSTEM,
+             medium=medium(fail_listings={"WIN32": 2}), opens={"DRVINFO.INI": 1},
+             caption="Title French", items=[("English", ENGLISH), ("French", FRENCH)],
+             selected=ENGLISH, started="Win32\English"),
+    # Nothing listed: the template's caption; OK still tries the English installer.
+    scenario("failing_medium.listing_fails_at_once", "failing_medium", FOUR_TITLED, env=GERMAN_SYSTEM,
+             medium=medium(fail_listings={"WIN32": 0}), opens={"DRVINFO.INI": 0},
+             caption="Dialog", items=[], selected=None, started="Win32\English"),
+    # The last listed folder's description file cannot be read: no title.
+    scenario("failing_medium.description_read_fails", "failing_medium", FOUR_TITLED, env=GERMAN_SYSTEM,
+             medium=medium(fail_reads=["WIN32/Japanese/DRVINFO.INI"]), opens={"DRVINFO.INI": 1},
+             caption="", items=[("English", ENGLISH), ("French", FRENCH), ("German", GERMAN), ("Japanese", 163)],
+             selected=GERMAN, started="Win32\German"),
 
     # -------------------------------------------------- the launcher's own path
     # 259 characters and the terminating null fill the 260 read: the package is
