@@ -148,13 +148,6 @@ static std::wstring UsersOf(int platformClass)
     return platformClass == 1 ? L"users of 32-bit Windows and of Windows on ARM" : L"users of 64-bit Windows (x64)";
 }
 
-// A path below the root, as the report names it.
-static std::wstring Relative(const PackageFacts &facts, const std::wstring &path)
-{
-    if (path.compare(0, facts.root.size(), facts.root) == 0 && path.size() > facts.root.size())
-        return path.substr(facts.root.size() + 1);
-    return path;
-}
 
 static void AddFinding(std::vector<Finding> *findings, const char *id, int severity, int platformClass,
                        const std::wstring &folder, const std::wstring &message)
@@ -189,8 +182,8 @@ static void FindCaseTwins(const std::vector<std::wstring> &names, const std::wst
     }
 }
 
-static void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &platform,
-                                       const PlatformFacts &other, std::vector<Finding> *findings)
+static void FindPlatformFolderProblems(const PlatformFacts &platform, const PlatformFacts &other,
+                                       std::vector<Finding> *findings)
 {
     int c = platform.platformClass;
     const std::wstring &folder = platform.folder;
@@ -225,7 +218,6 @@ static void FindPlatformFolderProblems(const PackageFacts &facts, const Platform
                            L" see an empty list and OK starts nothing; put the language folders there.");
         break;
     }
-    (void)facts;
 }
 
 static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &platform, std::vector<Finding> *findings,
@@ -237,7 +229,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
     for (size_t i = 0; i < platform.items.size(); i++) {
         const ItemFacts &item = platform.items[i];
         std::wstring where = platform.folder + L"\\" + item.folder;
-        std::wstring installer = Relative(facts, item.installer);
+        std::wstring installer = RelativePath(facts, item.installer);
 
         LPCWSTR problem = NameProblemFromName(item.folder.c_str());
         if (problem != NULL)
@@ -295,7 +287,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
         if (reportedDescriptions->count(item.description))
             continue;
         reportedDescriptions->insert(item.description);
-        std::wstring description = Relative(facts, item.description);
+        std::wstring description = RelativePath(facts, item.description);
         if (item.description.size() >= MAX_PATH)
             AddFinding(findings, "description-path-too-long", FINDING_WARNING, c, where,
                        description + L" has " + Number(item.description.size()) +
@@ -443,7 +435,7 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     std::set<std::wstring> reportedDescriptions;
     for (int side = 0; side < 2; side++) {
         const PlatformFacts &platform = facts.platforms[side];
-        FindPlatformFolderProblems(facts, platform, facts.platforms[1 - side], &findings);
+        FindPlatformFolderProblems(platform, facts.platforms[1 - side], &findings);
         FindCaseTwins(platform.names, platform.folder, platform.platformClass, &findings);
         FindItemProblems(facts, platform, &findings, &reportedDescriptions);
     }

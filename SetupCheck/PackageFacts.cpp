@@ -24,6 +24,13 @@ std::vector<std::wstring> GetFolderNames(const std::wstring &folder)
     return names;
 }
 
+std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path)
+{
+    if (path.compare(0, facts.root.size(), facts.root) == 0 && path.size() > facts.root.size())
+        return path.substr(facts.root.size() + 1);
+    return path;
+}
+
 // Length of the title as stored, read with far more room than the launcher has.
 static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
 {

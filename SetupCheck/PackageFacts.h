@@ -52,6 +52,9 @@ struct PackageFacts {
 // Gathers every fact of the package at `root` (no trailing separator).
 void GetPackageFacts(LPCWSTR root, PackageFacts *facts);
 
+// `path` below the package root without the root, as the report names it.
+std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path);
+
 // Every entry name of a folder, "." and ".." left out; empty when it cannot be listed.
 std::vector<std::wstring> GetFolderNames(const std::wstring &folder);
 

@@ -236,12 +236,6 @@ static std::wstring Padded(const std::wstring &text, size_t width)
     return text.size() >= width ? text + L" " : text + std::wstring(width - text.size(), L' ');
 }
 
-static std::wstring Relative(const PackageFacts &facts, const std::wstring &path)
-{
-    if (path.compare(0, facts.root.size(), facts.root) == 0 && path.size() > facts.root.size())
-        return path.substr(facts.root.size() + 1);
-    return path;
-}
 
 // "German systems: German; every other system: English."
 static std::wstring TextPreselection(const PlatformFacts &platform, const DisplayNames &names)
@@ -282,7 +276,7 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
            Padded(L"OK starts", 34) + L"title\n";
     for (size_t i = 0; i < platform.items.size(); i++) {
         const ItemFacts &item = platform.items[i];
-        std::wstring starts = Relative(facts, item.installer) + L" " +
+        std::wstring starts = RelativePath(facts, item.installer) + L" " +
                               (ItemStarts(item) ? L"" : L"(" + Wide(InstallerStateName(item.installerState)) + L")");
         out += L"  " + Padded(std::to_wstring(i + 1), 4) + Padded(item.folder, 13) +
                Padded(std::to_wstring(item.code), 6) + Padded(EnglishName(names, item.code), 21) + Padded(starts, 34) +
