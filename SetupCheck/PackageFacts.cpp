@@ -9,19 +9,20 @@
 
 static const WCHAR *const kPlatformFolders[] = {L"WIN32", L"WIN64"};
 
-std::vector<std::wstring> GetFolderNames(const std::wstring &folder)
+DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names)
 {
-    std::vector<std::wstring> names;
+    names->clear();
     WIN32_FIND_DATAW entry;
     HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (listing == INVALID_HANDLE_VALUE)
-        return names;
+        return GetLastError();
     do {
         if (lstrcmpW(entry.cFileName, L".") != 0 && lstrcmpW(entry.cFileName, L"..") != 0)
-            names.push_back(entry.cFileName);
+            names->push_back(entry.cFileName);
     } while (FindNextFileW(listing, &entry));
+    DWORD error = GetLastError();
     FindClose(listing);
-    return names;
+    return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
 }
 
 std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path)
@@ -93,15 +94,17 @@ static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *pla
     platform->error = ERROR_SUCCESS;
     platform->items.clear();
 
+    // The items come from the launcher's own listing; a second listing of the
+    // same folder tells why it ended, which the launcher does not look at.
+    EnumLanguageFolders(root, platformClass, AddListedItem, reinterpret_cast<LPARAM>(&platform->items));
     std::wstring folderPath = std::wstring(root) + L"\\" + platform->folder;
-    platform->names = GetFolderNames(folderPath);
+    DWORD error = GetFolderNames(folderPath, &platform->names);
     DWORD attributes = GetFileAttributesW(folderPath.c_str());
     DWORD attributesError = GetLastError();
 
-    DWORD error = EnumLanguageFolders(root, platformClass, AddListedItem, reinterpret_cast<LPARAM>(&platform->items));
     if (error == ERROR_SUCCESS)
         platform->state = PLATFORM_FOLDER_LISTED;
-    else if (!platform->items.empty())
+    else if (!platform->names.empty())
         platform->state = PLATFORM_FOLDER_LISTING_FAILED;
     else if (attributes == INVALID_FILE_ATTRIBUTES &&
              (attributesError == ERROR_FILE_NOT_FOUND || attributesError == ERROR_PATH_NOT_FOUND))
@@ -124,7 +127,7 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
     facts->root = root;
     facts->systemClass = GetPlatformClass();
     facts->systemCode = LanguageCodeFromSystem();
-    facts->names = GetFolderNames(root);
+    GetFolderNames(root, &facts->names);
     GetPlatformFacts(root, 1, &facts->platforms[0]);
     GetPlatformFacts(root, 2, &facts->platforms[1]);
 }

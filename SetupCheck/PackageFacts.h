@@ -55,7 +55,9 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts);
 // `path` below the package root without the root, as the report names it.
 std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path);
 
-// Every entry name of a folder, "." and ".." left out; empty when it cannot be listed.
-std::vector<std::wstring> GetFolderNames(const std::wstring &folder);
+// Every entry name of a folder, "." and ".." left out. Returns ERROR_SUCCESS
+// when the listing ran to its end, else the error that stopped it (the names
+// listed before an error stay).
+DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names);
 
 #endif

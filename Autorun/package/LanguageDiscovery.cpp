@@ -14,28 +14,22 @@ BOOL IsLanguageFolderEntry(DWORD attributes, LPCWSTR name)
     return lstrcmpW(name, L".") != 0 && lstrcmpW(name, L"..") != 0;
 }
 
-DWORD EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC proc, LPARAM param)
+void EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC proc, LPARAM param)
 {
     WCHAR pattern[PATH_BUFFER_SIZE];
     if (!FormatSearchPattern(pattern, root, platformClass))
-        return ERROR_NOT_SUPPORTED;
+        return;
 
     WIN32_FIND_DATAW entry;
     HANDLE listing = FindFirstFileW(pattern, &entry);
     if (listing == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    DWORD result = ERROR_SUCCESS;
+        return;
+    // The listing ends at its end and on any error alike.
     do {
         if (IsLanguageFolderEntry(entry.dwFileAttributes, entry.cFileName))
             proc(entry.cFileName, LanguageCodeFromFolderName(entry.cFileName), param);
     } while (FindNextFileW(listing, &entry));
-    // The listing ends at its end and on any error alike; only a caller that
-    // reports on the package looks at which it was.
-    DWORD error = GetLastError();
-    if (error != ERROR_NO_MORE_FILES)
-        result = error;
     FindClose(listing);
-    return result;
 }
 
 void GetModelTitle(LPCWSTR root, LPCWSTR folderName, LPWSTR title)

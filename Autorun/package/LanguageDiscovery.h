@@ -9,11 +9,9 @@
 typedef void(CALLBACK *LANGUAGEFOLDERPROC)(LPCWSTR folderName, int code, LPARAM param);
 
 // Lists the folders directly below the platform folder of `platformClass` and
-// hands each language folder to `proc`. Returns ERROR_SUCCESS when the listing
-// ran to its end, ERROR_NOT_SUPPORTED when there is no platform folder to list
-// (class 0, empty root), or the error that stopped the listing; the folders
-// handed over before an error stand.
-DWORD EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC proc, LPARAM param);
+// hands each language folder to `proc`. Nothing is listed for class 0 or an
+// empty root; a listing that fails part-way ends there, as at its end.
+void EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC proc, LPARAM param);
 
 // The model title of a language folder as listed (PATH_BUFFER_SIZE); the empty
 // text when the description file, its section or its key is missing.
