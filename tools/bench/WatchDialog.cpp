@@ -2,9 +2,16 @@
 // how long until its first top-level window is visible, how much memory the
 // process took, and (for screenshots) where the window is and what it says.
 //
-//   WatchDialog time ROUNDS PROGRAM...   one line per start, programs interleaved:
+//   WatchDialog time ROUNDS [--mark FOLDER] PROGRAM...
+//                                        one line per start, programs interleaved:
 //                                        round, program index, microseconds to a
-//                                        visible window, peak working set, class
+//                                        visible window, peak working set, class;
+//                                        with --mark it looks up FOLDER\.mark-R-I-start
+//                                        before each start and .mark-R-I-shown once
+//                                        the window is visible, outside the timed
+//                                        span, so that a medium that logs lookups
+//                                        tells what each start read before its
+//                                        dialog was visible
 //   WatchDialog show PROGRAM [drop]      starts the program, optionally opens the
 //                                        language list, prints what it shows and
 //                                        its screen rectangle, closes it on a line
@@ -101,11 +108,22 @@ void WriteUtf8(LPCWSTR text)
         fputs(buffer, stdout);
 }
 
+// Looks up FOLDER\.mark-ROUND-INDEX-WHAT; NULL folder marks nothing.
+void MarkMoment(LPCWSTR folder, int round, int index, LPCWSTR what)
+{
+    if (folder == NULL)
+        return;
+    WCHAR path[1024];
+    wsprintfW(path, L"%s\\.mark-%d-%d-%s", folder, round, index, what);
+    GetFileAttributesW(path);
+}
+
 // One measured start: prints "round index microseconds peak class status".
-void TimeOneStart(int round, int index, LPCWSTR path, LARGE_INTEGER frequency)
+void TimeOneStart(int round, int index, LPCWSTR path, LARGE_INTEGER frequency, LPCWSTR markFolder)
 {
     PROCESS_INFORMATION process;
     LARGE_INTEGER start, shown;
+    MarkMoment(markFolder, round, index, L"start");
     QueryPerformanceCounter(&start);
     if (!StartProgram(path, &process)) {
         printf("%d\t%d\t-1\t0\t-\tnostart\n", round, index);
@@ -113,6 +131,7 @@ void TimeOneStart(int round, int index, LPCWSTR path, LARGE_INTEGER frequency)
     }
     HWND window = WaitForVisibleWindow(process.hProcess, process.dwProcessId);
     QueryPerformanceCounter(&shown);
+    MarkMoment(markFolder, round, index, L"shown");
     if (window == NULL) {
         printf("%d\t%d\t-1\t0\t-\tnowindow\n", round, index);
     } else {
@@ -136,13 +155,13 @@ void TimeOneStart(int round, int index, LPCWSTR path, LARGE_INTEGER frequency)
     CloseHandle(process.hProcess);
 }
 
-int RunTimings(int rounds, int count, wchar_t **paths)
+int RunTimings(int rounds, int count, wchar_t **paths, LPCWSTR markFolder)
 {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     for (int round = 0; round < rounds; ++round)
         for (int index = 0; index < count; ++index)
-            TimeOneStart(round, index, paths[index], frequency);
+            TimeOneStart(round, index, paths[index], frequency, markFolder);
     return 0;
 }
 
@@ -241,10 +260,12 @@ int ShowAndHold(LPCWSTR path, BOOL drop)
 
 int wmain(int argc, wchar_t **argv)
 {
+    if (argc >= 6 && lstrcmpW(argv[1], L"time") == 0 && lstrcmpW(argv[3], L"--mark") == 0)
+        return RunTimings(_wtoi(argv[2]), argc - 5, argv + 5, argv[4]);
     if (argc >= 4 && lstrcmpW(argv[1], L"time") == 0)
-        return RunTimings(_wtoi(argv[2]), argc - 3, argv + 3);
+        return RunTimings(_wtoi(argv[2]), argc - 3, argv + 3, NULL);
     if (argc >= 3 && lstrcmpW(argv[1], L"show") == 0)
         return ShowAndHold(argv[2], argc >= 4 && lstrcmpW(argv[3], L"drop") == 0);
-    fputs("usage: WatchDialog time ROUNDS PROGRAM... | show PROGRAM [drop]\n", stderr);
+    fputs("usage: WatchDialog time ROUNDS [--mark FOLDER] PROGRAM... | show PROGRAM [drop]\n", stderr);
     return 2;
 }

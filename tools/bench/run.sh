@@ -2,11 +2,14 @@
 # Benchmark: the launcher against a bare dialog and an NSIS installer under Wine,
 # on a Wine prefix and an Xvfb display of its own. Not part of the tests.
 # Usage: tools/bench/run.sh [ROUNDS]   (default 20 counted rounds)
+#        tools/bench/run.sh --medium [--delay-ms MS] [ROUNDS]
+#          the slow-medium mode (as root: it mounts a FUSE mirror)
+# BENCH_BUILD names another build folder than build/tools.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh --extras; else sudo tools/bootstrap.sh --extras; fi
 
-build="$PWD/build/tools"
+build="$(realpath -m "${BENCH_BUILD:-build/tools}")"
 cmake -S . -B "$build" -G Ninja --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DBENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" >/dev/null
@@ -17,4 +20,4 @@ makensis -V1 -DOUTFILE="$build/peer/PeerSetup.exe" tools/bench/peer.nsi
 wine_root="$build/wine"
 trap 'tools/bench/winebox.sh stop "$wine_root"' EXIT
 tools/bench/winebox.sh start "$wine_root"
-python3 tools/bench/bench.py "$build" "$wine_root" "$build/peer/PeerSetup.exe" "${1:-20}"
+python3 tools/bench/bench.py "$build" "$wine_root" "$build/peer/PeerSetup.exe" "$@"

@@ -9,7 +9,9 @@ MS milliseconds on every file open and every folder listing. Each open and
 each listing is appended to the log as one line, "open PATH" or "list PATH"
 (PATH from the mirror's root, with "/"), so that a reader can count what a
 program did; a failure it injects is logged as "fail-list PATH" or
-"fail-read PATH".
+"fail-read PATH". A reader marks a moment in the log by looking up a name
+".mark-TEXT" in the mirror's root (GetFileAttributesW, stat): that lookup is
+logged as "mark TEXT" and finds an empty file that is not in the source.
 
   --fail-listing PATH:COUNT  the listing of folder PATH hands out "." and
       ".." and COUNT entries, one request at a time, and then fails with EIO
@@ -24,11 +26,13 @@ and stop a mirror need no FUSE module, so any Python can import them.
 import argparse
 import errno
 import os
+import stat
 import subprocess
 import sys
 import time
 
 PYTHON = "/usr/bin/python3"
+MARK_PREFIX = ".mark-"
 HERE = os.path.abspath(__file__)
 
 
@@ -98,6 +102,11 @@ def make_mirror(fusepy, source, delay_s, log, fail_listings, fail_reads):
             return os.path.join(source, path.lstrip("/"))
 
         def getattr(self, path, fh=None):
+            if path.startswith("/" + MARK_PREFIX):
+                self.note("mark", path[1 + len(MARK_PREFIX):])
+                now = time.time()
+                return {"st_mode": stat.S_IFREG | 0o444, "st_nlink": 1, "st_size": 0,
+                        "st_atime": now, "st_mtime": now, "st_ctime": now}
             try:
                 st = os.lstat(self.real(path))
             except OSError as e:
