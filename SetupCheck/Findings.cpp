@@ -165,17 +165,19 @@ static void FindCaseTwins(const std::vector<std::wstring> &names, const std::wst
         if (reported.count(i))
             continue;
         std::wstring twins = Quoted(names[i]);
+        std::wstring first = names[i];  // the group is named by its first name in code order, whatever the listing
         size_t count = 1;
         for (size_t j = i + 1; j < names.size(); j++) {
             if (lstrcmpiW(names[i].c_str(), names[j].c_str()) == 0) {
                 twins += L" and " + Quoted(names[j]);
+                first = std::min(first, names[j]);
                 reported.insert(j);
                 count++;
             }
         }
         if (count > 1)
             AddFinding(findings, "case-twins", FINDING_ERROR, platformClass,
-                       where.empty() ? names[i] : where + L"\\" + names[i],
+                       where.empty() ? first : where + L"\\" + first,
                        (where.empty() ? L"The package root" : where) + L" holds " + twins +
                            L", which differ only in letter case: a Windows medium keeps only one of them, so what "
                            L"users get depends on which; rename or remove all but one.");
@@ -437,6 +439,9 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
         const PlatformFacts &platform = facts.platforms[side];
         FindPlatformFolderProblems(platform, facts.platforms[1 - side], &findings);
         FindCaseTwins(platform.names, platform.folder, platform.platformClass, &findings);
+        for (size_t i = 0; i < platform.items.size(); i++)
+            FindCaseTwins(platform.items[i].names, platform.folder + L"\\" + platform.items[i].folder,
+                          platform.platformClass, &findings);
         FindItemProblems(facts, platform, &findings, &reportedDescriptions);
     }
     FindOneSidedLanguages(facts, &findings);

@@ -118,8 +118,10 @@ static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *pla
     if (platform->state != PLATFORM_FOLDER_LISTED)
         platform->error = error;
 
-    for (size_t i = 0; i < platform->items.size(); i++)
+    for (size_t i = 0; i < platform->items.size(); i++) {
         GetItemFacts(root, platformClass, &platform->items[i]);
+        GetFolderNames(folderPath + L"\\" + platform->items[i].folder, &platform->items[i].names);
+    }
 }
 
 void GetPackageFacts(LPCWSTR root, PackageFacts *facts)

@@ -30,6 +30,7 @@ struct ItemFacts {
     bool descriptionInCodePage; // its text is read in the ANSI code page and is not all ASCII
     std::wstring title;         // the title as the launcher reads it
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
+    std::vector<std::wstring> names;  // every name in the folder as listed
 };
 
 struct PlatformFacts {
