@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-  cmake ninja-build googletest llvm clang
+  cmake ninja-build googletest llvm clang lld
+  osslsigncode openssl  # Authenticode signing and the signing tests' throwaway certificates
   libclang-rt-14-dev  # libFuzzer and the sanitizers of the host fuzz run
   wine wine32:i386 wine64 xvfb x11-utils
   locales python3 imagemagick

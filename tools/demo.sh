@@ -40,6 +40,27 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   touch "$WINEPREFIX/.ready"
 fi
 
+# The caption's buttons are letters of the Marlett font ("r" is the close
+# button), which Debian's Wine leaves to the fonts-wine package. Only Marlett
+# goes into the demo's prefix: the package, installed, would change the fonts
+# of every prefix, the tests' too (its Tahoma for the dialogs' font).
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ ! -f "$fonts/marlett.ttf" ]; then
+  marlett=/usr/share/wine/fonts/marlett.ttf
+  if [ ! -f "$marlett" ]; then
+    marlett="$demo/fonts-wine/usr/share/wine/fonts/marlett.ttf"
+    rm -rf "$demo/fonts-wine"
+    mkdir -p "$demo/fonts-wine"
+    (cd "$demo/fonts-wine" && apt-get download -q fonts-wine && dpkg-deb -x fonts-wine_*.deb .) >/dev/null 2>&1 || true
+  fi
+  if [ -f "$marlett" ]; then
+    mkdir -p "$fonts"
+    cp "$marlett" "$fonts/"
+  else
+    echo "demo: could not fetch fonts-wine for its Marlett font: the caption's buttons show letters" >&2
+  fi
+fi
+
 if [ -z "${DISPLAY:-}" ]; then
   . tools/wine_helpers.sh
   trap 'wineserver -k 2>/dev/null || true; stop_display "$demo"' EXIT
@@ -51,6 +72,8 @@ if [ -z "${DISPLAY:-}" ]; then
   (cd "$demo" && wine "$launcher" >/dev/null 2>&1) &
   launcher_pid=$!
   wine build/tests/e2e_probe.exe wait "$launcher" 60000
+  # The window is visible before its controls have painted (on a new prefix most of all).
+  sleep 1
   import -window root "$shot"
   wine build/tests/e2e_probe.exe dialog "$launcher" cancel >/dev/null
   wait "$launcher_pid"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, builds, and runs every test under Wine.
+# Installs what the build and the tests need, builds with mingw-w64 gcc and with
+# clang, and runs every test under Wine on both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then
@@ -14,4 +15,11 @@ ctest --preset mingw || status=$?
 # The fixtures stop the prefixes' wineservers and the display; make sure of it
 # even when CTest itself was cut short.
 tests/wine/teardown.sh "$PWD/build/wine"
+
+# The second compiler: the same programs built with clang and lld into
+# build-clang/, and the same tests run on them (the host-side fuzzer aside).
+cmake --preset clang >/dev/null
+cmake --build --preset clang
+ctest --preset clang || status=$?
+tests/wine/teardown.sh "$PWD/build-clang/wine"
 exit $status

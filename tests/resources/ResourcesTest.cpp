@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "SetupVersion.h"
 
 #include "../common/Utf8.h"
 
@@ -495,10 +496,13 @@ TEST_F(SetupExe, VersionBlockIsTheSameInEveryLanguage)
     memcpy(&fixed, root.value.data(), sizeof fixed);
     EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed.dwStrucVersion, 0x00010000u);
-    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed.dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed.dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed.dwProductVersionLS, 0u);
+    // The version is the CMake project's, as the build configured it.
+    const DWORD versionMS = SETUP_VERSION_MAJOR << 16 | SETUP_VERSION_MINOR;
+    const DWORD versionLS = SETUP_VERSION_PATCH << 16 | SETUP_VERSION_TWEAK;
+    EXPECT_EQ(fixed.dwFileVersionMS, versionMS);
+    EXPECT_EQ(fixed.dwFileVersionLS, versionLS);
+    EXPECT_EQ(fixed.dwProductVersionMS, versionMS);
+    EXPECT_EQ(fixed.dwProductVersionLS, versionLS);
     EXPECT_EQ(fixed.dwFileFlagsMask, 0x17u);
     EXPECT_EQ(fixed.dwFileFlags, 0u);
     EXPECT_EQ(fixed.dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
@@ -515,12 +519,12 @@ TEST_F(SetupExe, VersionBlockIsTheSameInEveryLanguage)
     EXPECT_EQ(Utf8(table.key), "040404b0");
     const char *const entries[][2] = {
         {"FileDescription", "Driver Setup Program"},
-        {"FileVersion", "1, 0, 0, 0"},
+        {"FileVersion", SETUP_VERSION_TEXT},
         {"InternalName", "Driver Setup Program"},
         {"LegalCopyright", ""},
         {"OriginalFilename", "Setup.exe"},
         {"ProductName", "Driver Setup Program"},
-        {"ProductVersion", "1, 0, 0, 0"},
+        {"ProductVersion", SETUP_VERSION_TEXT},
     };
     ASSERT_EQ(table.children.size(), sizeof entries / sizeof entries[0]);
     for (size_t i = 0; i < table.children.size(); i++) {

@@ -11,6 +11,12 @@ if(NOT MSVC)
   set(res_dir ${PROJECT_SOURCE_DIR}/Autorun/res)
   get_source_file_property(res_inputs ${res_dir}/Setup.rc DIRECTORY ${res_dir} OBJECT_DEPENDS)
   get_directory_property(res_defines DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_DEFINITIONS)
+  # The build's include folders for the script (the sources and the configured version).
+  get_target_property(res_includes SetupResources INCLUDE_DIRECTORIES)
+  set(res_include_options)
+  foreach(d IN LISTS res_includes)
+    list(APPEND res_include_options -I ${d})
+  endforeach()
   set(windres_defines ${res_defines})
   list(TRANSFORM windres_defines PREPEND -D)
   set(llvm_rc_defines)
@@ -22,7 +28,7 @@ if(NOT MSVC)
   set(llvm_rc_res ${CMAKE_CURRENT_BINARY_DIR}/resources/llvm-rc.res)
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/resources)
   add_custom_command(OUTPUT ${windres_res}
-    COMMAND ${CMAKE_RC_COMPILER} -O res ${windres_defines} -I ${res_dir} ${res_dir}/Setup.rc ${windres_res}
+    COMMAND ${CMAKE_RC_COMPILER} -O res ${windres_defines} ${res_include_options} ${res_dir}/Setup.rc ${windres_res}
     DEPENDS ${res_dir}/Setup.rc ${res_inputs}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/resources
     COMMENT "Compiling Setup.rc with windres"
@@ -31,7 +37,7 @@ if(NOT MSVC)
   # also reads "/" as an option prefix, so a source tree under /c... would
   # pass as the /C option: "--" ends the options before the script's path.
   add_custom_command(OUTPUT ${llvm_rc_res}
-    COMMAND ${LLVM_RC} -C 65001 ${llvm_rc_defines} -I ${MINGW_WINDOWS_H_DIR} -I ${res_dir}
+    COMMAND ${LLVM_RC} -C 65001 ${llvm_rc_defines} -I ${MINGW_WINDOWS_H_DIR} ${res_include_options}
             -FO ${llvm_rc_res} -- ${res_dir}/Setup.rc
     DEPENDS ${res_dir}/Setup.rc ${res_inputs}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/resources
@@ -46,7 +52,8 @@ endif()
 # The built executable's resources read back through the resource API.
 add_executable(resources_test resources/ResourcesTest.cpp)
 target_link_libraries(resources_test PRIVATE project_warnings gtest_main)
-target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun)
+target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun
+                           $<TARGET_PROPERTY:SetupResources,INCLUDE_DIRECTORIES>)
 add_dependencies(resources_test Setup)
 add_wine_test(resources.exe win32 ENV SETUP_EXE=Z:$<TARGET_FILE:Setup>
   COMMAND $<TARGET_FILE:resources_test>)

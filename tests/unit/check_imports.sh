@@ -38,8 +38,12 @@ for late in GetNativeSystemInfo SetDefaultDllDirectories; do
   printf '%s\n' "$exe_imports" | grep -qw "$late" && fail "$late is imported; it must be looked up at run time"
 done
 
-# Functions the launcher's own objects call through the import table (__imp__Name@N).
-own=$("$nm" -u "$@" 2>/dev/null | sed -n 's/.*__imp__\([A-Za-z0-9_]*\).*/\1/p' | sed 's/@[0-9]*$//' | sort -u)
+# Functions the launcher's own objects call through the import table
+# (__imp__Name@N), or directly by name, as clang's calls to memset are, which
+# the linker resolves to an import thunk.
+own=$("$nm" -u "$@" 2>/dev/null |
+  sed -n -e '/__imp__/{s/.*__imp__\([A-Za-z0-9_]*\).*/\1/p;d;}' -e 's/^ *U _\([A-Za-z0-9_@]*\)$/\1/p' |
+  sed 's/@[0-9]*$//' | sort -u)
 startup=$(imports "$baseline" | cut -d' ' -f2 | sort -u)
 [ -n "$own" ] || fail "no calls found in the launcher's objects"
 [ -n "$startup" ] || fail "no imports found in the baseline program"

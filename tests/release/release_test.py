@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Runs tools/release.sh into folders of its own and checks the bundle.
+
+Unsigned twice (in build folders of different paths): the same zip bytes, the
+bundle's four files, SHA256SUMS naming the zip, and a plain word that nothing
+was signed. Signed twice with a throwaway certificate, once through options and
+once through the environment, with SOURCE_DATE_EPOCH set: the same zip bytes
+again, and both programs in it verify against the CA.
+
+  release_test.py --source DIR --work DIR
+"""
+
+import argparse
+import hashlib
+import io
+import os
+import shutil
+import subprocess
+import sys
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sign_test import make_certificates  # noqa: E402
+
+BUNDLE = ["LICENSE", "Setup.exe", "SetupCheck.exe", "packages.md"]
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
+
+
+def release(source, build, dist, options=(), env=None):
+    """Runs the release script; returns (zip bytes, SHA256SUMS text, output)."""
+    environment = dict(os.environ)
+    for name in ("SOURCE_DATE_EPOCH", "SETUP_SIGN_CERT", "SETUP_SIGN_PASSWORD_FILE", "SETUP_SIGN_TIMESTAMP_URL"):
+        environment.pop(name, None)
+    environment.update(env or {})
+    result = subprocess.run([os.path.join(source, "tools", "release.sh"), "--build", build, "--dist", dist]
+                            + list(options), env=environment, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise RuntimeError("release.sh failed:\n" + result.stdout + result.stderr)
+    zips = [n for n in os.listdir(dist) if n.endswith(".zip")]
+    if len(zips) != 1:
+        raise RuntimeError("expected one zip in %s, found %s" % (dist, zips))
+    with open(os.path.join(dist, zips[0]), "rb") as f:
+        data = f.read()
+    with open(os.path.join(dist, "SHA256SUMS")) as f:
+        sums = f.read()
+    return zips[0], data, sums, result.stdout + result.stderr
+
+
+def first_difference(a, b):
+    for i in range(min(len(a), len(b))):
+        if a[i] != b[i]:
+            return i
+    return None if len(a) == len(b) else min(len(a), len(b))
+
+
+def check_same(label, a, b):
+    offset = first_difference(a, b)
+    check(offset is None, "%s: the zips differ at offset %s (%d and %d bytes)" % (label, offset, len(a), len(b)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    work = args.work
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+
+    name, first, sums, output = release(args.source, os.path.join(work, "b1"), os.path.join(work, "d1"))
+    _, second, _, _ = release(args.source, os.path.join(work, "other", "build", "b2"), os.path.join(work, "d2"))
+    check_same("unsigned", first, second)
+    check("NOT signed" in output, "the unsigned release does not say that nothing was signed:\n" + output)
+    check(sums == "%s  %s\n" % (hashlib.sha256(first).hexdigest(), name), "SHA256SUMS does not name the zip: " + sums)
+    with open(os.path.join(args.source, "CMakeLists.txt")) as f:
+        check("project(Setup VERSION %s " % name[len("Setup-"):-len(".zip")] in f.read(),
+              "%s does not carry the CMake project version" % name)
+    with zipfile.ZipFile(io.BytesIO(first)) as archive:
+        check(archive.namelist() == BUNDLE, "the bundle holds %s" % archive.namelist())
+        for entry, path in (("LICENSE", "LICENSE"), ("packages.md", os.path.join("docs", "packages.md"))):
+            with open(os.path.join(args.source, path), "rb") as f:
+                check(archive.read(entry) == f.read(), "the bundle's %s is not the tree's %s" % (entry, path))
+        check(archive.read("Setup.exe")[:2] == b"MZ", "the bundle's Setup.exe is not an executable")
+
+    make_certificates(work)
+    certificate, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
+    epoch = {"SOURCE_DATE_EPOCH": "1700000000"}
+    _, by_options, _, _ = release(args.source, os.path.join(work, "b3"), os.path.join(work, "d3"),
+                                  ["--cert", certificate, "--password-file", password], epoch)
+    _, by_environment, _, output = release(args.source, os.path.join(work, "b4"), os.path.join(work, "d4"), [],
+                                           dict(epoch, SETUP_SIGN_CERT=certificate, SETUP_SIGN_PASSWORD_FILE=password))
+    check_same("signed through options and through the environment", by_options, by_environment)
+    check(by_options != first, "the signed zip is the unsigned one")
+    with zipfile.ZipFile(io.BytesIO(by_options)) as archive:
+        for program in ("Setup.exe", "SetupCheck.exe"):
+            path = os.path.join(work, "signed-" + program)
+            with open(path, "wb") as f:
+                f.write(archive.read(program))
+            result = subprocess.run(["osslsigncode", "verify", "-CAfile", os.path.join(work, "ca.pem"), "-in", path],
+                                    capture_output=True, text=True)
+            check(result.returncode == 0, "the bundle's signed %s does not verify:\n%s" % (program, result.stdout))
+
+    print("%d failures" % len(failures) if failures else "release: all checks passed")
+    if not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds a release from a clean build folder (build-release/) and writes
+# dist/Setup-<version>.zip and dist/SHA256SUMS. The version is the CMake
+# project version. The zip holds Setup.exe, SetupCheck.exe, the package
+# authors' guide (packages.md) and LICENSE, in a fixed order with fixed times,
+# so that the same commit gives the same zip.
+#
+# Usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]]
+#                         [--build DIR] [--dist DIR]
+#
+# --build and --dist name other folders than build-release/ and dist/ (the
+# tests use them); the build folder is removed and made anew.
+#
+# With a certificate both programs are signed by tools/sign.sh before they are
+# zipped; the options may also come from the environment as SETUP_SIGN_CERT,
+# SETUP_SIGN_PASSWORD_FILE and SETUP_SIGN_TIMESTAMP_URL. Without one nothing is
+# signed, and the script says so. SOURCE_DATE_EPOCH, when set, is the time
+# stamp of the programs, of the signatures and of the zip's entries; otherwise
+# they are fixed (0 in the programs, 1980-01-01 in the zip).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cert=${SETUP_SIGN_CERT:-}
+password_file=${SETUP_SIGN_PASSWORD_FILE:-}
+timestamp_url=${SETUP_SIGN_TIMESTAMP_URL:-}
+build=$PWD/build-release
+dist=$PWD/dist
+usage() {
+  echo "usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]] [--build DIR] [--dist DIR]" >&2
+  exit 2
+}
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+  --cert) [ "$#" -ge 2 ] || usage; cert=$2; shift 2 ;;
+  --password-file) [ "$#" -ge 2 ] || usage; password_file=$2; shift 2 ;;
+  --timestamp-url) [ "$#" -ge 2 ] || usage; timestamp_url=$2; shift 2 ;;
+  --build) [ "$#" -ge 2 ] || usage; build=$(realpath -m "$2"); shift 2 ;;
+  --dist) [ "$#" -ge 2 ] || usage; dist=$(realpath -m "$2"); shift 2 ;;
+  *) usage ;;
+  esac
+done
+if [ -n "$cert" ] && [ -z "$password_file" ]; then
+  echo "release: a certificate needs --password-file (or SETUP_SIGN_PASSWORD_FILE)" >&2
+  exit 2
+fi
+if [ -z "$cert" ] && [ -n "$timestamp_url$password_file" ]; then
+  echo "release: a password file or time-stamp URL without --cert (or SETUP_SIGN_CERT)" >&2
+  exit 2
+fi
+
+if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; fi
+
+rm -rf "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
+version=$(cat "$build/version.txt")
+
+# The programs of the bundle that this tree builds.
+programs=()
+targets=$(ninja -C "$build" -t targets all)
+for target in Setup SetupCheck; do
+  if printf '%s\n' "$targets" | grep -q "^$target: phony"; then
+    programs+=("$target")
+  else
+    echo "release: this tree has no $target target; the bundle leaves $target.exe out" >&2
+  fi
+done
+[ "${#programs[@]}" -gt 0 ] || { echo "release: neither Setup nor SetupCheck is a target here" >&2; exit 1; }
+cmake --build "$build" --target "${programs[@]}"
+
+stage="$build/bundle"
+mkdir -p "$stage"
+for target in "${programs[@]}"; do
+  exe=$(find "$build" -name "$target.exe" -not -path '*/CMakeFiles/*' -not -path "$stage/*")
+  cp "$exe" "$stage/$target.exe"
+done
+cp LICENSE "$stage/LICENSE"
+if [ -f docs/packages.md ]; then
+  cp docs/packages.md "$stage/packages.md"
+else
+  echo "release: docs/packages.md is missing; the bundle leaves the guide out" >&2
+fi
+
+if [ -n "$cert" ]; then
+  for target in "${programs[@]}"; do
+    tools/sign.sh "$stage/$target.exe" "$cert" "$password_file" ${timestamp_url:+"$timestamp_url"}
+  done
+else
+  echo "release: no certificate given (--cert or SETUP_SIGN_CERT): the programs are NOT signed"
+fi
+
+mkdir -p "$dist"
+zip="Setup-$version.zip"
+python3 - "$stage" "$dist/$zip.tmp" <<'EOF'
+import os
+import sys
+import time
+import zipfile
+
+stage, out = sys.argv[1], sys.argv[2]
+epoch = os.environ.get("SOURCE_DATE_EPOCH")
+# Zip times are local times from 1980 on, in steps of 2 seconds.
+stamp = time.gmtime(max(int(epoch), 315532800)) if epoch else None
+date_time = stamp[:6] if stamp else (1980, 1, 1, 0, 0, 0)
+with zipfile.ZipFile(out, "w") as archive:
+    for name in sorted(os.listdir(stage)):
+        entry = zipfile.ZipInfo(name, date_time)
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        entry.create_system = 3
+        entry.external_attr = 0o644 << 16
+        with open(os.path.join(stage, name), "rb") as f:
+            archive.writestr(entry, f.read(), compresslevel=9)
+        print("  %-16s %9d bytes" % (name, entry.file_size))
+EOF
+mv -f "$dist/$zip.tmp" "$dist/$zip"
+(cd "$dist" && sha256sum "$zip" >SHA256SUMS)
+echo "wrote $dist/$zip and $dist/SHA256SUMS:"
+cat "$dist/SHA256SUMS"

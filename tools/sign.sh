@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Signs a Windows executable with Authenticode (SHA-256) through osslsigncode.
+#
+# Usage: tools/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]
+#
+# Without -o the file is signed in place; with it FILE.exe stays as it is and
+# the signed copy is OUT.exe. The certificate is a PKCS#12 file holding the
+# key and a certificate for code signing (extended key usage codeSigning);
+# PASSWORD_FILE holds its password on the first line. TIMESTAMP_URL, when given,
+# is an RFC 3161 time-stamp server, so that the signature stays valid after the
+# certificate expires (it needs the network). The PE checksum is recomputed.
+# With SOURCE_DATE_EPOCH set, the signature carries that time as its signing
+# time, so that signing the same file again gives the same bytes.
+#
+# On any error (wrong password, a certificate not meant for code signing) the
+# input is left untouched and nothing is written.
+set -euo pipefail
+
+usage() {
+  echo "usage: tools/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]" >&2
+  exit 2
+}
+fail() {
+  echo "sign: $*" >&2
+  exit 1
+}
+
+out=
+if [ "${1:-}" = "-o" ]; then
+  [ "$#" -ge 2 ] || usage
+  out=$2
+  shift 2
+fi
+[ "$#" -eq 3 ] || [ "$#" -eq 4 ] || usage
+file=$1 cert=$2 password_file=$3 timestamp_url=${4:-}
+[ -n "$out" ] || out=$file
+
+[ -f "$file" ] || fail "no such file: $file"
+[ -f "$cert" ] || fail "no such certificate: $cert"
+[ -f "$password_file" ] || fail "no such password file: $password_file"
+command -v osslsigncode >/dev/null || fail "osslsigncode is not installed (tools/bootstrap.sh installs it)"
+command -v openssl >/dev/null || fail "openssl is not installed"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The certificate itself, which also proves the password.
+if ! openssl pkcs12 -in "$cert" -passin "file:$password_file" -nokeys -clcerts \
+    -out "$work/cert.pem" 2>"$work/openssl.log" &&
+   ! openssl pkcs12 -legacy -in "$cert" -passin "file:$password_file" -nokeys -clcerts \
+    -out "$work/cert.pem" 2>>"$work/openssl.log"; then
+  fail "cannot open $cert with the password in $password_file (wrong password, or not a PKCS#12 file)"
+fi
+# Windows accepts an Authenticode signature only from a certificate for code signing.
+usage_text=$(openssl x509 -in "$work/cert.pem" -noout -ext extendedKeyUsage 2>/dev/null || true)
+printf '%s\n' "$usage_text" | grep -q "Code Signing" ||
+  fail "the certificate in $cert is not for code signing (its extended key usage lacks codeSigning)"
+
+options=(-pkcs12 "$cert" -readpass "$password_file" -h sha256)
+[ -z "$timestamp_url" ] || options+=(-ts "$timestamp_url")
+[ -z "${SOURCE_DATE_EPOCH:-}" ] || options+=(-time "$SOURCE_DATE_EPOCH")
+
+# Signed next to the output, then moved over it: the output appears whole or not at all.
+tmp=$(mktemp "$(dirname "$out")/.sign.XXXXXX")
+trap 'rm -rf "$work"; rm -f "$tmp"' EXIT
+rm -f "$tmp"
+if ! osslsigncode sign "${options[@]}" -in "$file" -out "$tmp" >"$work/sign.log" 2>&1; then
+  cat "$work/sign.log" >&2
+  fail "osslsigncode could not sign $file"
+fi
+chmod --reference="$file" "$tmp"
+mv -f "$tmp" "$out"
+echo "signed: $out"
