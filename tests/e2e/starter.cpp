@@ -8,8 +8,7 @@
 // it and exits with its exit code (255 when it could not be started). The
 // stand-in installer reports whether that handle reached it.
 //
-// A GUI program: a console parent would lend its console to the program and to
-// what the program starts, and Wine would keep it alive until they all ended.
+// A GUI program, as Explorer is: the program gets no console from its parent.
 #include <windows.h>
 #include <shellapi.h>
 
