@@ -6,7 +6,8 @@ add_test(NAME release.reproducible
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/release/reproducible_test.py
           --source ${PROJECT_SOURCE_DIR} --toolchain ${CMAKE_TOOLCHAIN_FILE}
           --build-type ${CMAKE_BUILD_TYPE} --work ${CMAKE_BINARY_DIR}/release/reproducible)
-set_tests_properties(release.reproducible PROPERTIES TIMEOUT 600)
+# Each build runs in parallel: count it as several of CTest's jobs.
+set_tests_properties(release.reproducible PROPERTIES TIMEOUT 600 PROCESSORS 4)
 
 # A throwaway CA signs a copy of Setup.exe; the signed copy must still hold its
 # resources and start under Wine.
@@ -35,4 +36,4 @@ set_tests_properties(release.signed.launch PROPERTIES TIMEOUT 600)
 add_test(NAME release.bundle
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/release/release_test.py
           --source ${PROJECT_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/release/bundle)
-set_tests_properties(release.bundle PROPERTIES TIMEOUT 600)
+set_tests_properties(release.bundle PROPERTIES TIMEOUT 600 PROCESSORS 4)
