@@ -72,6 +72,7 @@ stage="$build/bundle"
 mkdir -p "$stage"
 for target in "${programs[@]}"; do
   exe=$(find "$build" -name "$target.exe" -not -path '*/CMakeFiles/*' -not -path "$stage/*")
+  [ "$(printf '%s\n' "$exe" | grep -c .)" -eq 1 ] || { echo "release: expected one $target.exe, found: $exe" >&2; exit 1; }
   cp "$exe" "$stage/$target.exe"
 done
 cp LICENSE "$stage/LICENSE"
