@@ -29,3 +29,6 @@ foreach(group IN LISTS E2E_GROUPS)
       --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/e2e)
   set_tests_properties(e2e.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
 endforeach()
+# The scenarios without root's file-mode override restart the nodac prefix's
+# wineserver: no other test may use that prefix meanwhile.
+set_tests_properties(e2e.access PROPERTIES RESOURCE_LOCK wine_nodac)
