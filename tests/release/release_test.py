@@ -20,6 +20,7 @@ import sys
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from reproducible_test import first_difference  # noqa: E402
 from sign_test import make_certificates  # noqa: E402
 
 BUNDLE = ["LICENSE", "Setup.exe", "SetupCheck.exe", "packages.md"]
@@ -50,13 +51,6 @@ def release(source, build, dist, options=(), env=None):
     with open(os.path.join(dist, "SHA256SUMS")) as f:
         sums = f.read()
     return zips[0], data, sums, result.stdout + result.stderr
-
-
-def first_difference(a, b):
-    for i in range(min(len(a), len(b))):
-        if a[i] != b[i]:
-            return i
-    return None if len(a) == len(b) else min(len(a), len(b))
 
 
 def check_same(label, a, b):
