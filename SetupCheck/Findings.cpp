@@ -251,7 +251,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                 AddFinding(findings, "folder-counts-as-english", FINDING_WARNING, c, where,
                            Quoted(item.folder) + L" is not a catalogue folder name, so it is offered as English and "
                            L"starts " + installer + L", which " +
-                               (item.installerState == INSTALLER_STARTS ? L"starts." : L"does not start.") + guess +
+                               (ItemStarts(item) ? L"starts." : L"does not start.") + guess +
                                L" Use the exact catalogue name.");
             }
         }

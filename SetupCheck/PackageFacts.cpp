@@ -25,6 +25,11 @@ DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *name
     return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
 }
 
+bool ItemStarts(const ItemFacts &item)
+{
+    return item.installerState == INSTALLER_STARTS && item.installer.size() < MAX_PATH;
+}
+
 std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path)
 {
     if (path.compare(0, facts.root.size(), facts.root) == 0 && path.size() > facts.root.size())

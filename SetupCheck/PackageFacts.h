@@ -53,6 +53,10 @@ struct PackageFacts {
 // Gathers every fact of the package at `root` (no trailing separator).
 void GetPackageFacts(LPCWSTR root, PackageFacts *facts);
 
+// Whether OK on the item starts its installer: a program the platform runs,
+// by a path CreateProcessW takes.
+bool ItemStarts(const ItemFacts &item);
+
 // `path` below the package root without the root, as the report names it.
 std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path);
 

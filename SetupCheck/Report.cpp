@@ -10,7 +10,7 @@
 static std::wstring LoadStringInLanguage(HMODULE module, UINT id, WORD language)
 {
     // Strings live in blocks of 16; each entry is a length and that many characters.
-    HRSRC block = FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(id / 16 + 1), language);
+    HRSRC block = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(id / 16 + 1), language);
     if (block == NULL)
         return L"";
     HGLOBAL loaded = LoadResource(module, block);
@@ -34,7 +34,7 @@ void GetDisplayNames(LPCWSTR launcherPath, DisplayNames *names)
     names->launcher = launcherPath;
     // As data only: nothing of the file runs.
     HMODULE module = LoadLibraryExW(launcherPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    names->loaded = module != NULL && FindResourceExW(module, MAKEINTRESOURCEW(6),
+    names->loaded = module != NULL && FindResourceExW(module, RT_STRING,
                                                       MAKEINTRESOURCEW(LANGUAGE_CODE_FIRST / 16 + 1),
                                                       MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) != NULL;
     for (int i = 0; i < CATALOGUE_SIZE; i++) {
@@ -126,11 +126,6 @@ static const char *PlatformStateName(int state)
         return "unreadable";
     }
     return "listing-failed";
-}
-
-static bool ItemStarts(const ItemFacts &item)
-{
-    return item.installerState == INSTALLER_STARTS && item.installer.size() < MAX_PATH;
 }
 
 static std::wstring Wide(const char *text)

@@ -7,6 +7,7 @@
 
 #include "InstallerFile.h"
 #include "package/PlatformClass.h"
+#include "../common/FileBytes.h"
 #include "../common/Utf8.h"
 
 namespace {
@@ -48,20 +49,6 @@ std::string Patched(const std::string &program, uint16_t machine, uint16_t chara
     return b;
 }
 
-std::string ReadAll(const std::wstring &path)
-{
-    std::string b;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return b;
-    char chunk[65536];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, NULL) && read > 0)
-        b.append(chunk, read);
-    CloseHandle(file);
-    return b;
-}
-
 // Whether Windows itself creates a process from `path` (suspended, then ended).
 bool CreatesProcess(const std::wstring &path)
 {
@@ -96,8 +83,8 @@ protected:
         folder_ = std::wstring(temp) + L"installer-files-" + std::to_wstring(GetCurrentProcessId());
         ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), NULL));
 
-        std::string x86 = ReadAll(OwnPath());
-        std::string x64 = ReadAll(Environment(L"X64_GUI_EXE"));
+        std::string x86 = ReadFileBytes(OwnPath().c_str());
+        std::string x64 = ReadFileBytes(Environment(L"X64_GUI_EXE").c_str());
         ASSERT_GT(x86.size(), 65536u) << "the test program is larger than the part that is read";
         ASSERT_GT(x64.size(), 1024u) << "X64_GUI_EXE must name an x64 program";
         const struct {
@@ -213,12 +200,12 @@ TEST_F(InstallerFiles, StartsWhatTheSystemStarts)
 TEST_F(InstallerFiles, LeavesTheFileAsItWas)
 {
     std::wstring path = folder_ + L"\\x64.exe";
-    std::string before = ReadAll(path);
+    std::string before = ReadFileBytes(path.c_str());
     WIN32_FILE_ATTRIBUTE_DATA was, is;
     ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &was));
     GetInstallerState(path.c_str(), GetPlatformClass(), NULL);
     ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &is));
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(ReadFileBytes(path.c_str()), before);
     EXPECT_EQ(CompareFileTime(&was.ftLastWriteTime, &is.ftLastWriteTime), 0);
     // No handle is left open: the file can be taken whole at once.
     HANDLE whole = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/LanguageCatalogue.h"
+#include "../common/FileBytes.h"
 
 namespace {
 
@@ -23,16 +24,7 @@ std::string ReadGuide()
     DWORD length = GetEnvironmentVariableW(L"PACKAGES_MD", path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return std::string();
-    std::string text;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, NULL) && read > 0)
-        text.append(chunk, read);
-    CloseHandle(file);
-    return text;
+    return ReadFileBytes(path);
 }
 
 std::vector<std::string> Cells(const std::string &line)

@@ -22,7 +22,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
-                             host_env, lay_out_tree, snapshot_tree, windows_path)
+                             host_env, lay_out_tree, padding_folders, snapshot_tree, windows_path)
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -66,13 +66,7 @@ def load_cases():
 def padded_root(work, length):
     """A package folder below `work` whose Windows path has exactly `length` characters."""
     root = os.path.join(work, "pkg")
-    missing = length - len(windows_path(root))
-    parts = []
-    while missing > 0:
-        size = missing - 1 if missing <= 101 else min(100, missing - 3)
-        parts.append("d" * size)
-        missing -= size + 1
-    return os.path.join(root, *parts)
+    return os.path.join(root, *padding_folders(length - len(windows_path(root))))
 
 
 def lay_out(args, c, root):

@@ -237,9 +237,14 @@ def padded_package_dir(work, package_dir, launcher, length):
     """package_dir with nested folders below it that make the launcher's Windows
     path exactly `length` characters long."""
     fixed = len(windows_path(os.path.join(work, package_dir))) + len("\\" + launcher)
-    missing = length - fixed
-    if missing < 2:
+    if length - fixed < 2:
         raise ValueError("the work folder is too deep for a launcher path of %d characters" % length)
+    return "/".join([package_dir] + padding_folders(length - fixed))
+
+
+def padding_folders(missing):
+    """Names of nested folders that, each with its separator, add exactly
+    `missing` (at least 2) characters to a path."""
     parts = []
     while missing > 0:
         # Each folder adds itself and a separator, and leaves no remainder of
@@ -247,7 +252,7 @@ def padded_package_dir(work, package_dir, launcher, length):
         size = missing - 1 if missing <= 101 else min(100, missing - 3)
         parts.append("d" * size)
         missing -= size + 1
-    return "/".join([package_dir] + parts)
+    return parts
 
 
 def parent_folders(work, package_dir):
