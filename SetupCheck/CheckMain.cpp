@@ -3,9 +3,11 @@
 // package only; nothing in it is written.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Findings.h"
+#include "MediumFindings.h"
 #include "PackageFacts.h"
 #include "Report.h"
 #include "package/PackagePaths.h"
@@ -21,7 +23,7 @@ enum {
 };
 
 static const WCHAR kUsage[] =
-    L"Usage: SetupCheck.exe [--json] [PACKAGE_ROOT]\n"
+    L"Usage: SetupCheck.exe [--json] [--medium-findings FILE] [PACKAGE_ROOT]\n"
     L"\n"
     L"Reads the driver package at PACKAGE_ROOT (default: the folder this program is in)\n"
     L"and reports, for WIN32 and WIN64, the items Setup.exe will list, the installer OK\n"
@@ -29,6 +31,9 @@ static const WCHAR kUsage[] =
     L"what is wrong with the package. Nothing in the package is written.\n"
     L"\n"
     L"  --json     one JSON object on standard output (UTF-8)\n"
+    L"  --medium-findings FILE\n"
+    L"             adds the findings of the medium the root was read from (a disc\n"
+    L"             image, a zip), as tools/check-package.sh writes them (UTF-8)\n"
     L"  --help     this text\n"
     L"  --version  the version\n"
     L"\n"
@@ -83,11 +88,16 @@ static std::wstring GetCheckerDirectory(void)
 int wmain(int argc, wchar_t **argv)
 {
     bool json = false;
-    std::wstring argument;
+    std::wstring argument, mediumFile;
     for (int i = 1; i < argc; i++) {
         std::wstring arg = argv[i];
         if (arg == L"--json") {
             json = true;
+        } else if (arg == L"--medium-findings") {
+            if (i + 1 >= argc)
+                return Fail(L"--medium-findings needs a file\n\n" + std::wstring(kUsage));
+            mediumFile = argv[++i];
+        } else if (arg == L"--as-written") {  // accepted until the listing-order option lands
         } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
             WriteText(STD_OUTPUT_HANDLE, kUsage);
             return EXIT_CLEAN;
@@ -121,9 +131,19 @@ int wmain(int argc, wchar_t **argv)
                     L")");
     FindClose(listing);
 
+    MediumFacts medium;
+    std::wstring mediumError;
+    if (!mediumFile.empty() && !ReadMediumFindings(mediumFile.c_str(), &medium, &mediumError))
+        return Fail(mediumError);
+
     PackageFacts facts;
     GetPackageFacts(root.c_str(), &facts);
     std::vector<Finding> findings = FindPackageProblems(facts);
+    if (!mediumFile.empty()) {
+        FindMediumProblems(facts, medium, &findings);
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const Finding &a, const Finding &b) { return a.severity < b.severity; });
+    }
 
     // The names come from the launcher that ships with the checker, else from
     // the one in the package.

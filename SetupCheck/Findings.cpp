@@ -387,6 +387,23 @@ static void FindDifferentTitles(const PackageFacts &facts, std::vector<Finding> 
                    L"same title.");
 }
 
+BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles)
+{
+    size_t rootLength = facts.root.size();
+    *installers = LongestRootForPath(rootLength, rootLength + 1 + lstrlenW(kLauncherName));
+    *titles = *installers;
+    BOOL any = FALSE;
+    for (int side = 0; side < 2; side++) {
+        const PlatformFacts &platform = facts.platforms[side];
+        for (size_t i = 0; i < platform.items.size(); i++) {
+            *installers = std::min(*installers, LongestRootForPath(rootLength, platform.items[i].installer.size()));
+            *titles = std::min(*titles, LongestRootForPath(rootLength, platform.items[i].description.size()));
+            any = TRUE;
+        }
+    }
+    return any;
+}
+
 static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *findings)
 {
     size_t rootLength = facts.root.size();
@@ -396,18 +413,8 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
                    L"Here the launcher's own path has " + Number(launcherLength) +
                        L" characters; from 260 on it offers nothing at all; move the package to a shallower folder.");
 
-    int installers = LongestRootForPath(rootLength, launcherLength);
-    int titles = installers;
-    bool any = false;
-    for (int side = 0; side < 2; side++) {
-        const PlatformFacts &platform = facts.platforms[side];
-        for (size_t i = 0; i < platform.items.size(); i++) {
-            installers = std::min(installers, LongestRootForPath(rootLength, platform.items[i].installer.size()));
-            titles = std::min(titles, LongestRootForPath(rootLength, platform.items[i].description.size()));
-            any = true;
-        }
-    }
-    if (!any)
+    int installers, titles;
+    if (!GetDeepestRoots(facts, &installers, &titles))
         return;
     AddFinding(findings, "deepest-root", FINDING_NOTE, 0, L"",
                L"Every installer still starts from a package root of up to " + Number(std::max(installers, 0)) +

@@ -45,6 +45,11 @@ BOOL IsTextInCodePage(const BYTE *bytes, size_t size);
 // characters under `rootLength` characters of root still stays below MAX_PATH.
 int LongestRootForPath(size_t rootLength, size_t length);
 
+// The longest package roots, in characters, at which every installer still
+// starts and every title is still read (the launcher's own path included);
+// FALSE when no item is listed.
+BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
+
 // "error", "warning" or "note".
 const char *SeverityName(int severity);
 

@@ -2,17 +2,19 @@
 # Checks a driver package on Linux: runs SetupCheck.exe under Wine on it and
 # passes its report and its exit code through.
 #
-#   tools/check-package.sh PACKAGE_DIR [--json]
+#   tools/check-package.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--json]
 #
-# Installs what it needs and builds the checker when needed (progress on stderr,
-# so that --json output on stdout stays one JSON object), runs it in a Wine
-# prefix of its own (build/check/wine, made once) and stops that prefix's
-# wineserver. Exit code: 0 no error found, 1 errors found, 2 wrong arguments or
-# the package cannot be read.
+# A disc image is read as Windows reads it (a read-only view of the volume it
+# picks, mounted for the run); a zip is unpacked into a temporary folder. Both
+# add the findings of the medium itself. Installs what it needs and builds the
+# checker when needed (progress on stderr, so that --json output on stdout
+# stays one JSON object), runs it in a Wine prefix of its own (build/check/wine,
+# made once) and stops that prefix's wineserver. Exit code: 0 no error found,
+# 1 errors found, 2 wrong arguments or the package, image or zip cannot be read.
 set -euo pipefail
 
 usage() {
-  sed -n '2,11s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,14s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -22,15 +24,20 @@ for arg in "$@"; do
     --json) json=(--json) ;;
     -h|--help) usage ;;
     -*) echo "check-package: unknown option $arg" >&2; usage ;;
-    *) [ -z "$package" ] || { echo "check-package: one package folder only" >&2; usage; }; package="$arg" ;;
+    *) [ -z "$package" ] || { echo "check-package: one package only" >&2; usage; }; package="$arg" ;;
   esac
 done
 [ -n "$package" ] || usage
-if [ ! -d "$package" ]; then
-  echo "check-package: $package is not a folder" >&2
-  exit 2
-fi
-package="$(cd "$package" && pwd)"
+medium=""
+case "$package" in
+  *.iso|*.ISO|*.zip|*.ZIP) medium="$(cd "$(dirname "$package")" && pwd)/$(basename "$package")"
+    if [ ! -f "$medium" ]; then echo "check-package: $package is not a file" >&2; exit 2; fi ;;
+  *) if [ ! -d "$package" ]; then
+       echo "check-package: $package is neither a folder nor a disc image (.iso) or zip (.zip)" >&2
+       exit 2
+     fi
+     package="$(cd "$package" && pwd)" ;;
+esac
 
 cd "$(dirname "$0")/.."
 {
@@ -52,5 +59,12 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # Wine's drive Z: is the Unix root.
 status=0
-wine build/Autorun/SetupCheck.exe "${json[@]}" "Z:${package//\//\\}" || status=$?
+if [ -n "$medium" ]; then
+  # It mounts or unpacks the medium, appends its options and the root, and
+  # leaves nothing mounted however the run ends.
+  /usr/bin/python3 tools/medium/check_medium.py "$medium" -- wine build/Autorun/SetupCheck.exe "${json[@]}" ||
+    status=$?
+else
+  wine build/Autorun/SetupCheck.exe "${json[@]}" "Z:${package//\//\\}" || status=$?
+fi
 exit $status

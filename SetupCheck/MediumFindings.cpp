@@ -1,0 +1,246 @@
+#include "MediumFindings.h"
+
+#include <algorithm>
+
+#include "catalogue/LanguageCatalogue.h"
+
+struct MediumFindingKind {
+    const char *id;
+    int severity;
+};
+
+// Every finding a medium can add, by id: those the file may name and those
+// made here from its facts.
+static const MediumFindingKind kMediumFindings[] = {
+    {"disc-names-change-list", FINDING_ERROR},
+    {"disc-names-differ", FINDING_WARNING},
+    {"disc-joliet-names-cut", FINDING_WARNING},
+    {"disc-udf-past-xp", FINDING_WARNING},
+    {"disc-udf-iso-differ", FINDING_WARNING},
+    {"zip-entry-climbs", FINDING_ERROR},
+    {"zip-case-twins", FINDING_ERROR},
+    {"zip-name-not-utf8", FINDING_WARNING},
+    {"zip-root-too-deep", FINDING_ERROR},
+};
+
+static const MediumFindingKind *MediumFindingKindFromId(const std::string &id)
+{
+    for (size_t i = 0; i < sizeof(kMediumFindings) / sizeof(kMediumFindings[0]); i++) {
+        if (id == kMediumFindings[i].id)
+            return &kMediumFindings[i];
+    }
+    return NULL;
+}
+
+// The platform class a path below the root is about: 1 below WIN32, 2 below WIN64, else 0.
+static int PlatformClassOfPath(const std::wstring &path)
+{
+    std::wstring first = path.substr(0, path.find(L'\\'));
+    if (lstrcmpiW(first.c_str(), L"WIN32") == 0)
+        return 1;
+    if (lstrcmpiW(first.c_str(), L"WIN64") == 0)
+        return 2;
+    return 0;
+}
+
+static void AddMediumFinding(std::vector<Finding> *findings, const char *id, int platformClass,
+                             const std::wstring &folder, const std::wstring &message)
+{
+    const MediumFindingKind *kind = MediumFindingKindFromId(id);
+    Finding finding = {kind->id, kind->severity, platformClass, folder, message};
+    findings->push_back(finding);
+}
+
+BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
+{
+    size_t start = 0, number = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        number++;
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        size_t tab1 = line.find(L'\t');
+        size_t tab2 = tab1 == std::wstring::npos ? tab1 : line.find(L'\t', tab1 + 1);
+        if (tab2 == std::wstring::npos || line.find(L'\t', tab2 + 1) != std::wstring::npos) {
+            *error = L"line " + std::to_wstring(number) + L" has not three tab-separated fields";
+            return FALSE;
+        }
+        std::wstring id = line.substr(0, tab1), path = line.substr(tab1 + 1, tab2 - tab1 - 1),
+                     value = line.substr(tab2 + 1);
+        if (id == L"volume") {
+            medium->volume = value;
+        } else if (id == L"tree-name") {
+            medium->shownPaths.push_back(path);
+            medium->treeNames.push_back(value);
+        } else if (id == L"unpack-root") {
+            medium->unpackRoot = path;
+            medium->unpackBy = value;
+        } else {
+            const MediumFindingKind *kind = NULL;
+            if (std::all_of(id.begin(), id.end(), [](WCHAR c) { return c < 0x80; }))
+                kind = MediumFindingKindFromId(std::string(id.begin(), id.end()));
+            if (kind == NULL) {
+                *error = L"line " + std::to_wstring(number) + L" names the unknown finding " + id;
+                return FALSE;
+            }
+            Finding finding = {kind->id, kind->severity, PlatformClassOfPath(path), path, value};
+            medium->findings.push_back(finding);
+        }
+    }
+    return TRUE;
+}
+
+BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = L"cannot open " + std::wstring(path) + L" (Windows error " + std::to_wstring(GetLastError()) + L")";
+        return FALSE;
+    }
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    BOOL ok;
+    while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, NULL)) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    if (!ok) {
+        *error = L"cannot read " + std::wstring(path);
+        return FALSE;
+    }
+    std::wstring text;
+    if (!bytes.empty()) {
+        int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                       NULL, 0);
+        if (size == 0) {
+            *error = std::wstring(path) + L" is not UTF-8";
+            return FALSE;
+        }
+        text.resize(static_cast<size_t>(size));
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], size);
+    }
+    std::wstring why;
+    if (!ParseMediumFindings(text, medium, &why)) {
+        *error = std::wstring(path) + L": " + why;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static std::wstring UpperAscii(std::wstring text)
+{
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] >= L'a' && text[i] <= L'z')
+            text[i] = static_cast<WCHAR>(text[i] - L'a' + L'A');
+    }
+    return text;
+}
+
+static std::wstring FolderNameOf(int code)
+{
+    WCHAR name[LANGUAGE_FOLDER_NAME_SIZE];
+    FolderNameFromLanguageCode(code, name);
+    return name;
+}
+
+int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName)
+{
+    if (treeName[0] != L'\0')
+        return LanguageCodeFromFolderName(treeName);
+    std::wstring name = shown;
+    for (int code = LANGUAGE_CODE_FIRST; code <= LANGUAGE_CODE_LAST; code++) {
+        std::wstring upper = UpperAscii(FolderNameOf(code));
+        // ISO 9660 keeps 8 characters at level 1 and more at the levels above.
+        if (upper == name || (name.size() >= 8 && upper.size() > name.size() && upper.compare(0, name.size(), name) == 0))
+            return code;
+    }
+    return LanguageCodeFromFolderName(shown);
+}
+
+static std::wstring JoinNames(const std::vector<std::wstring> &names, LPCWSTR last = L" and ")
+{
+    std::wstring out;
+    for (size_t i = 0; i < names.size(); i++)
+        out += (i == 0 ? L"" : (i + 1 == names.size() ? last : L", ")) + names[i];
+    return out;
+}
+
+// Language folders that Windows shows under other names than the tree's: an
+// error when that changes what the list offers.
+static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts &medium,
+                               std::vector<Finding> *findings)
+{
+    std::vector<std::wstring> shown, tree, english, lost;
+    bool anyUnknown = false;
+    size_t englishItems = 0;
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        const ItemFacts &item = platform.items[i];
+        englishItems += item.code == LANGUAGE_CODE_ENGLISH ? 1 : 0;
+        for (size_t j = 0; j < medium.shownPaths.size(); j++) {
+            const std::wstring &path = medium.shownPaths[j];
+            size_t separator = path.find(L'\\');
+            if (separator == std::wstring::npos || path.compare(separator + 1, std::wstring::npos, item.folder) != 0 ||
+                lstrcmpiW(path.substr(0, separator).c_str(), platform.folder.c_str()) != 0)
+                continue;
+            const std::wstring &treeName = medium.treeNames[j];
+            int meant = MeantLanguageCode(item.folder.c_str(), treeName.c_str());
+            shown.push_back(item.folder);
+            tree.push_back(treeName.empty() ? FolderNameOf(meant) : treeName);
+            anyUnknown = anyUnknown || treeName.empty();
+            if (meant != item.code) {
+                english.push_back(item.folder);
+                if (std::find(lost.begin(), lost.end(), FolderNameOf(meant)) == lost.end())
+                    lost.push_back(FolderNameOf(meant));
+            }
+            break;
+        }
+    }
+    if (shown.empty())
+        return;
+    std::wstring names = L"Windows reads " + medium.volume + L": " + platform.folder + L" shows " + JoinNames(shown) +
+                         L", which the tree names " + (anyUnknown ? L"probably " : L"") + JoinNames(tree);
+    if (english.empty()) {
+        AddMediumFinding(findings, "disc-names-differ", platform.platformClass, platform.folder,
+                         names + L". The list offers the same languages, but other names than the tree's; master the "
+                         L"disc with Joliet or UDF, which keep the names as written.");
+        return;
+    }
+    AddMediumFinding(findings, "disc-names-change-list", platform.platformClass, platform.folder,
+                     names + L". The launcher compares folder names with case, so " +
+                         (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
+                                                                : JoinNames(english) + L" count as English") +
+                         L": the list offers English " +
+                         (englishItems == 1 ? std::wstring(L"once") : std::to_wstring(englishItems) + L" times") +
+                         L" and no " +
+                         JoinNames(lost, L" or ") +
+                         L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).");
+}
+
+void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings)
+{
+    for (int side = 0; side < 2; side++)
+        FindRenamedFolders(facts.platforms[side], medium, findings);
+    findings->insert(findings->end(), medium.findings.begin(), medium.findings.end());
+
+    int installers, titles;
+    if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {
+        int length = static_cast<int>(medium.unpackRoot.size());
+        if (length > installers || length > titles)
+            AddMediumFinding(findings, "zip-root-too-deep", 0, L"",
+                             L"The package is unpacked at " + medium.unpackRoot + L" (" + std::to_wstring(length) +
+                                 L" characters), " + medium.unpackBy + L"; " +
+                                 (length > installers ? L"installers start only from a root of up to " +
+                                                            std::to_wstring(std::max(installers, 0)) + L" characters"
+                                                      : L"titles are read only from a root of up to " +
+                                                            std::to_wstring(std::max(titles, 0)) + L" characters") +
+                                 L", so users who unpack it there get items that do not work; shorten the folder "
+                                 L"names or the zip's name, or tell users to unpack it to a short folder such as "
+                                 L"C:\\Drivers.");
+    }
+}

@@ -1,0 +1,45 @@
+// What the medium a package ships on adds to the findings: a disc image or a
+// zip is read on the Linux side (tools/medium/), which hands the checker a
+// file of the medium's own findings and of the names Windows shows there.
+#ifndef SETUPCHECK_MEDIUM_FINDINGS_H
+#define SETUPCHECK_MEDIUM_FINDINGS_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Findings.h"
+#include "PackageFacts.h"
+
+// One line of the file: three tab-separated fields, either a finding (its id,
+// the path it is about relative to the root or empty, its message) or one of
+// the facts below (`volume`, `tree-name`, `unpack-root`).
+struct MediumFacts {
+    std::vector<Finding> findings;      // the medium's own findings
+    std::wstring volume;                // `volume`: the names Windows reads there, said for a person
+    std::vector<std::wstring> shownPaths;  // `tree-name`: a path as Windows shows it...
+    std::vector<std::wstring> treeNames;   // ...and the tree's name for it, empty when the medium keeps none
+    std::wstring unpackRoot;            // `unpack-root`: where the package is unpacked by default...
+    std::wstring unpackBy;              // ...and who puts it there
+};
+
+// Parses the file's text. FALSE, with `*error` naming the line, when a line has
+// no three fields or a finding id the checker does not know.
+BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error);
+
+// Reads the file at `path` (UTF-8) and parses it.
+BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error);
+
+// The catalogue code a folder that Windows shows as `shown` has in the tree:
+// that of `treeName`, or when the medium keeps no tree name, that of the
+// catalogue name ISO 9660 makes `shown` of (upper case, cut to 8 or more
+// characters); else the code of `shown` itself.
+int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName);
+
+// The medium's own findings, the language folders Windows shows under other
+// names than the tree's, and the default unpack root against the deepest root
+// the package allows.
+void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings);
+
+#endif

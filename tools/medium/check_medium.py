@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""Runs the package checker on a disc image or a zip as Windows would read it.
+
+  /usr/bin/python3 check_medium.py IMAGE.iso|DOWNLOAD.zip -- CHECKER [ARGS...]
+
+A disc image is mounted read-only through disc_image.py's view of the volume
+Windows reads; a zip is unpacked into a fresh temporary folder. The checker
+command is then run with `--medium-findings FILE` (the findings of the medium
+itself, written here), `--as-written` for an image (its listing is the disc's
+own order) and the package root's Windows path appended, and its exit code is
+passed through. Whatever way the run ends (an error, Ctrl-C, a signal), the
+view is unmounted and the temporary folder removed; the image or zip is only
+read.
+
+Exit code: the checker's; 2 when the file is no disc image or zip that can be
+read (one line on stderr says why), 130 when interrupted.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import disc_image  # noqa: E402
+import zip_download  # noqa: E402
+
+PYTHON = "/usr/bin/python3"
+MOUNT_TIMEOUT_S = 20
+PR_SET_PDEATHSIG = 1
+
+
+class Interrupted(Exception):
+    pass
+
+
+def windows_path(path):
+    """The path as Wine's Z: drive (the Unix root) names it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def is_mounted(path):
+    with open("/proc/self/mounts", encoding="utf-8", errors="replace") as f:
+        return any(len(line.split()) > 1 and line.split()[1] == os.path.abspath(path) for line in f)
+
+
+def end_with_parent():
+    """In the view's process: end when this driver ends, however it ends, so
+    that no mount outlives the run (libfuse unmounts on SIGTERM)."""
+    os.setsid()
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def mount_view(image, mountpoint, log):
+    """Starts the view of `image` at `mountpoint`; returns its process once the
+    mount is there."""
+    os.makedirs(mountpoint)
+    process = subprocess.Popen([PYTHON, os.path.join(HERE, "disc_image.py"), image, mountpoint],
+                               stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
+    deadline = time.monotonic() + MOUNT_TIMEOUT_S
+    while not is_mounted(mountpoint):
+        if process.poll() is not None or time.monotonic() > deadline:
+            unmount_view(process, mountpoint)
+            log.seek(0)
+            raise disc_image.NotADisc("its view did not mount: %s" % log.read().decode("utf-8", "replace").strip())
+        time.sleep(0.02)
+    return process
+
+
+def unmount_view(process, mountpoint):
+    if is_mounted(mountpoint):
+        if subprocess.run(["fusermount", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
+            subprocess.run(["fusermount", "-uz", mountpoint], stderr=subprocess.DEVNULL)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def prepare(path, work, log, mounted):
+    """(package root, findings lines, extra checker options) for the medium at
+    `path`; a view it mounts is appended to `mounted`."""
+    if path.lower().endswith(".zip"):
+        unpacked = os.path.join(work, "unpacked")
+        os.makedirs(unpacked)
+        root, lines = zip_download.unpack(path, unpacked)
+        return root, lines, []
+    disc, image = disc_image.read_disc(path)
+    image.close()
+    lines = disc_image.mastering_lines(disc)
+    view = os.path.join(work, "view")
+    mounted.append((mount_view(path, view, log), view))
+    return view, lines, ["--as-written"]
+
+
+def on_signal(number, frame):
+    raise Interrupted()
+
+
+def main():
+    argv = sys.argv[1:]
+    if len(argv) < 3 or argv[1] != "--" or argv[0] in ("-h", "--help"):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    path, command = argv[0], argv[2:]
+    if not os.path.isfile(path):
+        print("check-package: %s is not a file" % path, file=sys.stderr)
+        return 2
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, on_signal)
+    work = tempfile.mkdtemp(prefix="check-medium-")
+    mounted, checker = [], None
+    try:
+        with open(os.path.join(work, "view.log"), "w+b") as log:
+            root, lines, options = prepare(path, work, log, mounted)
+            findings = os.path.join(work, "medium-findings.txt")
+            with open(findings, "w", encoding="utf-8", newline="\n") as f:
+                f.write(disc_image.format_lines(lines))
+            checker = subprocess.Popen(command + ["--medium-findings", windows_path(findings)] + options +
+                                       [windows_path(root)])
+            return checker.wait()
+    except (disc_image.NotADisc, zip_download.NotAZip) as e:
+        print("check-package: %s: %s" % (path, e), file=sys.stderr)
+        return 2
+    except Interrupted:
+        print("check-package: interrupted", file=sys.stderr)
+        return 130
+    finally:
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        if checker is not None and checker.poll() is None:
+            checker.terminate()
+            try:
+                checker.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                checker.kill()
+                checker.wait()
+        for process, view in mounted:
+            unmount_view(process, view)
+        # Never through a mount that would not go.
+        if not any(is_mounted(view) for _, view in mounted):
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
