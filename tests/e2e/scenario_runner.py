@@ -170,8 +170,8 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
     for key in ("caption", "items", "selected", "started"):
         if key not in expect:
             raise ValueError("%s: expectation %r is required" % (name, key))
-    if ("opens" in expect) != (medium is not None):
-        raise ValueError("%s: opens are counted on a medium, and only there" % name)
+    if ("opens" in expect) != (medium is not None and "start" not in medium):
+        raise ValueError("%s: opens are counted on a mirror medium, and only there" % name)
     if medium is not None and (drive or from_unix or module_path_length or without_dac_override):
         raise ValueError("%s: a medium is mirrored below the work folder and read with root's rights" % name)
     return {"name": name, "group": group, "tree": tree, "prefix": prefix, "env": dict(env or {}),
@@ -183,9 +183,9 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
             "expect": expect}
 
 
-def load_scenarios():
+def load_scenarios(tables=None):
     scenarios = []
-    for path in sorted(glob.glob(os.path.join(HERE, "table_*.py"))):
+    for path in tables or sorted(glob.glob(os.path.join(HERE, "table_*.py"))):
         found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
         module = importlib.util.module_from_spec(found)
         found.loader.exec_module(module)
@@ -377,10 +377,10 @@ def wait_for_record(path, event, timeout_s):
         time.sleep(0.05)
 
 
-def run_checker(args, s, root):
+def run_checker(args, s, root, options=()):
     """The package checker's report on the scenario's package, in the same
     prefix, environment and rights as the launcher ran."""
-    command = wine_command(args, s, scenario_env(s), args.checker, ["--json", root])
+    command = wine_command(args, s, scenario_env(s), args.checker, ["--json"] + list(options) + [root])
     run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     try:
         report = json.loads(run.stdout.decode("utf-8"))
@@ -425,7 +425,14 @@ def run_scenario(args, s):
 
     link = None
     mirrored = None
-    if s["medium"]:
+    view = None
+    if s["medium"] and "start" in s["medium"]:
+        # A medium of another kind: its own view of the laid-out tree, mounted
+        # by its start(package root, mount point, work folder).
+        mount = os.path.join(work, "medium")
+        view = s["medium"]["start"](package_root, mount, work)
+        root = windows_path(mount)
+    elif s["medium"]:
         mount, medium_log = os.path.join(work, "medium"), os.path.join(work, "medium.log")
         mirrored = mirror.start_mirror(
             package_root, mount, medium_log, s["medium"]["delay_ms"],
@@ -510,13 +517,17 @@ def run_scenario(args, s):
         if "sees_version" in expect:
             facts["sees_version"] = run_probe_version(args, s, work)
         if args.checker:
-            facts["checker"] = run_checker(args, s, root)
+            facts["checker"] = run_checker(args, s, root, s["medium"]["checker_options"](view) if view else ())
+            if view:
+                facts["medium_failures"] = s["medium"]["check"](view, facts["checker"])
         facts["package_changes"] = compare_snapshots(before, snapshot_tree(package_top))
     finally:
         if link and os.path.lexists(link):
             os.remove(link)
         if mirrored:
             mirror.stop_mirror(mirrored, mount)
+        if view:
+            s["medium"]["stop"](view, mount)
 
     failures = check_scenario(s, facts, token, root, windows_path(cwd))
     return failures, facts
@@ -694,7 +705,7 @@ def check_fixture(s, facts):
             failures.append("the listing lacks %r: %s" % (name, [e["name"] for e in facts["listed"]]))
         elif found[0]["attributes"] & bits != bits:
             failures.append("%r has attributes 0x%x, want bits 0x%x" % (name, found[0]["attributes"], bits))
-    if s["medium"]:
+    if s["medium"] and "start" not in s["medium"]:
         injected = [("fail-list", "/" + p) for p in s["medium"]["fail_listings"]] + \
                    [("fail-read", "/" + p) for p in s["medium"]["fail_reads"]]
         for kind, path in injected:
@@ -759,7 +770,7 @@ def check_prediction(s, facts):
 
 def check_scenario(s, facts, token, root, cwd):
     probe = facts["probe"]
-    failures = check_fixture(s, facts) + facts["package_changes"]
+    failures = check_fixture(s, facts) + facts["package_changes"] + facts.get("medium_failures", [])
     if not probe.get("found"):
         return failures + ["no dialog of %s appeared (probe: %s %s)"
                            % (s["launcher"], probe, facts.get("probe_stderr", ""))]
@@ -792,9 +803,10 @@ def main():
     parser.add_argument("--checker", help="also compare the package checker's prediction with the launcher")
     parser.add_argument("--wine-root")
     parser.add_argument("--work")
+    parser.add_argument("--table", action="append", help="run the scenarios of this table file, not of table_*.py")
     args = parser.parse_args()
 
-    scenarios = load_scenarios()
+    scenarios = load_scenarios(args.table)
     if args.list_groups:
         print(";".join(sorted({s["group"] for s in scenarios})))
         return 0

@@ -1,0 +1,167 @@
+// The medium findings file and the rule that tells which catalogue folder a
+// name Windows shows on a disc was meant to be.
+#include <gtest/gtest.h>
+
+#include "MediumFindings.h"
+
+TEST(MeantLanguageCode, FromTheTreeNameWhenTheMediumKeepsOne)
+{
+    EXPECT_EQ(159, MeantLanguageCode(L"GERMAN", L"German"));
+    EXPECT_EQ(156, MeantLanguageCode(L"GERMAN", L"german"));  // the tree's own mistake stays
+}
+
+TEST(MeantLanguageCode, FromTheIso9660FormOfACatalogueNameOtherwise)
+{
+    struct Case {
+        LPCWSTR shown;
+        int code;
+    } cases[] = {
+        {L"GERMAN", 159},      // upper case
+        {L"S_CHINES", 171},    // level 1: cut to 8 characters
+        {L"S_CHINESE", 171},   // level 3: whole
+        {L"LITHUANI", 165},
+        {L"ENGLISH", 156},
+        {L"English", 156},
+        {L"German", 159},      // already the catalogue name
+        {L"S_CHIN", 156},      // cut shorter than any ISO 9660 level cuts: no catalogue name
+        {L"COMMON", 156},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.code, MeantLanguageCode(c.shown, L"")) << c.shown;
+}
+
+TEST(ParseMediumFindings, ReadsFindingsAndFacts)
+{
+    MediumFacts medium;
+    std::wstring error;
+    ASSERT_TRUE(ParseMediumFindings(L"volume\t\tits Joliet names\r\n"
+                                    L"\n"
+                                    L"tree-name\tWIN32\\GERMAN\tGerman\n"
+                                    L"zip-entry-climbs\t\tThe zip entry \"../x\" climbs.\n"
+                                    L"disc-joliet-names-cut\tWIN64\\English\\a\tcut\n"
+                                    L"unpack-root\tC:\\Users\\u\\Downloads\\d\tby the unpacker",
+                                    &medium, &error))
+        << error;
+    EXPECT_EQ(L"its Joliet names", medium.volume);
+    ASSERT_EQ(1u, medium.shownPaths.size());
+    EXPECT_EQ(L"WIN32\\GERMAN", medium.shownPaths[0]);
+    EXPECT_EQ(L"German", medium.treeNames[0]);
+    ASSERT_EQ(2u, medium.findings.size());
+    EXPECT_STREQ("zip-entry-climbs", medium.findings[0].id);
+    EXPECT_EQ(FINDING_ERROR, medium.findings[0].severity);
+    EXPECT_EQ(0, medium.findings[0].platformClass);
+    EXPECT_EQ(2, medium.findings[1].platformClass);
+    EXPECT_EQ(FINDING_WARNING, medium.findings[1].severity);
+    EXPECT_EQ(L"C:\\Users\\u\\Downloads\\d", medium.unpackRoot);
+    EXPECT_EQ(L"by the unpacker", medium.unpackBy);
+}
+
+TEST(ParseMediumFindings, RefusesWhatItDoesNotKnow)
+{
+    LPCWSTR bad[] = {
+        L"disc-made-up\t\tmessage\n",       // an unknown id
+        L"zip-case-twins\tWIN32\n",         // two fields
+        L"zip-case-twins\ta\tb\tc\n",       // four
+        L"volume\t\tok\nnonsense\n",        // a later line
+        L"zip-case-tw\u00efns\t\tx\n",       // not ASCII
+    };
+    for (LPCWSTR text : bad) {
+        MediumFacts medium;
+        std::wstring error;
+        EXPECT_FALSE(ParseMediumFindings(text, &medium, &error)) << text;
+        EXPECT_NE(std::wstring::npos, error.find(L"line ")) << text;
+    }
+}
+
+// A WIN32 folder listing `folders` as the checker gathers them below `root`.
+static PackageFacts PackageWith(const std::wstring &root, std::initializer_list<std::pair<LPCWSTR, int>> folders)
+{
+    PackageFacts facts;
+    facts.root = root;
+    facts.platforms[0].platformClass = 1;
+    facts.platforms[0].folder = L"WIN32";
+    facts.platforms[1].platformClass = 2;
+    facts.platforms[1].folder = L"WIN64";
+    for (const auto &folder : folders) {
+        ItemFacts item = {};
+        item.folder = folder.first;
+        item.code = folder.second;
+        item.installer = root + L"\\Win32\\" + folder.first + L"\\Install.exe";
+        item.description = root + L"\\Win32\\" + folder.first + L"\\DRVINFO.INI";
+        facts.platforms[0].items.push_back(item);
+    }
+    return facts;
+}
+
+static std::vector<std::string> Ids(const std::vector<Finding> &findings)
+{
+    std::vector<std::string> ids;
+    for (const Finding &f : findings)
+        ids.push_back(f.id);
+    return ids;
+}
+
+TEST(FindMediumProblems, RenamedFoldersAreAnErrorWhenTheListChanges)
+{
+    struct Case {
+        LPCWSTR text;
+        std::vector<std::string> ids;
+    } cases[] = {
+        // Rock Ridge names the tree; Windows shows the ISO 9660 names.
+        {L"tree-name\tWIN32\\ENGLISH\tEnglish\ntree-name\tWIN32\\GERMAN\tGerman\n", {"disc-names-change-list"}},
+        // No tree names on the disc: the ISO 9660 form of German is meant.
+        {L"tree-name\tWIN32\\ENGLISH\t\ntree-name\tWIN32\\GERMAN\t\n", {"disc-names-change-list"}},
+        // Only English is renamed, and it counts as English anyway.
+        {L"tree-name\tWIN32\\ENGLISH\tEnglish\n", {"disc-names-differ"}},
+        // A name that is no item's.
+        {L"tree-name\tWIN32\\ENGLISH\\INSTALL.EXE\tInstall.exe\n", {}},
+        {L"", {}},
+    };
+    PackageFacts facts = PackageWith(L"Z:\\disc", {{L"ENGLISH", 156}, {L"GERMAN", 156}});
+    for (const Case &c : cases) {
+        MediumFacts medium;
+        std::wstring error;
+        ASSERT_TRUE(ParseMediumFindings(c.text, &medium, &error)) << error;
+        std::vector<Finding> findings;
+        FindMediumProblems(facts, medium, &findings);
+        EXPECT_EQ(c.ids, Ids(findings)) << c.text;
+    }
+}
+
+TEST(FindMediumProblems, TheChangedListIsNamed)
+{
+    MediumFacts medium;
+    std::wstring error;
+    ASSERT_TRUE(ParseMediumFindings(L"volume\t\tits ISO 9660 names\ntree-name\tWIN32\\ENGLISH\tEnglish\n"
+                                    L"tree-name\tWIN32\\GERMAN\tGerman\ntree-name\tWIN32\\S_CHINES\tS_Chinese\n",
+                                    &medium, &error));
+    std::vector<Finding> findings;
+    FindMediumProblems(PackageWith(L"Z:\\disc", {{L"ENGLISH", 156}, {L"GERMAN", 156}, {L"S_CHINES", 156}}), medium,
+                       &findings);
+    ASSERT_EQ(1u, findings.size());
+    EXPECT_EQ(FINDING_ERROR, findings[0].severity);
+    EXPECT_EQ(1, findings[0].platformClass);
+    for (LPCWSTR words : {L"its ISO 9660 names", L"ENGLISH, GERMAN and S_CHINES", L"every folder counts as English",
+                          L"English 3 times", L"no German or S_Chinese"})
+        EXPECT_NE(std::wstring::npos, findings[0].message.find(words)) << words << "\n" << findings[0].message.c_str();
+}
+
+TEST(FindMediumProblems, TheUnpackRootAgainstTheDeepestRoot)
+{
+    // \Win32\English\Install.exe has 26 characters: roots up to 259 - 26 = 233 characters work.
+    PackageFacts facts = PackageWith(L"Z:\\p", {{L"English", 156}});
+    struct Case {
+        size_t length;
+        bool tooDeep;
+    } cases[] = {{233, false}, {234, true}, {40, false}};
+    for (const Case &c : cases) {
+        MediumFacts medium;
+        medium.unpackRoot = L"C:\\" + std::wstring(c.length - 3, L'd');
+        medium.unpackBy = L"by the unpacker";
+        std::vector<Finding> findings;
+        FindMediumProblems(facts, medium, &findings);
+        EXPECT_EQ(c.tooDeep ? std::vector<std::string>{"zip-root-too-deep"} : std::vector<std::string>{},
+                  Ids(findings))
+            << c.length;
+    }
+}

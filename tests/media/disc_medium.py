@@ -1,0 +1,139 @@
+"""Disc images as a medium of the end-to-end scenarios: the laid-out package is
+mastered by a real tool (xorriso, genisoimage) at test time, and the launcher
+and the checker read it through the view of the volume Windows reads
+(tools/medium/disc_image.py), with the mastering findings handed to the
+checker as check-package.sh hands them.
+
+Also a few byte patches of an image's UDF descriptors (with their checksums
+recomputed), for what the mastering tools here cannot write.
+"""
+
+import hashlib
+import os
+import struct
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
+import check_medium  # noqa: E402
+import disc_image  # noqa: E402
+
+SECTOR = 2048
+
+
+def master(tool_command, tree, image):
+    """Masters `tree` into `image` with the command (its output option and the
+    tree appended)."""
+    subprocess.run(tool_command + ["-o", image, tree], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def image_digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest(), os.stat(path).st_mtime_ns
+
+
+# ---------------------------------------------------------------- UDF patches
+
+def crc_itu(data):
+    """The CRC of a UDF descriptor tag (ITU-T V.41, x^16 + x^12 + x^5 + 1, from 0)."""
+    crc = 0
+    for byte in data:
+        crc ^= byte << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x1021) if crc & 0x8000 else crc << 1
+            crc &= 0xFFFF
+    return crc
+
+
+def reseal_tag(image, at):
+    """Recomputes the CRC and checksum of the descriptor tag at byte `at`."""
+    crc_length = struct.unpack_from("<H", image, at + 10)[0]
+    struct.pack_into("<H", image, at + 8, crc_itu(image[at + 16:at + 16 + crc_length]))
+    image[at + 4] = 0
+    image[at + 4] = (sum(image[at:at + 4]) + sum(image[at + 5:at + 16])) & 0xFF
+
+
+def udf_descriptors(image, tag_id):
+    """Byte offsets of the sector-aligned UDF descriptors with that tag id."""
+    found = []
+    for at in range(0, len(image) - 16, SECTOR):
+        if struct.unpack_from("<H", image, at)[0] == tag_id and disc_image.udf_tag(bytes(image[at:at + 16])) == tag_id:
+            found.append(at)
+    return found
+
+
+def set_udf_revision(revision):
+    """A patch that gives the logical volume's domain the UDF revision (0x0250)."""
+    def patch(image):
+        volumes = udf_descriptors(image, 6)
+        assert volumes, "the image has no UDF logical volume descriptor"
+        for at in volumes:
+            struct.pack_into("<H", image, at + 216 + 24, revision)
+            reseal_tag(image, at)
+    return patch
+
+
+def rename_in_udf(old, new):
+    """A patch that renames a UDF file identifier (8-bit, same length) in place."""
+    assert len(old) == len(new)
+
+    def patch(image):
+        needle = b"\x08" + old.encode("latin-1")
+        at = image.find(needle)
+        assert at >= 38, "no UDF name %s" % old
+        fid = at - 38 - struct.unpack_from("<H", image, at - 2)[0]
+        assert struct.unpack_from("<H", image, fid)[0] == 257, "%s is not in a UDF file identifier" % old
+        image[at + 1:at + 1 + len(new)] = new.encode("latin-1")
+        reseal_tag(image, fid)
+    return patch
+
+
+# ---------------------------------------------------------------- the medium
+
+def disc(tool_command, findings=(), patch=None):
+    """A scenario medium: the package mastered by `tool_command` (a list, such
+    as ["xorriso", "-as", "mkisofs", "-R"]), patched by `patch(bytearray)` if
+    given; `findings`, the ids of the mastering findings (disc-...) the
+    checker must report, and no other."""
+
+    def start(package_root, mount, work):
+        image = os.path.join(work, "disc.iso")
+        master(tool_command, package_root, image)
+        if patch:
+            with open(image, "r+b") as f:
+                data = bytearray(f.read())
+                patch(data)
+                f.seek(0)
+                f.write(data)
+        digest = image_digest(image)
+        read, opened = disc_image.read_disc(image)
+        opened.close()
+        listing = os.path.join(work, "medium-findings.txt")
+        with open(listing, "w", encoding="utf-8", newline="\n") as f:
+            f.write(disc_image.format_lines(disc_image.mastering_lines(read)))
+        log = open(os.path.join(work, "view.log"), "w+b")
+        process = check_medium.mount_view(image, mount, log)
+        return {"process": process, "log": log, "image": image, "digest": digest, "findings": listing}
+
+    def checker_options(view):
+        return ["--medium-findings", check_medium.windows_path(view["findings"]), "--as-written"]
+
+    def check(view, checked):
+        failures = []
+        report = checked["report"]
+        if report is not None:
+            got = sorted({f["id"] for f in report["findings"] if f["id"].startswith("disc-")})
+            if got != sorted(findings):
+                failures.append("mastering findings %s, want %s" % (got, sorted(findings)))
+        if image_digest(view["image"]) != view["digest"]:
+            failures.append("the image changed while it was read")
+        return failures
+
+    def stop(view, mount):
+        check_medium.unmount_view(view["process"], mount)
+        view["log"].close()
+
+    return {"kind": "disc image", "tool": tool_command, "start": start, "stop": stop,
+            "checker_options": checker_options, "check": check}

@@ -1,0 +1,56 @@
+"""Disc images mastered at test time, read through the view of the volume
+Windows reads: what the launcher shows and starts there, against the checker's
+report on the same view and the mastering findings expected of each image."""
+
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from disc_medium import disc, rename_in_udf, set_udf_revision  # noqa: E402
+from scenario_runner import language_folder as lang, package, scenario  # noqa: E402
+
+ENGLISH, GERMAN, S_CHINESE = 156, 159, 171
+GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}
+TITLE = "Sample Printer 2000"
+XORRISO = ["xorriso", "-as", "mkisofs"]
+GENISOIMAGE = ["genisoimage", "-quiet"]
+
+TREE = package(*[lang("WIN32", f, TITLE) for f in ("English", "German", "S_Chinese")])
+TITLED = package(*[lang("WIN32", f, "%s (%s)" % (TITLE, f)) for f in ("English", "German", "S_Chinese")])
+# A file name Joliet cuts at 64 characters.
+LONG_NAME = "Read me first - the Sample Printer 2000 driver and what it installs.txt"
+LONG = package(TREE, {"WIN32/German/" + LONG_NAME: "Lies mich\r\n"})
+
+# Every folder counts as English: a German system gets English, and OK starts the English installer.
+ALL_ENGLISH = dict(items=[("English", ENGLISH)] * 3, selected=ENGLISH, started="Win32\\English")
+AS_WRITTEN = dict(items=[("English", ENGLISH), ("German", GERMAN), ("Simplified Chinese", S_CHINESE)],
+                  selected=GERMAN, started="Win32\\German")
+
+
+def image(name, tree, medium, caption=TITLE, **expect):
+    return scenario("images." + name, "images", tree, env=GERMAN_SYSTEM, medium=medium, caption=caption,
+                    **(expect or AS_WRITTEN))
+
+
+SCENARIOS = [
+    image("rock_ridge_only", TREE, disc(XORRISO + ["-R"], findings=["disc-names-change-list"]), **ALL_ENGLISH),
+    image("plain_iso9660", TREE, disc(GENISOIMAGE, findings=["disc-names-change-list"]), **ALL_ENGLISH),
+    image("level_3_names", TREE, disc(GENISOIMAGE + ["-iso-level", "3"], findings=["disc-names-change-list"]),
+          **ALL_ENGLISH),
+    image("joliet", TREE, disc(XORRISO + ["-R", "-J"])),
+    image("joliet_genisoimage", TREE, disc(GENISOIMAGE + ["-J"])),
+    image("joliet_with_udf", TREE, disc(GENISOIMAGE + ["-J", "-udf"])),
+    # Joliet lists by name: S_Chinese is last.
+    image("joliet_titles_differ", TITLED, disc(XORRISO + ["-R", "-J"]), caption="%s (S_Chinese)" % TITLE),
+    image("joliet_name_cut", LONG, disc(XORRISO + ["-R", "-J"], findings=["disc-joliet-names-cut"])),
+    # Vista and later read UDF 2.50 and see the names as written; XP reads the ISO 9660 names.
+    image("udf_past_xp", TREE, disc(GENISOIMAGE + ["-udf"], findings=["disc-udf-past-xp"],
+                                    patch=set_udf_revision(0x0250))),
+    # The UDF volume names a folder otherwise than the ISO 9660 part: Windows reads UDF.
+    image("udf_and_iso9660_differ", TREE, disc(GENISOIMAGE + ["-J", "-udf"], findings=["disc-udf-iso-differ"],
+                                               patch=rename_in_udf("German", "Gxrman")),
+          items=[("English", ENGLISH), ("English", ENGLISH), ("Simplified Chinese", S_CHINESE)],
+          selected=ENGLISH, started="Win32\\English"),
+]
