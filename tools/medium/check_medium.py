@@ -33,6 +33,7 @@ import zip_download  # noqa: E402
 PYTHON = "/usr/bin/python3"
 MOUNT_TIMEOUT_S = 20
 PR_SET_PDEATHSIG = 1
+ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 class Interrupted(Exception):
@@ -56,12 +57,33 @@ def end_with_parent():
     ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def mount_view(image, mountpoint, log):
-    """Starts the view of `image` at `mountpoint`; returns its process once the
-    mount is there."""
+def start_process(command, started, **options):
+    """Starts a process and appends it to `started` before a signal can come
+    between the two, so that whoever ends the run can end it."""
+    then = options.pop("preexec_fn", None)
+
+    def in_child():
+        # A blocked mask would outlive the exec.
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, ENDING_SIGNALS)
+        if then:
+            then()
+
+    old = signal.pthread_sigmask(signal.SIG_BLOCK, ENDING_SIGNALS)
+    try:
+        process = subprocess.Popen(command, preexec_fn=in_child, **options)
+        started.append(process)
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, old)
+    return process
+
+
+def mount_view(image, mountpoint, log, started=None):
+    """Starts the view of `image` at `mountpoint` (its process appended to
+    `started`); returns the process once the mount is there."""
     os.makedirs(mountpoint)
-    process = subprocess.Popen([PYTHON, os.path.join(HERE, "disc_image.py"), image, mountpoint],
-                               stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
+    process = start_process([PYTHON, os.path.join(HERE, "disc_image.py"), image, mountpoint],
+                            started if started is not None else [],
+                            stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
     deadline = time.monotonic() + MOUNT_TIMEOUT_S
     while not is_mounted(mountpoint):
         if process.poll() is not None or time.monotonic() > deadline:
@@ -83,9 +105,9 @@ def unmount_view(process, mountpoint):
         process.wait()
 
 
-def prepare(path, work, log, mounted):
+def prepare(path, work, log, views):
     """(package root, findings lines, extra checker options) for the medium at
-    `path`; a view it mounts is appended to `mounted`."""
+    `path`; the process of a view it mounts is appended to `views`."""
     if path.lower().endswith(".zip"):
         unpacked = os.path.join(work, "unpacked")
         os.makedirs(unpacked)
@@ -95,7 +117,7 @@ def prepare(path, work, log, mounted):
     image.close()
     lines = disc_image.mastering_lines(disc)
     view = os.path.join(work, "view")
-    mounted.append((mount_view(path, view, log), view))
+    mount_view(path, view, log, views)
     return view, lines, ["--as-written"]
 
 
@@ -112,18 +134,19 @@ def main():
     if not os.path.isfile(path):
         print("check-package: %s is not a file" % path, file=sys.stderr)
         return 2
-    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    for number in ENDING_SIGNALS:
         signal.signal(number, on_signal)
     work = tempfile.mkdtemp(prefix="check-medium-")
-    mounted, checker = [], None
+    view = os.path.join(work, "view")
+    views, checkers = [], []
     try:
         with open(os.path.join(work, "view.log"), "w+b") as log:
-            root, lines, options = prepare(path, work, log, mounted)
+            root, lines, options = prepare(path, work, log, views)
             findings = os.path.join(work, "medium-findings.txt")
             with open(findings, "w", encoding="utf-8", newline="\n") as f:
                 f.write(disc_image.format_lines(lines))
-            checker = subprocess.Popen(command + ["--medium-findings", windows_path(findings)] + options +
-                                       [windows_path(root)])
+            checker = start_process(command + ["--medium-findings", windows_path(findings)] + options +
+                                    [windows_path(root)], checkers)
             return checker.wait()
     except (disc_image.NotADisc, zip_download.NotAZip) as e:
         print("check-package: %s: %s" % (path, e), file=sys.stderr)
@@ -132,19 +155,20 @@ def main():
         print("check-package: interrupted", file=sys.stderr)
         return 130
     finally:
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        signal.signal(signal.SIGTERM, signal.SIG_IGN)
-        if checker is not None and checker.poll() is None:
-            checker.terminate()
-            try:
-                checker.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                checker.kill()
-                checker.wait()
-        for process, view in mounted:
+        for number in ENDING_SIGNALS:
+            signal.signal(number, signal.SIG_IGN)
+        for checker in checkers:
+            if checker.poll() is None:
+                checker.terminate()
+                try:
+                    checker.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    checker.kill()
+                    checker.wait()
+        for process in views:
             unmount_view(process, view)
         # Never through a mount that would not go.
-        if not any(is_mounted(view) for _, view in mounted):
+        if not is_mounted(view):
             shutil.rmtree(work, ignore_errors=True)
 
 

@@ -390,6 +390,10 @@ def read_disc(path):
     except NotADisc:
         image.close()
         raise
+    except (struct.error, IndexError, ValueError, UnicodeError) as e:
+        # Bytes no mastering tool writes, met where a field was expected.
+        image.close()
+        raise NotADisc("its directory structures are damaged (%s)" % e)
 
 
 def read_volumes(image):
@@ -470,6 +474,17 @@ def iso_cut_of(long_name, short_name):
     return bool(short_base) and long_base.startswith(short_base) and long_ext.startswith(short_ext)
 
 
+def is_joliet_cut(long_name, short_name):
+    """Whether `short_name` is `long_name` cut to Joliet's length (the
+    extension kept, as the mastering tools keep it)."""
+    if len(long_name) <= JOLIET_NAME_LIMIT or len(short_name) < JOLIET_NAME_LIMIT - 8:
+        return False
+    base, dot, extension = short_name.rpartition(".")
+    if not dot:
+        return long_name.startswith(short_name)
+    return long_name.endswith(dot + extension) and long_name.startswith(base)
+
+
 def paired_names(view, reference, same_records):
     """(path in the view, the reference's name) for each entry of the view
     whose name the reference (the tree's names) records otherwise."""
@@ -485,8 +500,7 @@ def paired_names(view, reference, same_records):
         for child in view_dir.children:
             child_path = path + "/" + child.name if path else child.name
             same = [c for c in reference_dir.children if c.name == child.name]
-            cut = [c for c in reference_dir.children
-                   if len(child.name) == JOLIET_NAME_LIMIT and c.name.startswith(child.name)]
+            cut = [c for c in reference_dir.children if is_joliet_cut(c.name, child.name)]
             found = (same or cut or [None])[0]
             if found is None:
                 continue
@@ -518,6 +532,12 @@ def volume_text(disc, view):
     return text
 
 
+def joliet_pairs(disc):
+    """The Joliet names that the tree (Rock Ridge, else UDF) records otherwise."""
+    reference = disc.rock_ridge or (disc.udf.root if disc.udf else None)
+    return paired_names(disc.joliet, reference, False) if reference is not None else []
+
+
 def mastering_lines(disc):
     """The lines of the checker's medium findings file for this image: which
     names Windows reads, the tree's name of every entry Windows names
@@ -531,18 +551,21 @@ def mastering_lines(disc):
         else:
             lines += [("tree-name", windows_path(p), "") for p, e in walk(view.root) if e.is_dir]
     elif view.kind == "joliet":
-        reference = disc.rock_ridge or (disc.udf.root if disc.udf else None)
-        if reference is not None:
-            lines += [("tree-name", windows_path(p), n) for p, n in paired_names(view, reference, False)]
+        lines += [("tree-name", windows_path(p), n) for p, n in joliet_pairs(disc)]
 
     fallback = disc.joliet or disc.iso9660
     if disc.joliet is not None and (view is disc.joliet or (disc.udf and disc.udf.revision > UDF_READ_BY_XP)):
-        cut = [p for p, e in walk(disc.joliet.root) if len(e.name) == JOLIET_NAME_LIMIT]
+        reference = disc.rock_ridge or (disc.udf.root if disc.udf else None)
+        if reference is not None:
+            cut = [p for p, n in joliet_pairs(disc) if len(n) > JOLIET_NAME_LIMIT]
+        else:
+            # Nothing on the disc names them longer: a name of Joliet's full length was probably cut.
+            cut = [p for p, e in walk(disc.joliet.root) if len(e.name) >= JOLIET_NAME_LIMIT]
         if cut:
             lines.append(("disc-joliet-names-cut", windows_path(cut[0]),
-                          "Joliet keeps %d characters of a name, and this image has names of exactly that length, "
-                          "which were probably cut: %s; Windows shows them so, and an installer or description file "
-                          "named longer is not found; shorten the names." % (JOLIET_NAME_LIMIT, names_list(cut))))
+                          "Joliet keeps %d characters of a name, and Windows shows these names cut to that length: %s;"
+                          " a file looked up by its whole name is not found there; shorten the names to %d "
+                          "characters, or add UDF." % (JOLIET_NAME_LIMIT, names_list(cut), JOLIET_NAME_LIMIT)))
     if disc.udf is not None and fallback is not None:
         if view is disc.udf and disc.udf.revision > UDF_READ_BY_XP:
             udf_paths = [p for p, _ in walk(disc.udf.root)]

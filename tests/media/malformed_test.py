@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Images that are none, and runs that end early: tools/medium/check_medium.py
+(what check-package.sh runs for an image) must exit 2 with one clear line on
+stderr and no traceback for each malformed image, end with 130 on Ctrl-C, and
+in every case leave no mount and no temporary folder behind and the image
+unwritten.
+
+  malformed_test.py --work DIR
+"""
+
+import argparse
+import hashlib
+import os
+import random
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DRIVER = os.path.join(HERE, "..", "..", "tools", "medium", "check_medium.py")
+PYTHON = "/usr/bin/python3"
+SECTOR = 2048
+
+
+def good_image(work, options):
+    tree = os.path.join(work, "tree")
+    if not os.path.isdir(tree):
+        for folder in ("English", "German"):
+            os.makedirs(os.path.join(tree, "WIN32", folder))
+            with open(os.path.join(tree, "WIN32", folder, "DRVINFO.INI"), "w") as f:
+                f.write("[MODELINFO]\r\nMODELTITLE=Model\r\n")
+    image = os.path.join(work, "good-%s.iso" % "".join(options).replace("-", ""))
+    subprocess.run(["genisoimage", "-quiet"] + options + ["-o", image, tree], check=True)
+    with open(image, "rb") as f:
+        return bytearray(f.read())
+
+
+def root_record_at(image):
+    """The byte offset of the primary volume's root directory record."""
+    assert image[16 * SECTOR + 1:16 * SECTOR + 6] == b"CD001"
+    return 16 * SECTOR + 156
+
+
+def set_extent(image, record_at, location):
+    """Points a directory record at another sector (both byte orders)."""
+    struct.pack_into("<I", image, record_at + 2, location)
+    struct.pack_into(">I", image, record_at + 6, location)
+
+
+def descriptor_past_end(image):
+    set_extent(image, root_record_at(image), 0x00FFFFFF)
+    return image
+
+
+def directory_loop(joliet):
+    """WIN32's record in the root folder of the primary or the Joliet volume
+    points back at that root folder."""
+    def damage(image):
+        descriptor = 17 * SECTOR if joliet else 16 * SECTOR
+        assert image[descriptor] == (2 if joliet else 1)
+        location = struct.unpack_from("<I", image, descriptor + 156 + 2)[0]
+        name = b"\x0a" + "WIN32".encode("utf-16-be") if joliet else b"\x05WIN32"
+        at = image.index(name, location * SECTOR) - 32
+        set_extent(image, at, location)
+        return image
+    return damage
+
+
+def file_past_end(image):
+    """A file's extent lies far past the end, in an image whose volume size holds."""
+    at = image.index(b"DRVINFO.INI;1") - 33
+    struct.pack_into("<I", image, at + 10, 50 * 1024 * 1024)
+    struct.pack_into(">I", image, at + 14, 50 * 1024 * 1024)
+    return image
+
+
+# name, how the image is made from a good one (options, bytes -> bytes), words the message holds
+MALFORMED = [
+    ("random bytes", ([], lambda b: bytearray(random.Random(15).randbytes(len(b)))), "neither an ISO 9660 nor a UDF"),
+    ("empty file", ([], lambda b: bytearray()), "neither an ISO 9660 nor a UDF"),
+    ("truncated", ([], lambda b: b[:len(b) // 2]), "truncated"),
+    ("truncated UDF", (["-udf"], lambda b: b[:300 * SECTOR]), "truncated"),
+    ("descriptor past the end", ([], descriptor_past_end), "past the image's end"),
+    ("file past the end", ([], file_past_end), "past the image's end"),
+    ("loop in the directory tree", ([], directory_loop(False)), "ISO 9660 directory tree has a loop"),
+    ("loop in the Joliet tree", (["-J"], directory_loop(True)), "Joliet directory tree has a loop"),
+]
+
+
+def mounts_below(folder):
+    with open("/proc/self/mounts", encoding="utf-8", errors="replace") as f:
+        return [line.split()[1] for line in f if line.split()[1].startswith(folder)]
+
+
+def leftovers(temp):
+    return sorted(os.listdir(temp)) + mounts_below(temp)
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest(), os.stat(path).st_mtime_ns
+
+
+def run_driver(image, temp, command, **kwargs):
+    return subprocess.Popen([PYTHON, DRIVER, image, "--"] + command, env=dict(os.environ, TMPDIR=temp),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+
+
+def check_malformed(work, temp):
+    failures = []
+    for name, (options, damage), words in MALFORMED:
+        image = os.path.join(work, name.replace(" ", "-") + ".iso")
+        with open(image, "wb") as f:
+            f.write(damage(good_image(work, options)))
+        before = digest(image)
+        # A checker that must never run: the image is refused first.
+        run = run_driver(image, temp, ["/bin/sh", "-c", "echo the checker ran; exit 0"])
+        out, err = run.communicate(timeout=60)
+        err_lines = err.decode("utf-8", "replace").strip().splitlines()
+        problems = []
+        if run.returncode != 2:
+            problems.append("exit code %s, want 2" % run.returncode)
+        if out:
+            problems.append("stdout %r" % out[:200])
+        if len(err_lines) != 1 or "Traceback" in err.decode("utf-8", "replace"):
+            problems.append("stderr is not one line: %r" % err_lines[:5])
+        elif words not in err_lines[0] or not err_lines[0].startswith("check-package: "):
+            problems.append("message %r lacks %r" % (err_lines[0], words))
+        if digest(image) != before:
+            problems.append("the image was written")
+        if leftovers(temp):
+            problems.append("left behind: %s" % leftovers(temp))
+        print(("ok   %s: %s" % (name, err_lines[0] if err_lines else "")) if not problems else "FAIL " + name)
+        failures += ["%s: %s" % (name, p) for p in problems]
+        shutil.rmtree(temp)
+        os.makedirs(temp)
+    return failures
+
+
+def wait_for_mount(temp, run, timeout_s=20):
+    deadline = time.monotonic() + timeout_s
+    while not mounts_below(temp):
+        if run.poll() is not None or time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def wait_until_gone(temp, timeout_s=10):
+    deadline = time.monotonic() + timeout_s
+    while mounts_below(temp) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return not mounts_below(temp)
+
+
+# How a run on a sound image ends while the checker runs, and what it leaves.
+ENDINGS = [
+    ("Ctrl-C", signal.SIGINT, 130, True),
+    ("SIGTERM", signal.SIGTERM, 130, True),
+    ("SIGHUP", signal.SIGHUP, 130, True),
+    # Killed, the driver cleans nothing up itself; its view still ends and unmounts.
+    ("SIGKILL", signal.SIGKILL, -9, False),
+]
+
+
+def check_endings(work, temp):
+    failures = []
+    image = os.path.join(work, "sound.iso")
+    with open(image, "wb") as f:
+        f.write(good_image(work, ["-J", "-udf"]))
+    before = digest(image)
+    for name, number, exit_code, cleans in ENDINGS:
+        run = run_driver(image, temp, ["/bin/sh", "-c", "exec sleep 60", "checker"], start_new_session=True)
+        problems = []
+        if not wait_for_mount(temp, run):
+            problems.append("the view never mounted: %s" % (run.communicate()[1][-300:],))
+        else:
+            run.send_signal(number)
+            out, err = run.communicate(timeout=30)
+            if run.returncode != exit_code:
+                problems.append("exit code %s, want %s" % (run.returncode, exit_code))
+            if "Traceback" in err.decode("utf-8", "replace"):
+                problems.append("a traceback: %s" % err.decode("utf-8", "replace")[-300:])
+            if not wait_until_gone(temp):
+                problems.append("still mounted: %s" % mounts_below(temp))
+            if cleans and leftovers(temp):
+                problems.append("left behind: %s" % leftovers(temp))
+        try:
+            os.killpg(run.pid, signal.SIGKILL)  # the checker stand-in of a killed driver
+        except ProcessLookupError:
+            pass
+        if digest(image) != before:
+            problems.append("the image was written")
+        print("ok   %s" % name if not problems else "FAIL " + name)
+        failures += ["%s: %s" % (name, p) for p in problems]
+        for mount in mounts_below(temp):
+            subprocess.run(["fusermount", "-uz", mount])
+        shutil.rmtree(temp, ignore_errors=True)
+        os.makedirs(temp)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    temp = os.path.join(work, "tmp")
+    for mount in mounts_below(work):
+        subprocess.run(["fusermount", "-uz", mount])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(temp)
+    failures = check_malformed(work, temp) + check_endings(work, temp)
+    for f in failures:
+        print("     " + f)
+    print("%d failures" % len(failures) if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Downloads: zips made here, unpacked by tools/medium/check_medium.py (what
+check-package.sh runs for a zip) and checked by the real checker under Wine.
+Each case holds the exit code, the zip's own findings exactly (as (id,
+folder)), the items offered, and that nothing was written outside the
+unpack folder, which is removed after the run.
+
+  zip_test.py --checker EXE --standin EXE --wine-root DIR --work DIR
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DRIVER = os.path.join(HERE, "..", "..", "tools", "medium", "check_medium.py")
+RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
+PYTHON = "/usr/bin/python3"
+INSTALLER = "<stand-in installer>"
+OUTSIDE = "<a path outside the unpack folder>"  # in an entry name: the test's work folder
+
+
+class StoredName(zipfile.ZipInfo):
+    """An entry whose name is stored in code page 437 without the UTF-8 flag,
+    as older zip tools on Windows write it."""
+
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("cp437"), self.flag_bits
+
+
+def language(platform, folder, title="Sample Printer 2000"):
+    return [("%s/%s/Install.exe" % (platform, folder), INSTALLER),
+            ("%s/%s/DRVINFO.INI" % (platform, folder), "[MODELINFO]\r\nMODELTITLE=%s\r\n" % title)]
+
+
+SOUND = language("WIN32", "English") + language("WIN32", "German") + \
+    language("WIN64", "English") + language("WIN64", "German")
+
+
+def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), items=(156, 159)):
+    return {"name": name, "entries": entries, "zip_name": zip_name, "exit_code": exit_code,
+            "findings": sorted(findings), "items": list(items)}
+
+
+LONG = ("Sample Printer 2000 Driver " + "d" * 97)[:97]
+CASES = [
+    case("sound", SOUND),
+    case("sound, in a folder of its own", [("Driver/" + n, c) for n, c in SOUND]),
+    case("sound, backslash separators", [(n.replace("/", "\\"), c) for n, c in SOUND]),
+    case("climbing entries", SOUND + [
+        ("../../../outside-dots.txt", "x"),
+        ("..\\..\\..\\outside-backslash.txt", "x"),
+        ("WIN32/../../../../outside-inner.txt", "x"),
+        (OUTSIDE + "/outside-absolute.txt", "x"),
+        ("C:/outside-drive.txt", "x"),
+        ("C:\\outside-drive-backslash.txt", "x"),
+        ("\\outside-root-backslash.txt", "x"),
+    ], exit_code=1, findings=[("zip-entry-climbs", None)] * 7),
+    case("case twins", SOUND + language("WIN32", "german") + [("ReadMe.txt", "a"), ("README.TXT", "b")],
+         exit_code=1, findings=[("zip-case-twins", "README.TXT"), ("zip-case-twins", "WIN32\\German")],
+         items=(156, 156, 159)),
+    case("a name without the UTF-8 flag", SOUND + [(StoredName("WIN32/German/Erkl\u00e4rung.txt"), "x")],
+         findings=[("zip-name-not-utf8", "WIN32\\German\\Erkl\u00e4rung.txt")]),
+    # Unpacked by default at C:\Users\<20 characters>\Downloads\<zip name>\<folder>: 39 + 1 + 97 + 1 + 97
+    # characters, deeper than the 233 up to which \Win32\English\Install.exe still starts; 95 fit.
+    case("unpacked too deep by default", [(LONG + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip",
+         exit_code=1, findings=[("zip-root-too-deep", None)]),
+    case("just deep enough", [(LONG[:95] + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip"),
+]
+
+
+def write_zip(path, entries, standin, outside):
+    with zipfile.ZipFile(path, "w") as archive:
+        for name, content in entries:
+            if content == INSTALLER:
+                with open(standin, "rb") as f:
+                    content = f.read()
+            if isinstance(name, str):
+                name = name.replace(OUTSIDE, outside)
+            archive.writestr(name, content)
+
+
+def outside_files(work):
+    return sorted(os.path.join(folder, n) for folder, _, names in os.walk(work) for n in names if "outside" in n)
+
+
+def run_case(args, c, work):
+    temp = os.path.join(work, "tmp")
+    shutil.rmtree(temp, ignore_errors=True)
+    os.makedirs(temp)
+    archive = os.path.join(work, c["zip_name"])
+    write_zip(archive, c["entries"], args.standin, work)
+    # The driver's temporary folder goes below the work folder; Wine's own stays where it always is.
+    checker = ["env", "TMPDIR=" + os.environ.get("TMPDIR", "/tmp"), RUN_SH, args.wine_root, "win32",
+               "LC_ALL=en_US.UTF-8", "--", args.checker, "--json"]
+    run = subprocess.run([PYTHON, DRIVER, archive, "--"] + checker, env=dict(os.environ, TMPDIR=temp),
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    failures = []
+    if run.returncode != c["exit_code"]:
+        failures.append("exit code %s, want %s: %s" % (run.returncode, c["exit_code"], run.stderr[-300:]))
+    try:
+        report = json.loads(run.stdout.decode("utf-8"))
+    except ValueError:
+        return failures + ["no JSON report: %r" % run.stdout[-300:]]
+    got = sorted((f["id"], f["folder"]) for f in report["findings"] if f["id"].startswith("zip-"))
+    if got != c["findings"]:
+        failures.append("zip findings %s, want %s" % (got, c["findings"]))
+    items = sorted(i["code"] for i in report["platforms"][0]["items"])
+    if items != sorted(c["items"]):
+        failures.append("WIN32 items %s, want %s" % (items, sorted(c["items"])))
+    if not c["findings"] and report["errors"]:
+        failures.append("errors: %s" % [f["message"] for f in report["findings"] if f["severity"] == "error"])
+    climbing = [e[0] for e in c["entries"] if isinstance(e[0], str) and "outside" in e[0]]
+    for name in climbing:
+        name = name.replace(OUTSIDE, work)
+        if not any(name in f["message"] for f in report["findings"] if f["id"] == "zip-entry-climbs"):
+            failures.append("no finding names the entry %s" % name)
+    if outside_files(work):
+        failures.append("written outside the unpack folder: %s" % outside_files(work))
+    if os.listdir(temp):
+        failures.append("left behind: %s" % os.listdir(temp))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for option in ("--checker", "--standin", "--wine-root", "--work"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failed = 0
+    for c in CASES:
+        failures = run_case(args, c, work)
+        print(("FAIL " if failures else "ok   ") + c["name"])
+        for f in failures:
+            print("     " + f)
+        failed += bool(failures)
+    print("%d of %d cases failed" % (failed, len(CASES)) if failed else "all %d cases passed" % len(CASES))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
