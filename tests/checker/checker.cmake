@@ -9,4 +9,5 @@ set_tests_properties(checker.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 
 # The guide's table of findings against the ids and severities in the code.
 add_test(NAME checker.finding_ids
   COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/finding_ids.py
-    ${PROJECT_SOURCE_DIR}/SetupCheck/Findings.cpp ${PROJECT_SOURCE_DIR}/docs/packages.md)
+    ${PROJECT_SOURCE_DIR}/SetupCheck/Findings.cpp ${PROJECT_SOURCE_DIR}/SetupCheck/MediumFindings.cpp
+    ${PROJECT_SOURCE_DIR}/docs/packages.md)

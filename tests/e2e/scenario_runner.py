@@ -144,6 +144,10 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
     linger_ms: how long the stand-in stays after recording its start.
     medium: a medium() the launcher reads the package from (a FUSE mirror of
       the tree); each failure it injects must be met while the launcher runs.
+      A medium of another kind is a dict of functions: start(package root,
+      mount point, work folder) mounts its view and returns a handle,
+      checker_options(handle) the checker's extra options, check(handle,
+      checker run) failures, and stop(handle, mount point).
     expect: caption (text or LAST_LISTED_TITLE), listing (platform folder for
       LAST_LISTED_TITLE), items [(text, code), ...] in list order, items_in_any_order
       (True when the order is the resource language's collation), selected (code of

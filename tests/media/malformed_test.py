@@ -197,7 +197,7 @@ def check_endings(work, temp):
         print("ok   %s" % name if not problems else "FAIL " + name)
         failures += ["%s: %s" % (name, p) for p in problems]
         for mount in mounts_below(temp):
-            subprocess.run(["fusermount", "-uz", mount])
+            subprocess.run(["fusermount3", "-uz", mount])
         shutil.rmtree(temp, ignore_errors=True)
         os.makedirs(temp)
     return failures
@@ -210,7 +210,7 @@ def main():
     work = os.path.abspath(args.work)
     temp = os.path.join(work, "tmp")
     for mount in mounts_below(work):
-        subprocess.run(["fusermount", "-uz", mount])
+        subprocess.run(["fusermount3", "-uz", mount])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(temp)
     failures = check_malformed(work, temp) + check_endings(work, temp)

@@ -96,8 +96,8 @@ def mount_view(image, mountpoint, log, started=None):
 
 def unmount_view(process, mountpoint):
     if is_mounted(mountpoint):
-        if subprocess.run(["fusermount", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
-            subprocess.run(["fusermount", "-uz", mountpoint], stderr=subprocess.DEVNULL)
+        if subprocess.run(["fusermount3", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
+            subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
     try:
         process.wait(timeout=10)
     except subprocess.TimeoutExpired:
