@@ -226,7 +226,16 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
 {
     for (int side = 0; side < 2; side++)
         FindRenamedFolders(facts.platforms[side], medium, findings);
-    findings->insert(findings->end(), medium.findings.begin(), medium.findings.end());
+    for (size_t i = 0; i < medium.findings.size(); i++) {
+        const Finding &finding = medium.findings[i];
+        // Twins the package's own listing shows are reported there already.
+        bool reported = false;
+        for (size_t j = 0; j < findings->size() && lstrcmpA(finding.id, "zip-case-twins") == 0; j++)
+            reported = reported || (lstrcmpA((*findings)[j].id, "case-twins") == 0 &&
+                                    lstrcmpiW((*findings)[j].folder.c_str(), finding.folder.c_str()) == 0);
+        if (!reported)
+            findings->push_back(finding);
+    }
 
     int installers, titles;
     if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {

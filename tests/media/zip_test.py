@@ -41,9 +41,12 @@ SOUND = language("WIN32", "English") + language("WIN32", "German") + \
     language("WIN64", "English") + language("WIN64", "German")
 
 
-def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), items=(156, 159)):
+def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package_findings=(), items=(156, 159)):
+    """findings: the zip's own, exactly; package_findings: (id, folder) of the
+    package's that must be there too (twins inside the package are named once,
+    by the package's own finding)."""
     return {"name": name, "entries": entries, "zip_name": zip_name, "exit_code": exit_code,
-            "findings": sorted(findings), "items": list(items)}
+            "findings": sorted(findings), "package_findings": list(package_findings), "items": list(items)}
 
 
 LONG = ("Sample Printer 2000 Driver " + "d" * 97)[:97]
@@ -61,7 +64,7 @@ CASES = [
         ("\\outside-root-backslash.txt", "x"),
     ], exit_code=1, findings=[("zip-entry-climbs", None)] * 7),
     case("case twins", SOUND + language("WIN32", "german") + [("ReadMe.txt", "a"), ("README.TXT", "b")],
-         exit_code=1, findings=[("zip-case-twins", "README.TXT"), ("zip-case-twins", "WIN32\\German")],
+         exit_code=1, findings=[("zip-case-twins", "README.TXT")], package_findings=[("case-twins", "WIN32\\German")],
          items=(156, 156, 159)),
     case("a name without the UTF-8 flag", SOUND + [(StoredName("WIN32/German/Erkl\u00e4rung.txt"), "x")],
          findings=[("zip-name-not-utf8", "WIN32\\German\\Erkl\u00e4rung.txt")]),
@@ -109,6 +112,9 @@ def run_case(args, c, work):
     got = sorted((f["id"], f["folder"]) for f in report["findings"] if f["id"].startswith("zip-"))
     if got != c["findings"]:
         failures.append("zip findings %s, want %s" % (got, c["findings"]))
+    for wanted in c["package_findings"]:
+        if wanted not in [(f["id"], f["folder"]) for f in report["findings"]]:
+            failures.append("no finding %s" % (wanted,))
     items = sorted(i["code"] for i in report["platforms"][0]["items"])
     if items != sorted(c["items"]):
         failures.append("WIN32 items %s, want %s" % (items, sorted(c["items"])))
