@@ -156,6 +156,14 @@ def wait_until_gone(temp, timeout_s=10):
     return not mounts_below(temp)
 
 
+def group_alive(group):
+    try:
+        os.killpg(group, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
 # How a run on a sound image ends while the checker runs, and what it leaves.
 ENDINGS = [
     ("Ctrl-C", signal.SIGINT, 130, True),
@@ -179,6 +187,14 @@ def check_endings(work, temp):
             problems.append("the view never mounted: %s" % (run.communicate()[1][-300:],))
         else:
             run.send_signal(number)
+            run.wait(timeout=30)
+            if cleans and group_alive(run.pid):
+                problems.append("the checker it started outlived the run")
+            # What a killed driver leaves running (the checker stand-in) would hold its output open.
+            try:
+                os.killpg(run.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
             out, err = run.communicate(timeout=30)
             if run.returncode != exit_code:
                 problems.append("exit code %s, want %s" % (run.returncode, exit_code))
