@@ -62,8 +62,9 @@ status=0
 if [ -n "$medium" ]; then
   # It mounts or unpacks the medium, appends its options and the root, and
   # leaves nothing mounted however the run ends.
-  /usr/bin/python3 tools/medium/check_medium.py "$medium" -- wine build/Autorun/SetupCheck.exe "${json[@]}" ||
-    status=$?
+  # An image gets a drive letter of the prefix for the run, as a disc has on Windows.
+  /usr/bin/python3 tools/medium/check_medium.py "$medium" --dosdevices "$WINEPREFIX/dosdevices" -- \
+    wine build/Autorun/SetupCheck.exe "${json[@]}" || status=$?
 else
   wine build/Autorun/SetupCheck.exe "${json[@]}" "Z:${package//\//\\}" || status=$?
 fi

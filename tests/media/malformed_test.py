@@ -104,9 +104,9 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest(), os.stat(path).st_mtime_ns
 
 
-def run_driver(image, temp, command, **kwargs):
-    return subprocess.Popen([PYTHON, DRIVER, image, "--"] + command, env=dict(os.environ, TMPDIR=temp),
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+def run_driver(image, temp, command, options=(), **kwargs):
+    return subprocess.Popen([PYTHON, DRIVER, image] + list(options) + ["--"] + command,
+                            env=dict(os.environ, TMPDIR=temp), stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
 
 
 def check_malformed(work, temp):
@@ -180,12 +180,28 @@ def check_endings(work, temp):
     with open(image, "wb") as f:
         f.write(good_image(work, ["-J", "-udf"]))
     before = digest(image)
+    # A prefix's drive folder, where the view gets a letter of its own; d: is taken.
+    dosdevices = os.path.join(work, "dosdevices")
+    os.makedirs(dosdevices)
+    os.symlink("/", os.path.join(dosdevices, "d:"))
+    arguments = os.path.join(work, "checker-arguments")
+    checker = ["/bin/sh", "-c", 'printf "%%s\\n" "$@" > "%s"; exec sleep 60' % arguments, "checker"]
     for name, number, exit_code, cleans in ENDINGS:
-        run = run_driver(image, temp, ["/bin/sh", "-c", "exec sleep 60", "checker"], start_new_session=True)
+        run = run_driver(image, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
         problems = []
         if not wait_for_mount(temp, run):
             problems.append("the view never mounted: %s" % (run.communicate()[1][-300:],))
         else:
+            deadline = time.monotonic() + 10
+            while not os.path.exists(arguments) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            with open(arguments) as f:
+                given = f.read().splitlines()
+            drive = os.path.join(dosdevices, "e:")
+            if given[-2:] != ["--as-written", "E:"]:
+                problems.append("the checker was given %s, want the view as E: last" % given)
+            elif os.path.realpath(drive) != mounts_below(temp)[0]:
+                problems.append("E: leads to %s, not to the view" % os.path.realpath(drive))
             run.send_signal(number)
             run.wait(timeout=30)
             if cleans and group_alive(run.pid):
@@ -204,6 +220,8 @@ def check_endings(work, temp):
                 problems.append("still mounted: %s" % mounts_below(temp))
             if cleans and leftovers(temp):
                 problems.append("left behind: %s" % leftovers(temp))
+            if cleans and os.path.lexists(drive):
+                problems.append("the drive letter E: is left behind")
         try:
             os.killpg(run.pid, signal.SIGKILL)  # the checker stand-in of a killed driver
         except ProcessLookupError:
@@ -214,6 +232,9 @@ def check_endings(work, temp):
         failures += ["%s: %s" % (name, p) for p in problems]
         for mount in mounts_below(temp):
             subprocess.run(["fusermount3", "-uz", mount])
+        for leftover in (arguments, os.path.join(dosdevices, "e:")):
+            if os.path.lexists(leftover):
+                os.remove(leftover)
         shutil.rmtree(temp, ignore_errors=True)
         os.makedirs(temp)
     return failures

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """Runs the package checker on a disc image or a zip as Windows would read it.
 
-  /usr/bin/python3 check_medium.py IMAGE.iso|DOWNLOAD.zip -- CHECKER [ARGS...]
+  /usr/bin/python3 check_medium.py IMAGE.iso|DOWNLOAD.zip [--dosdevices DIR] -- CHECKER [ARGS...]
 
 A disc image is mounted read-only through disc_image.py's view of the volume
 Windows reads; a zip is unpacked into a fresh temporary folder. The checker
 command is then run with `--medium-findings FILE` (the findings of the medium
 itself, written here), `--as-written` for an image (its listing is the disc's
 own order) and the package root's Windows path appended, and its exit code is
-passed through. Whatever way the run ends (an error, Ctrl-C, a signal), the
+passed through. With --dosdevices (a Wine prefix's dosdevices folder) the
+view of an image is given a drive letter of its own there for the run, so that
+the checker reads the disc at a drive's root (D:, say) as Windows does.
+Whatever way the run ends (an error, Ctrl-C, a signal), the
 view is unmounted and the temporary folder removed; the image or zip is only
 read.
 
@@ -121,12 +124,30 @@ def prepare(path, work, log, views):
     return view, lines, ["--as-written"]
 
 
+def link_drive(dosdevices, target, links):
+    """Links the first free drive letter from D: on to `target` (appended to
+    `links`); returns the drive, such as "D:"."""
+    for letter in "defghijklmnopqrstuvwxy":
+        link = os.path.join(dosdevices, letter + ":")
+        try:
+            os.symlink(target, link)
+        except FileExistsError:
+            continue
+        links.append(link)
+        return letter.upper() + ":"
+    raise disc_image.NotADisc("the Wine prefix has no free drive letter for the image")
+
+
 def on_signal(number, frame):
     raise Interrupted()
 
 
 def main():
     argv = sys.argv[1:]
+    dosdevices = None
+    if len(argv) > 3 and argv[1] == "--dosdevices":
+        dosdevices = argv[2]
+        del argv[1:3]
     if len(argv) < 3 or argv[1] != "--" or argv[0] in ("-h", "--help"):
         print(__doc__.strip(), file=sys.stderr)
         return 2
@@ -138,15 +159,18 @@ def main():
         signal.signal(number, on_signal)
     work = tempfile.mkdtemp(prefix="check-medium-")
     view = os.path.join(work, "view")
-    views, checkers = [], []
+    views, checkers, links = [], [], []
     try:
         with open(os.path.join(work, "view.log"), "w+b") as log:
             root, lines, options = prepare(path, work, log, views)
             findings = os.path.join(work, "medium-findings.txt")
             with open(findings, "w", encoding="utf-8", newline="\n") as f:
                 f.write(disc_image.format_lines(lines))
-            checker = start_process(command + ["--medium-findings", windows_path(findings)] + options +
-                                    [windows_path(root)], checkers)
+            drive = windows_path(root)
+            if dosdevices and root == view:
+                drive = link_drive(dosdevices, view, links)
+            checker = start_process(command + ["--medium-findings", windows_path(findings)] + options + [drive],
+                                    checkers)
             return checker.wait()
     except (disc_image.NotADisc, zip_download.NotAZip) as e:
         print("check-package: %s: %s" % (path, e), file=sys.stderr)
@@ -165,6 +189,8 @@ def main():
                 except subprocess.TimeoutExpired:
                     checker.kill()
                     checker.wait()
+        for link in links:
+            os.remove(link)
         for process in views:
             unmount_view(process, view)
         # Never through a mount that would not go.
