@@ -21,3 +21,7 @@ set_tests_properties(media.zips PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
 add_executable(medium_findings_tests media/MediumFindingsTest.cpp)
 target_link_libraries(medium_findings_tests PRIVATE SetupCheckCore gtest_main)
 add_wine_test(media.findings_file win32 COMMAND $<TARGET_FILE:medium_findings_tests>)
+
+# The image reader against Debian's pycdlib (which Debian's own Python sees).
+add_test(NAME media.image_reader
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/media/reader_test.py --work ${CMAKE_BINARY_DIR}/media/reader)

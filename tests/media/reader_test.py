@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""The disc image reader (tools/medium/disc_image.py) against another reader,
+Debian's pycdlib, on images that xorriso and genisoimage master at test time:
+every volume (ISO 9660, Rock Ridge, Joliet, UDF) must hold the same folders and
+files, with the same sizes and bytes. The tree has what takes a reader past
+the simple case: a file of many sectors, a folder whose records fill several
+sectors, a long name, names outside ASCII, an empty file.
+
+  reader_test.py --work DIR
+"""
+
+import argparse
+import hashlib
+import io
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
+import disc_image  # noqa: E402
+
+import pycdlib  # noqa: E402  (Debian's python3-pycdlib)
+
+# Mastering command, and the volumes the image must have.
+IMAGES = [
+    (["xorriso", "-as", "mkisofs", "-R"], {"iso9660", "rock_ridge"}),
+    (["xorriso", "-as", "mkisofs", "-R", "-J"], {"iso9660", "rock_ridge", "joliet"}),
+    (["genisoimage", "-quiet"], {"iso9660"}),
+    (["genisoimage", "-quiet", "-iso-level", "3", "-J"], {"iso9660", "joliet"}),
+    (["genisoimage", "-quiet", "-R", "-J", "-udf"], {"iso9660", "rock_ridge", "joliet", "udf"}),
+    (["genisoimage", "-quiet", "-udf"], {"iso9660", "udf"}),
+]
+# pycdlib's name for each volume's paths.
+PATH_KIND = {"iso9660": "iso_path", "rock_ridge": "rr_path", "joliet": "joliet_path", "udf": "udf_path"}
+
+
+def make_tree(tree):
+    rng = random.Random(15)
+    for folder in ("English", "German", "S_Chinese", "Fran\u00e7ais"):
+        os.makedirs(os.path.join(tree, "WIN32", folder))
+        with open(os.path.join(tree, "WIN32", folder, "DRVINFO.INI"), "w") as f:
+            f.write("[MODELINFO]\r\nMODELTITLE=Model %s\r\n" % folder)
+    with open(os.path.join(tree, "WIN32", "English", "Install.exe"), "wb") as f:
+        f.write(rng.randbytes(300 * 1024 + 17))  # many sectors, the last one part-filled
+    open(os.path.join(tree, "WIN32", "German", "Empty.txt"), "w").close()
+    many = os.path.join(tree, "Many")
+    os.makedirs(many)
+    for n in range(90):  # records over several sectors
+        with open(os.path.join(many, "file-number-%03d.txt" % n), "w") as f:
+            f.write("file %d\n" % n)
+    with open(os.path.join(tree, "Read me - what the Sample Printer 2000 driver installs.txt"), "w") as f:
+        f.write("read me\n")
+
+
+def ours(disc, image, kind):
+    volume = getattr(disc, kind)
+    if volume is None:
+        return None
+    root = volume if kind == "rock_ridge" else volume.root
+    found = {}
+    for path, entry in disc_image.walk(root):
+        data = b"" if entry.is_dir else disc_image.contents(image, entry, 0, entry.size)
+        found["/" + path] = (entry.is_dir, len(data), hashlib.sha256(data).hexdigest())
+    return found
+
+
+def theirs(iso, kind):
+    option = PATH_KIND[kind]
+    found = {}
+    for folder, dirs, files in iso.walk(**{option: "/"}):
+        for name in dirs + files:
+            shown = disc_image.iso_name(name.encode("latin-1")) if kind == "iso9660" else name
+            path = folder.rstrip("/") + "/" + name
+            key = (folder.rstrip("/") if kind != "iso9660" else
+                   "/".join(disc_image.iso_name(p.encode("latin-1")) for p in folder.split("/"))).rstrip("/")
+            if name in dirs:
+                found[key + "/" + shown] = (True, 0, hashlib.sha256(b"").hexdigest())
+            else:
+                out = io.BytesIO()
+                iso.get_file_from_iso_fp(out, **{option: path})
+                data = out.getvalue()
+                found[key + "/" + shown] = (False, len(data), hashlib.sha256(data).hexdigest())
+    return found
+
+
+def compare(name, a, b):
+    failures = []
+    for path in sorted(set(a) | set(b)):
+        if path not in a:
+            failures.append("%s: %s is missing" % (name, path))
+        elif path not in b:
+            failures.append("%s: %s is there, pycdlib does not see it" % (name, path))
+        elif a[path] != b[path]:
+            failures.append("%s: %s is %s, pycdlib reads %s" % (name, path, a[path][:2], b[path][:2]))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    tree = os.path.join(work, "tree")
+    make_tree(tree)
+    failures = []
+    for n, (command, volumes) in enumerate(IMAGES):
+        path = os.path.join(work, "disc-%d.iso" % n)
+        subprocess.run(command + ["-o", path, tree], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        disc, image = disc_image.read_disc(path)
+        iso = pycdlib.PyCdlib()
+        iso.open(path)
+        label = " ".join(command)
+        here = []
+        for kind in sorted(PATH_KIND):
+            found = ours(disc, image, kind)
+            if (found is not None) != (kind in volumes):
+                here.append("%s: the %s volume is %s" % (label, kind, "there" if found is not None else "missing"))
+            elif found is not None:
+                if not found:
+                    here.append("%s: the %s volume is empty" % (label, kind))
+                here += compare("%s, %s" % (label, kind), found, theirs(iso, kind))
+        iso.close()
+        image.close()
+        print(("FAIL " if here else "ok   ") + label)
+        failures += here
+    for f in failures[:40]:
+        print("     " + f)
+    print("%d failures" % len(failures) if failures else "all images read alike")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
