@@ -45,6 +45,7 @@ class Entry:
         self.extents = list(extents)  # (offset in the image or None for zeros, length)
         self.data = data              # bytes stored in the entry itself (UDF), or None
         self.children = []            # in record order
+        self.more = False             # ISO 9660: the next record holds more of this file
 
 
 class Volume:
