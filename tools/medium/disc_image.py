@@ -88,9 +88,7 @@ class Image:
         self.file.close()
 
     def read(self, offset, length, what):
-        if offset < 0 or offset + length > self.size:
-            raise NotADisc("%s lies at byte %d to %d, past the image's end (%d bytes): the image is truncated or "
-                           "a descriptor points past its end" % (what, offset, offset + length, self.size))
+        self.check_range(offset, length, what)
         self.file.seek(offset)
         return self.file.read(length)
 
