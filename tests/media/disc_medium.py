@@ -80,13 +80,32 @@ def rename_in_udf(old, new):
     assert len(old) == len(new)
 
     def patch(image):
-        needle = b"\x08" + old.encode("latin-1")
-        at = image.find(needle)
-        assert at >= 38, "no UDF name %s" % old
-        fid = at - 38 - struct.unpack_from("<H", image, at - 2)[0]
-        assert struct.unpack_from("<H", image, fid)[0] == 257, "%s is not in a UDF file identifier" % old
+        fid, _ = udf_identifier_at(image, old)
+        at = image.find(b"\x08" + old.encode("latin-1"), fid)
         image[at + 1:at + 1 + len(new)] = new.encode("latin-1")
         reseal_tag(image, fid)
+    return patch
+
+
+def udf_identifier_at(image, name):
+    """(offset, size) of the UDF file identifier descriptor of `name` (8-bit)."""
+    at = image.find(b"\x08" + name.encode("latin-1"))
+    assert at >= 38, "no UDF name %s" % name
+    fid = at - 38 - struct.unpack_from("<H", image, at - 2)[0]
+    assert struct.unpack_from("<H", image, fid)[0] == 257, "%s is not in a UDF file identifier" % name
+    return fid, (38 + struct.unpack_from("<H", image, fid + 36)[0] + image[fid + 19] + 3) & ~3
+
+
+def reverse_in_udf(*names):
+    """A patch that writes the UDF file identifiers of `names` (one folder, the
+    same size each) in the reverse order: the order written, not by name."""
+    def patch(image):
+        places = sorted(udf_identifier_at(image, n) for n in names)
+        assert len({size for _, size in places}) == 1, "the identifiers differ in size"
+        blocks = [bytes(image[at:at + size]) for at, size in places]
+        assert len({at // SECTOR for at, _ in places}) == 1, "the identifiers are in several blocks"
+        for (at, size), block in zip(places, reversed(blocks)):
+            image[at:at + size] = block  # the tag names the block, which stays the same
     return patch
 
 

@@ -98,6 +98,35 @@ def compare(name, a, b):
     return failures
 
 
+def check_view_order(work, tree):
+    """The view lists a folder in the order of its records: a UDF folder whose
+    records are written in reverse lists in reverse (Wine sorts what it lists,
+    so the launcher cannot show this; the view is held to it here)."""
+    sys.path.insert(0, HERE)
+    import check_medium
+    import disc_medium
+    image = os.path.join(work, "reversed.iso")
+    subprocess.run(["genisoimage", "-quiet", "-J", "-udf", "-o", image, tree], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(image, "r+b") as f:
+        data = bytearray(f.read())
+        disc_medium.reverse_in_udf("English", "German", "S_Chinese")(data)
+        f.seek(0)
+        f.write(data)
+    mount = os.path.join(work, "view")
+    with open(os.path.join(work, "view.log"), "w+b") as log:
+        views = []
+        try:
+            check_medium.mount_view(image, mount, log, views)
+            listed = [n for n in os.listdir(os.path.join(mount, "WIN32")) if n != "Fran\u00e7ais"]
+        finally:
+            for process in views:
+                check_medium.unmount_view(process, mount)
+    want = ["S_Chinese", "German", "English"]
+    print(("ok   " if listed == want else "FAIL ") + "the view lists UDF records in their order")
+    return [] if listed == want else ["the reversed UDF folder lists %s, want %s" % (listed, want)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
@@ -127,6 +156,7 @@ def main():
         image.close()
         print(("FAIL " if here else "ok   ") + label)
         failures += here
+    failures += check_view_order(work, tree)
     for f in failures[:40]:
         print("     " + f)
     print("%d failures" % len(failures) if failures else "all images read alike")
