@@ -240,6 +240,51 @@ def check_endings(work, temp):
     return failures
 
 
+def check_mutations(work, count=400):
+    """Images with bytes changed at random in their descriptors and folders:
+    the reader either reads them or says why not (NotADisc), and never fails
+    otherwise, whatever it meets; the findings are made of what it read."""
+    sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
+    import disc_image
+    rng = random.Random(15)
+    failures = []
+    for options in ([], ["-J"], ["-R", "-J", "-udf"]):
+        sound = good_image(work, options)
+        # The sectors that hold structure (descriptors, folders, UDF file entries): not the files' bytes.
+        path = os.path.join(work, "mutant.iso")
+        with open(path, "wb") as f:
+            f.write(sound)
+        disc, opened = disc_image.read_disc(path)
+        opened.close()
+        content = set()
+        for volume in (disc.iso9660, disc.joliet, disc.udf):
+            for _, entry in disc_image.walk(volume.root) if volume else ():
+                for offset, length in entry.extents:
+                    content.update(range(offset // SECTOR, (offset + length + SECTOR - 1) // SECTOR))
+        hot = [n for n in range(16, len(sound) // SECTOR) if n not in content and any(sound[n * SECTOR:(n + 1) * SECTOR])]
+        for n in range(count):
+            image = bytearray(sound)
+            for _ in range(rng.choice((1, 4, 16))):
+                sector = rng.choice(hot)
+                image[sector * SECTOR + rng.randrange(SECTOR if rng.random() < 0.3 else 512)] = rng.randrange(256)
+            with open(path, "wb") as f:
+                f.write(image)
+            try:
+                disc, opened = disc_image.read_disc(path)
+                disc_image.format_lines(disc_image.mastering_lines(disc))
+                for _, entry in disc_image.walk(disc.windows_volume().root):
+                    disc_image.contents(opened, entry, 0, entry.size)
+                opened.close()
+            except disc_image.NotADisc:
+                pass
+            except Exception as e:  # noqa: BLE001  (what the test is for)
+                kept = os.path.join(work, "failing-mutant-%d.iso" % len(failures))
+                shutil.copyfile(path, kept)
+                failures.append("%s: %s (kept as %s)" % (" ".join(options) or "plain", repr(e)[:200], kept))
+    print(("FAIL " if failures else "ok   ") + "%d images with random bytes changed" % (3 * count))
+    return failures[:5]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
@@ -250,7 +295,7 @@ def main():
         subprocess.run(["fusermount3", "-uz", mount])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(temp)
-    failures = check_malformed(work, temp) + check_endings(work, temp)
+    failures = check_malformed(work, temp) + check_mutations(work) + check_endings(work, temp)
     for f in failures:
         print("     " + f)
     print("%d failures" % len(failures) if failures else "all passed")
