@@ -132,6 +132,37 @@ def run_case(args, c, work):
     return failures
 
 
+# The checker's side of the findings file, which it refuses when it does not know a line.
+BAD_FINDINGS_FILES = [
+    ("an unknown id", "zip-made-up\t\tA finding no one declared.\n", "unknown finding zip-made-up"),
+    ("two fields", "zip-case-twins\tWIN32\n", "line 1 has not three tab-separated fields"),
+    ("not UTF-8", b"zip-case-twins\t\xff\tx\n", "is not UTF-8"),
+    ("no such file", None, "cannot open"),
+]
+
+
+def check_findings_files(args, work):
+    failures = []
+    package = os.path.join(work, "package")
+    os.makedirs(os.path.join(package, "WIN32", "English"), exist_ok=True)
+    for name, text, words in BAD_FINDINGS_FILES:
+        path = os.path.join(work, "findings.txt")
+        if os.path.exists(path):
+            os.remove(path)
+        if text is not None:
+            with open(path, "wb") as f:
+                f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
+        run = subprocess.run([RUN_SH, args.wine_root, "win32", "--", args.checker, "--medium-findings",
+                              "Z:" + path.replace("/", "\\"), "Z:" + package.replace("/", "\\")],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        err = run.stderr.decode("utf-8", "replace")
+        if run.returncode != 2 or words not in err or run.stdout:
+            failures.append("findings file with %s: exit code %s, stderr %r, stdout %r, want 2 and %r"
+                            % (name, run.returncode, err[-200:], run.stdout[:100], words))
+    print(("FAIL " if failures else "ok   ") + "the checker refuses a findings file it cannot read")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work"):
@@ -147,7 +178,11 @@ def main():
         for f in failures:
             print("     " + f)
         failed += bool(failures)
-    print("%d of %d cases failed" % (failed, len(CASES)) if failed else "all %d cases passed" % len(CASES))
+    refused = check_findings_files(args, work)
+    for f in refused:
+        print("     " + f)
+    failed += bool(refused)
+    print("%d of %d cases failed" % (failed, len(CASES) + 1) if failed else "all %d cases passed" % (len(CASES) + 1))
     return 1 if failed else 0
 
 
