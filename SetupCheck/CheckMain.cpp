@@ -1,6 +1,6 @@
-// SetupCheck.exe [--json] [--as-written] [PACKAGE_ROOT]: reports what Setup.exe will offer and
-// start from a driver package, and what is wrong with the package. It reads the
-// package only; nothing in it is written.
+// SetupCheck.exe [--json] [--as-written] [PACKAGE_ROOT]: reports what Setup.exe
+// will offer and start from a driver package, and what is wrong with the
+// package. It reads the package only; nothing in it is written.
 #include <windows.h>
 
 #include <string>
@@ -25,12 +25,13 @@ static const WCHAR kUsage[] =
     L"\n"
     L"Reads the driver package at PACKAGE_ROOT (default: the folder this program is in)\n"
     L"and reports, for WIN32 and WIN64, the items Setup.exe will list, the installer OK\n"
-    L"starts for each and whether it starts, the caption and the preselection, and\n"
-    L"what is wrong with the package. Nothing in the package is written.\n"
+    L"starts for each and whether it starts, the caption here and on each kind of\n"
+    L"medium, the preselection, and what is wrong with the package. Nothing in the\n"
+    L"package is written.\n"
     L"\n"
     L"  --json        one JSON object on standard output (UTF-8)\n"
     L"  --as-written  PACKAGE_ROOT lists its folders in the order they were written\n"
-    L"                (a disc image's view, mounted): the caption is exact there\n"
+    L"                (a FAT drive, a disc image mounted): the caption is exact there\n"
     L"  --help        this text\n"
     L"  --version     the version\n"
     L"\n"
