@@ -146,10 +146,11 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
     linger_ms: how long the stand-in stays after recording its start.
     medium: a medium() the launcher reads the package from (a FUSE mirror of
       the tree); each failure it injects must be met while the launcher runs.
-      A medium of another kind is a dict of functions: start(package root,
-      mount point, work folder) mounts its view and returns a handle,
-      checker_options(handle) the checker's extra options, check(handle,
-      checker run) failures, and stop(handle, mount point).
+      Another kind of medium is a dict with "start" (scenario, tree, mount
+      point, work folder -> state: it makes the medium and mounts it there),
+      "stop" (state, mount point: always called), "checker_options" and
+      "check" (scenario, facts -> failures, with the checker's report on the
+      tree as well as on the mount); see tests/media/.
     expect: caption (text or LAST_LISTED_TITLE), listing (platform folder for
       LAST_LISTED_TITLE), items [(text, code), ...] in list order, items_in_any_order
       (True when the order is the resource language's collation), selected (code of
@@ -177,7 +178,7 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
         if key not in expect:
             raise ValueError("%s: expectation %r is required" % (name, key))
     if ("opens" in expect) != (medium is not None and "start" not in medium):
-        raise ValueError("%s: opens are counted on a mirror medium, and only there" % name)
+        raise ValueError("%s: opens are counted on a medium, and only there" % name)
     if medium is not None and (drive or from_unix or module_path_length or without_dac_override):
         raise ValueError("%s: a medium is mirrored below the work folder and read with root's rights" % name)
     return {"name": name, "group": group, "tree": tree, "prefix": prefix, "env": dict(env or {}),
@@ -189,9 +190,9 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
             "expect": expect}
 
 
-def load_scenarios(tables=None):
+def load_scenarios():
     scenarios = []
-    for path in tables or sorted(glob.glob(os.path.join(HERE, "table_*.py"))):
+    for path in sorted(glob.glob(os.path.join(HERE, "table_*.py"))):
         found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
         module = importlib.util.module_from_spec(found)
         found.loader.exec_module(module)
@@ -431,12 +432,11 @@ def run_scenario(args, s):
 
     link = None
     mirrored = None
-    view = None
+    mounted = None
     if s["medium"] and "start" in s["medium"]:
-        # A medium of another kind: its own view of the laid-out tree, mounted
-        # by its start(package root, mount point, work folder).
         mount = os.path.join(work, "medium")
-        view = s["medium"]["start"](package_root, mount, work)
+        mounted = s["medium"]["start"](s, package_root, mount, work)
+        facts_of_medium = {"medium_state": mounted}
         root = windows_path(mount)
     elif s["medium"]:
         mount, medium_log = os.path.join(work, "medium"), os.path.join(work, "medium.log")
@@ -463,6 +463,8 @@ def run_scenario(args, s):
         launcher_env["E2E_LINGER_MS"] = str(s["linger_ms"])
 
     facts = {"root": root}
+    if mounted:
+        facts.update(facts_of_medium)
     try:
         with open(os.path.join(work, "launcher.log"), "wb") as log:
             started = time.monotonic()
@@ -526,17 +528,18 @@ def run_scenario(args, s):
         if "sees_version" in expect:
             facts["sees_version"] = run_probe_version(args, s, work)
         if args.checker:
-            facts["checker"] = run_checker(args, s, root, s["medium"]["checker_options"](view) if view else ())
-            if view:
-                facts["medium_failures"] = s["medium"]["check"](view, facts["checker"])
+            options = s["medium"].get("checker_options", []) if mounted else []
+            facts["checker"] = run_checker(args, s, root, options)
+            if mounted:
+                facts["checker_on_tree"] = run_checker(args, s, windows_path(package_root))
         facts["package_changes"] = compare_snapshots(before, snapshot_tree(package_top))
     finally:
         if link and os.path.lexists(link):
             os.remove(link)
         if mirrored:
             mirror.stop_mirror(mirrored, mount)
-        if view:
-            s["medium"]["stop"](view, mount)
+        if mounted:
+            s["medium"]["stop"](mounted, mount)
 
     failures = check_scenario(s, facts, token, root, windows_path(cwd))
     return failures, facts
@@ -714,9 +717,9 @@ def check_fixture(s, facts):
             failures.append("the listing lacks %r: %s" % (name, [e["name"] for e in facts["listed"]]))
         elif found[0]["attributes"] & bits != bits:
             failures.append("%r has attributes 0x%x, want bits 0x%x" % (name, found[0]["attributes"], bits))
-    if s["medium"] and "start" not in s["medium"]:
-        injected = [("fail-list", "/" + p) for p in s["medium"]["fail_listings"]] + \
-                   [("fail-read", "/" + p) for p in s["medium"]["fail_reads"]]
+    if s["medium"]:
+        injected = [("fail-list", "/" + p) for p in s["medium"].get("fail_listings", {})] + \
+                   [("fail-read", "/" + p) for p in s["medium"].get("fail_reads", [])]
         for kind, path in injected:
             if (kind, path) not in facts.get("medium_operations", []):
                 failures.append("the launcher's run never met the medium's %s of %s" % (kind, path))
@@ -779,7 +782,7 @@ def check_prediction(s, facts):
 
 def check_scenario(s, facts, token, root, cwd):
     probe = facts["probe"]
-    failures = check_fixture(s, facts) + facts["package_changes"] + facts.get("medium_failures", [])
+    failures = check_fixture(s, facts) + facts["package_changes"]
     if not probe.get("found"):
         return failures + ["no dialog of %s appeared (probe: %s %s); %s"
                            % (s["launcher"], probe, facts.get("probe_stderr", ""), facts.get("prefix_state"))]
@@ -794,6 +797,8 @@ def check_scenario(s, facts, token, root, cwd):
     # outside what the checker is asked.
     if "checker" in facts and not s["module_path_length"]:
         failures += check_prediction(s, facts)
+        if s["medium"] and "check" in s["medium"]:
+            failures += s["medium"]["check"](s, facts)
     return failures
 
 
@@ -812,10 +817,9 @@ def main():
     parser.add_argument("--checker", help="also compare the package checker's prediction with the launcher")
     parser.add_argument("--wine-root")
     parser.add_argument("--work")
-    parser.add_argument("--table", action="append", help="run the scenarios of this table file, not of table_*.py")
     args = parser.parse_args()
 
-    scenarios = load_scenarios(args.table)
+    scenarios = load_scenarios()
     if args.list_groups:
         print(";".join(sorted({s["group"] for s in scenarios})))
         return 0

@@ -116,8 +116,10 @@ def disc(tool_command, findings=(), patch=None):
     as ["xorriso", "-as", "mkisofs", "-R"]), patched by `patch(bytearray)` if
     given; `findings`, the ids of the mastering findings (disc-...) the
     checker must report, and no other."""
+    # Filled in by start(): the findings file is written in the scenario's work folder.
+    checker_options = []
 
-    def start(package_root, mount, work):
+    def start(s, package_root, mount, work):
         image = os.path.join(work, "disc.iso")
         master(tool_command, package_root, image)
         if patch:
@@ -132,20 +134,24 @@ def disc(tool_command, findings=(), patch=None):
         listing = os.path.join(work, "medium-findings.txt")
         with open(listing, "w", encoding="utf-8", newline="\n") as f:
             f.write(disc_image.format_lines(disc_image.mastering_lines(read)))
+        checker_options[:] = ["--medium-findings", check_medium.windows_path(listing), "--as-written"]
         log = open(os.path.join(work, "view.log"), "w+b")
-        process = check_medium.mount_view(image, mount, log)
-        return {"process": process, "log": log, "image": image, "digest": digest, "findings": listing}
+        views = []
+        try:
+            check_medium.mount_view(image, mount, log, views)
+        except BaseException:
+            log.close()
+            raise
+        return {"process": views[0], "log": log, "image": image, "digest": digest}
 
-    def checker_options(view):
-        return ["--medium-findings", check_medium.windows_path(view["findings"]), "--as-written"]
-
-    def check(view, checked):
+    def check(s, facts):
         failures = []
-        report = checked["report"]
+        report = facts["checker"]["report"]
         if report is not None:
             got = sorted({f["id"] for f in report["findings"] if f["id"].startswith("disc-")})
             if got != sorted(findings):
                 failures.append("mastering findings %s, want %s" % (got, sorted(findings)))
+        view = facts["medium_state"]
         if image_digest(view["image"]) != view["digest"]:
             failures.append("the image changed while it was read")
         return failures

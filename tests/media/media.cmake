@@ -1,13 +1,6 @@
-# The package on the media it ships on: disc images mastered at test time and
-# read through the view of the volume Windows reads, malformed images, and
-# downloaded zips.
-add_test(NAME media.images
-  COMMAND ${PYTHON3} ${E2E_RUNNER} --table ${CMAKE_CURRENT_SOURCE_DIR}/media/table_images.py --group images
-    --setup $<TARGET_FILE:Setup> --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>
-    --starter $<TARGET_FILE:e2e_starter> --checker $<TARGET_FILE:SetupCheck>
-    --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/media/images)
-set_tests_properties(media.images PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
-
+# The package on the media it ships on: disc images that are none and runs cut
+# short, the image reader, downloaded zips and the medium findings file. The
+# images the launcher reads are end-to-end scenarios (e2e/table_images.py).
 add_test(NAME media.malformed_images
   COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/media/malformed_test.py --work ${CMAKE_BINARY_DIR}/media/malformed)
 set_tests_properties(media.malformed_images PROPERTIES TIMEOUT 300)

@@ -1,15 +1,15 @@
 """Disc images mastered at test time, read through the view of the volume
-Windows reads: what the launcher shows and starts there, against the checker's
-report on the same view and the mastering findings expected of each image."""
+Windows reads (tests/media/disc_medium.py): what the launcher shows and starts
+there, against the checker's report on the same view and the mastering
+findings expected of each image."""
 
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from scenario_runner import language_folder as lang, package, scenario
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "media"))
 from disc_medium import disc, rename_in_udf, set_udf_revision  # noqa: E402
-from scenario_runner import language_folder as lang, package, scenario  # noqa: E402
 
 ENGLISH, GERMAN, S_CHINESE = 156, 159, 171
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}
