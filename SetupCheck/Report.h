@@ -33,6 +33,9 @@ int PreselectedCode(const PlatformFacts &platform, int systemCode, const Display
 // template's text stays.
 BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption);
 
+// `text` as a JSON string, quotes included.
+std::wstring JsonString(const std::wstring &text);
+
 std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names);
 std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,
