@@ -140,8 +140,9 @@ def result_failures(log):
     base = run["originalUriBaseIds"]["PACKAGEROOT"]["uri"]
     failures = [] if base.startswith("file:///") and base.endswith("/") else ["PACKAGEROOT is %r" % base]
     for result in run["results"]:
-        rule = rules[result["ruleIndex"]]
-        if rule["id"] != result["ruleId"] or result["level"] != rule["defaultConfiguration"]["level"]:
+        index = result.get("ruleIndex", -1)
+        rule = rules[index] if 0 <= index < len(rules) else {"id": "(ruleIndex %d)" % index}
+        if rule["id"] != result["ruleId"] or result["level"] != rule.get("defaultConfiguration", {}).get("level"):
             failures.append("result %s (%s) does not match rule %s" % (result["ruleId"], result["level"], rule["id"]))
         for location in result["locations"]:
             artifact = location["physicalLocation"]["artifactLocation"]
