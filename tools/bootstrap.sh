@@ -14,7 +14,6 @@ packages=(
   xorriso genisoimage python3-pycdlib  # disc images: mastered by the tests, read by the checker
   ntfs-3g dosfstools fusefat  # the media tests' real NTFS and FAT file systems
   python3-jsonschema  # the SARIF log checked against its schema
-  npm  # installs the SARIF validators into the build tree
 )
 locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
 
@@ -28,6 +27,10 @@ if [ "${1:-}" = "--extras" ]; then
     ru_RU.UTF-8 sk_SK.UTF-8 sv_SE.UTF-8 tr_TR.UTF-8 lt_LT.UTF-8 zh_CN.UTF-8 pt_PT.UTF-8
     es_ES.UTF-8)
 fi
+
+# npm installs the SARIF validators into the build tree; a Node.js that brings
+# its own npm (and conflicts with Debian's) serves as well.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

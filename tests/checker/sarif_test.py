@@ -12,7 +12,10 @@ must be its JSON report's findings, each located at a file or folder that is
 there, and the exit code must be the one --json gives.
 
   sarif_test.py --checker EXE --standin EXE --every-finding EXE --guide MD
-                --npm DIR --wine-root DIR --work DIR
+                --npm DIR --wine-root DIR --work DIR [--check-package SCRIPT]
+
+With --check-package, the demo package's log is also made by that script
+(tools/check-package.sh, which builds and uses the build tree build/).
 """
 
 import argparse
@@ -228,18 +231,38 @@ def check_every_finding(args, schema, multitool):
     return failures
 
 
+def check_script(args, schema, multitool):
+    """tools/check-package.sh PACKAGE --sarif on the demo package, as an author runs it."""
+    root = os.path.join(args.work, "demo", "pkg")
+    run = subprocess.run([args.check_package, root, "--sarif"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         timeout=600)
+    failures = [] if run.returncode == 0 else ["exit code %d: %s" % (run.returncode, run.stderr.decode()[-2000:])]
+    os.makedirs(os.path.join(args.work, "script"), exist_ok=True)
+    log_path = os.path.join(args.work, "script", "log.sarif")
+    with open(log_path, "wb") as f:
+        f.write(run.stdout)
+    try:
+        log = json.loads(run.stdout.decode("utf-8"))
+    except ValueError as error:
+        return failures + ["no JSON on stdout (%s): %r" % (error, run.stdout[:300])]
+    return failures + check_log(args, log, log_path, schema, multitool)
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--schema-only":
         return schema_only(sys.argv[2], sys.argv[3])
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--every-finding", "--guide", "--npm", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--check-package", help="also check the demo package through this script")
     args = parser.parse_args()
     schema, multitool = install_validators(args.npm)
 
     checks = [("demo", lambda: check_package(args, "demo", DEMO, 0, schema, multitool)),
               ("mistakes", lambda: check_package(args, "mistakes", MISTAKES, 1, schema, multitool)),
               ("every finding", lambda: check_every_finding(args, schema, multitool))]
+    if args.check_package:
+        checks.append(("check-package.sh --sarif", lambda: check_script(args, schema, multitool)))
     failed = 0
     for name, check in checks:
         failures = check()
