@@ -35,7 +35,7 @@ TEST(Findings, NameProblemFromName)
         {L"nul_", false},    {L"German", false},   {L"S_Chinese", false}, {L".nul", false},
         // A trailing dot is dropped: "nul." is a problem already for the dot.
         {L"nul.", true},     {L"German.", true},   {L"German ", true},  {L"a*b", true},
-        {L"a<b", true},      {L"a:b", true},       {L"a\x1f" L"b", true}, {L"", false},
+        {L"a<b", true},      {L"a:b", true},       {L"a\x1f-b", true}, {L"", false},
     };
     for (const NameCase &c : cases)
         EXPECT_EQ(NameProblemFromName(c.name) != NULL, c.problem) << Utf8(c.name);
@@ -122,7 +122,7 @@ TEST(Sarif, UriFromRelativePath)
         {L"WIN32\\100%#?", L"WIN32/100%25%23%3F"},
         {L"WIN32\\x/y", L"WIN32/x%2Fy"},  // a slash inside a name is no separator
         {L"WIN32\\German.", L"WIN32/German."},
-        {L"WIN32\\Fran\x00e7" L"ais", L"WIN32/Fran%C3%A7ais"},
+        {L"WIN32\\Fran\u00e7ais", L"WIN32/Fran%C3%A7ais"},
         {L"WIN32\\\x65e5\x672c", L"WIN32/%E6%97%A5%E6%9C%AC"},
         {L"WIN32\\-._~", L"WIN32/-._~"},
     };

@@ -15,10 +15,10 @@
 int main()
 {
     PackageFacts facts = {};
-    facts.root = L"Z:\\drivers\\Model 9 #2 \x00e9" L"dition";
+    facts.root = L"Z:\\drivers\\Model 9 #2 \u00e9dition";
     static const wchar_t *const kFolders[] = {
-        L"", L"WIN32", L"WIN64\\German", L"WIN32\\a b", L"WIN32\\Fran\x00e7" L"ais", L"WIN32\\100%#?",
-        L"WIN32\\English\\install.exe", L"WIN64\\\x65e5\x672c\x8a9e", L"WIN32\\German.",
+        L"", L"WIN32", L"WIN64\\German", L"WIN32\\a b", L"WIN32\\Fran\u00e7ais", L"WIN32\\100%#?",
+        L"WIN32\\English\\install.exe", L"WIN64\\\u65e5\u672c\u8a9e", L"WIN32\\German.",
     };
     size_t count = 0;
     const FindingRule *rules = GetFindingRules(&count);

@@ -175,5 +175,8 @@ CASES = [
     case("arguments.unknown_option", {}, args=["--frobnicate", ROOT], exit_code=2,
          stderr_has=["unknown option --frobnicate", "Usage:"]),
     case("arguments.two_roots", {}, args=[ROOT, ROOT], exit_code=2, stderr_has=["one package root only"]),
-    case("arguments.help", {}, args=["--help"], json_output=False, stdout_has=["Usage: SetupCheck.exe", "Exit code"]),
+    case("arguments.json_and_sarif", {}, args=["--sarif", ROOT], exit_code=2,
+         stderr_has=["--json and --sarif exclude each other"]),
+    case("arguments.help", {}, args=["--help"], json_output=False,
+         stdout_has=["Usage: SetupCheck.exe", "--sarif", "Exit code"]),
 ]
