@@ -2,32 +2,23 @@
 
 #include <algorithm>
 
+#include "FindingRules.h"
 #include "catalogue/LanguageCatalogue.h"
 
-struct MediumFindingKind {
-    const char *id;
-    int severity;
+// The findings a medium findings file may name; their severities and
+// meanings are in the checker's table of findings (FindingRules.cpp), like
+// those made here from the file's facts (disc-names-..., zip-root-too-deep).
+static const char *const kMediumFileFindings[] = {
+    "disc-joliet-names-cut", "disc-udf-past-xp", "disc-udf-iso-differ",
+    "zip-entry-climbs",      "zip-case-twins",   "zip-name-not-utf8",
 };
 
-// Every finding a medium can add, by id: those the file may name and those
-// made here from its facts.
-static const MediumFindingKind kMediumFindings[] = {
-    {"disc-names-change-list", FINDING_ERROR},
-    {"disc-names-differ", FINDING_WARNING},
-    {"disc-joliet-names-cut", FINDING_WARNING},
-    {"disc-udf-past-xp", FINDING_WARNING},
-    {"disc-udf-iso-differ", FINDING_WARNING},
-    {"zip-entry-climbs", FINDING_ERROR},
-    {"zip-case-twins", FINDING_ERROR},
-    {"zip-name-not-utf8", FINDING_WARNING},
-    {"zip-root-too-deep", FINDING_ERROR},
-};
-
-static const MediumFindingKind *MediumFindingKindFromId(const std::string &id)
+// The rule of a finding the file may name, or NULL.
+static const FindingRule *MediumFileRuleFromId(const std::string &id)
 {
-    for (size_t i = 0; i < sizeof(kMediumFindings) / sizeof(kMediumFindings[0]); i++) {
-        if (id == kMediumFindings[i].id)
-            return &kMediumFindings[i];
+    for (size_t i = 0; i < sizeof(kMediumFileFindings) / sizeof(kMediumFileFindings[0]); i++) {
+        if (id == kMediumFileFindings[i])
+            return FindingRuleFromId(kMediumFileFindings[i]);
     }
     return NULL;
 }
@@ -46,8 +37,8 @@ static int PlatformClassOfPath(const std::wstring &path)
 static void AddMediumFinding(std::vector<Finding> *findings, const char *id, int platformClass,
                              const std::wstring &folder, const std::wstring &message)
 {
-    const MediumFindingKind *kind = MediumFindingKindFromId(id);
-    Finding finding = {kind->id, kind->severity, platformClass, folder, message};
+    const FindingRule *rule = FindingRuleFromId(id);
+    Finding finding = {rule->id, rule->severity, platformClass, folder, message};
     findings->push_back(finding);
 }
 
@@ -82,14 +73,14 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
             medium->unpackRoot = path;
             medium->unpackBy = value;
         } else {
-            const MediumFindingKind *kind = NULL;
+            const FindingRule *rule = NULL;
             if (std::all_of(id.begin(), id.end(), [](WCHAR c) { return c < 0x80; }))
-                kind = MediumFindingKindFromId(std::string(id.begin(), id.end()));
-            if (kind == NULL) {
+                rule = MediumFileRuleFromId(std::string(id.begin(), id.end()));
+            if (rule == NULL) {
                 *error = L"line " + std::to_wstring(number) + L" names the unknown finding " + id;
                 return FALSE;
             }
-            Finding finding = {kind->id, kind->severity, PlatformClassOfPath(path), path, value};
+            Finding finding = {rule->id, rule->severity, PlatformClassOfPath(path), path, value};
             medium->findings.push_back(finding);
         }
     }

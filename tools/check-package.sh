@@ -2,26 +2,30 @@
 # Checks a driver package on Linux: runs SetupCheck.exe under Wine on it and
 # passes its report and its exit code through.
 #
-#   tools/check-package.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--json]
+#   tools/check-package.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--json | --sarif]
 #
+# --json writes one JSON object, --sarif one SARIF 2.1.0 log for code scanning.
 # A disc image is read as Windows reads it (a read-only view of the volume it
-# picks, mounted for the run); a zip is unpacked into a temporary folder. Both
-# add the findings of the medium itself. Installs what it needs and builds the
-# checker when needed (progress on stderr, so that --json output on stdout
-# stays one JSON object), runs it in a Wine prefix of its own (build/check/wine,
-# made once) and stops that prefix's wineserver. Exit code: 0 no error found,
-# 1 errors found, 2 wrong arguments or the package, image or zip cannot be read.
+# picks, mounted for the run, at a drive letter); a zip is unpacked into a
+# temporary folder. Both add the findings of the medium itself. Installs what
+# it needs and builds the checker when needed (progress on stderr, so that
+# stdout holds the report alone), runs it in a Wine prefix of its own
+# (build/check/wine, made once) and stops that prefix's wineserver. Exit code:
+# 0 no error found, 1 errors found, 2 wrong arguments or the package, image or
+# zip cannot be read.
 set -euo pipefail
 
 usage() {
-  sed -n '2,14s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
-package="" json=()
+package="" format=()
 for arg in "$@"; do
   case "$arg" in
-    --json) json=(--json) ;;
+    --json|--sarif)
+      [ "${#format[@]}" -eq 0 ] || [ "${format[0]}" = "$arg" ] || { echo "check-package: --json and --sarif exclude each other" >&2; usage; }
+      format=("$arg") ;;
     -h|--help) usage ;;
     -*) echo "check-package: unknown option $arg" >&2; usage ;;
     *) [ -z "$package" ] || { echo "check-package: one package only" >&2; usage; }; package="$arg" ;;
@@ -60,12 +64,12 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # Wine's drive Z: is the Unix root.
 status=0
 if [ -n "$medium" ]; then
-  # It mounts or unpacks the medium, appends its options and the root, and
-  # leaves nothing mounted however the run ends.
-  # An image gets a drive letter of the prefix for the run, as a disc has on Windows.
+  # It mounts or unpacks the medium, gives an image a drive letter of the
+  # prefix, as a disc has on Windows, appends its options and the root, and
+  # leaves nothing behind however the run ends.
   /usr/bin/python3 tools/medium/check_medium.py "$medium" --dosdevices "$WINEPREFIX/dosdevices" -- \
-    wine build/Autorun/SetupCheck.exe "${json[@]}" || status=$?
+    wine build/Autorun/SetupCheck.exe "${format[@]}" || status=$?
 else
-  wine build/Autorun/SetupCheck.exe "${json[@]}" "Z:${package//\//\\}" || status=$?
+  wine build/Autorun/SetupCheck.exe "${format[@]}" "Z:${package//\//\\}" || status=$?
 fi
 exit $status

@@ -60,6 +60,7 @@ TEST(ParseMediumFindings, RefusesWhatItDoesNotKnow)
 {
     LPCWSTR bad[] = {
         L"disc-made-up\t\tmessage\n",       // an unknown id
+        L"installer-missing\t\tmessage\n",  // the package's own, which the checker finds itself
         L"zip-case-twins\tWIN32\n",         // two fields
         L"zip-case-twins\ta\tb\tc\n",       // four
         L"volume\t\tok\nnonsense\n",        // a later line

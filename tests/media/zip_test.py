@@ -37,7 +37,8 @@ def language(platform, folder, title="Sample Printer 2000"):
             ("%s/%s/DRVINFO.INI" % (platform, folder), "[MODELINFO]\r\nMODELTITLE=%s\r\n" % title)]
 
 
-SOUND = language("WIN32", "English") + language("WIN32", "German") + \
+# The stand-in program stands in for the launcher too: the checker only looks for it.
+SOUND = [("Setup.exe", INSTALLER)] + language("WIN32", "English") + language("WIN32", "German") + \
     language("WIN64", "English") + language("WIN64", "German")
 
 
