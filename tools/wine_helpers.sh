@@ -12,6 +12,20 @@ create_prefix() {
   touch "$1/.ready"
 }
 
+# clone_prefix SOURCE DEST: makes DEST a prefix of hard links to SOURCE, which
+# keeps it cheap; the registry files, the only ones Wine rewrites in place, are
+# real copies. (The wineserver saves them through a temporary file and a rename,
+# but a copy costs nothing.) DEST is not marked ready.
+clone_prefix() {
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  cp -al "$1" "$2"
+  for f in "$2"/*.reg; do
+    cp --remove-destination "$1/$(basename "$f")" "$f"
+  done
+  rm -f "$2/.ready"
+}
+
 # start_display ROOT [XVFB_OPTION ...]: starts an Xvfb unless ROOT's is running.
 # ROOT/display receives its number, ROOT/xvfb.pid its process.
 start_display() {

@@ -13,7 +13,8 @@
 //                                        tells what each start read before its
 //                                        dialog was visible
 //   WatchDialog show PROGRAM [drop]      starts the program, optionally opens the
-//                                        language list, prints what it shows and
+//                                        language list, prints what it shows (each
+//                                        list item with its code, the selection) and
 //                                        its screen rectangle, closes it on a line
 //                                        from standard input
 #include <windows.h>
@@ -204,6 +205,22 @@ void PrintControlText(const char *label, HWND window)
     printf("\n");
 }
 
+// One line per list item, "item CODE TEXT", then "selection INDEX" (-1: none).
+void PrintListItems(HWND list)
+{
+    LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1024];
+        text[0] = L'\0';
+        if (SendMessageW(list, CB_GETLBTEXTLEN, i, 0) < 1024)
+            SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        printf("item\t%ld\t", static_cast<long>(SendMessageW(list, CB_GETITEMDATA, i, 0)));
+        WriteUtf8(text);
+        printf("\n");
+    }
+    printf("selection\t%ld\n", static_cast<long>(SendMessageW(list, CB_GETCURSEL, 0, 0)));
+}
+
 void WaitForInputLine()
 {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -240,6 +257,7 @@ int ShowAndHold(LPCWSTR path, BOOL drop)
         PrintControlText("ok", GetDlgItem(dialog, IDOK));
         PrintControlText("cancel", GetDlgItem(dialog, IDCANCEL));
         printf("items\t%ld\n", static_cast<long>(SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_GETCOUNT, 0, 0)));
+        PrintListItems(GetDlgItem(dialog, IDC_LANGUAGE_LIST));
         printf("exstyle\t0x%08lx\n", static_cast<unsigned long>(GetWindowLongW(dialog, GWL_EXSTYLE)));
         RECT bounds;
         FindVisibleProcessWindow(process.dwProcessId, &bounds);
