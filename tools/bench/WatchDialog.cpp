@@ -248,6 +248,9 @@ int ShowAndHold(LPCWSTR path, BOOL drop)
         status = 1;
     } else {
         WaitForInputIdle(process.hProcess, 2000);
+        // Read before the list drops down: while it is down, Wine reports the
+        // item under the list's highlight as the selection.
+        PrintListItems(GetDlgItem(dialog, IDC_LANGUAGE_LIST));
         if (drop)
             SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_SHOWDROPDOWN, TRUE, 0);
         // Give the last paint time to reach the screen.
@@ -257,7 +260,6 @@ int ShowAndHold(LPCWSTR path, BOOL drop)
         PrintControlText("ok", GetDlgItem(dialog, IDOK));
         PrintControlText("cancel", GetDlgItem(dialog, IDCANCEL));
         printf("items\t%ld\n", static_cast<long>(SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_GETCOUNT, 0, 0)));
-        PrintListItems(GetDlgItem(dialog, IDC_LANGUAGE_LIST));
         printf("exstyle\t0x%08lx\n", static_cast<unsigned long>(GetWindowLongW(dialog, GWL_EXSTYLE)));
         RECT bounds;
         FindVisibleProcessWindow(process.dwProcessId, &bounds);
