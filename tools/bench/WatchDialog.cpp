@@ -251,8 +251,15 @@ int ShowAndHold(LPCWSTR path, BOOL drop)
         // Read before the list drops down: while it is down, Wine reports the
         // item under the list's highlight as the selection.
         PrintListItems(GetDlgItem(dialog, IDC_LANGUAGE_LIST));
-        if (drop)
+        if (drop) {
+            LRESULT selection = SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_GETCURSEL, 0, 0);
             SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_SHOWDROPDOWN, TRUE, 0);
+            // Wine's dropped list moves its highlight toward the pointer outside
+            // it once it has the mouse; Windows opens the list with the selected
+            // item highlighted.
+            Sleep(200);
+            SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_SETCURSEL, selection, 0);
+        }
         // Give the last paint time to reach the screen.
         Sleep(500);
         PrintControlText("caption", dialog);
