@@ -57,21 +57,24 @@ cd "$(dirname "$0")/.."
 build="$PWD/build/tools"
 tools/bench/build-tools.sh "$build"
 
-# Boxes of both arches; 8 dialogs at a time in all, on a machine shared with others.
+# Boxes of the arches the package's platform folders need; 8 dialogs at a time
+# in all, on a machine shared with others.
 boxes="${SHOT_BOXES:-8}"
-box_args=()
-roots=()
-for platform in WIN32 WIN64; do
-  [ -n "$(find "$package" -mindepth 1 -maxdepth 1 -type d -iname "$platform" -print -quit)" ] || continue
-  case "$platform" in WIN32) arch=win32 root="$build/wine" ;; *) arch=win64 root="$build/wine64" ;; esac
+arches=()
+while IFS= read -r arch; do arches+=("$arch"); done \
+  < <(python3 tools/gallery/preview.py --package "$package" --arches)
+roots=() box_args=()
+for arch in "${arches[@]}"; do
+  case "$arch" in win32) root="$build/wine" ;; *) root="$build/wine64" ;; esac
   roots+=("$root")
   box_args+=(--boxes "$arch=$root")
 done
 trap 'for r in "${roots[@]}"; do tools/bench/winebox.sh stop "$r"; done' EXIT
-per_arch=$(( boxes / (${#roots[@]} > 0 ? ${#roots[@]} : 1) ))
+per_arch=$(( boxes / (${#arches[@]} > 0 ? ${#arches[@]} : 1) ))
+[ "$per_arch" -ge 1 ] || per_arch=1
 starting=()
 for i in "${!roots[@]}"; do
-  arch="${box_args[$((2 * i + 1))]%%=*}"
+  arch="${arches[$i]}"
   [ -f "${roots[$i]}/prefix/.ready" ] || echo "preview: creating the $arch Wine prefix (once)..." >&2
   tools/bench/winebox.sh start "${roots[$i]}" "$arch" "$per_arch" &
   starting+=($!)

@@ -4,10 +4,11 @@ dialog against a package checker's report, and how the list items are read
 from the watcher's lines."""
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "gallery"))
-from preview import plan_tiles, preselected_name, tile_differences  # noqa: E402
+from preview import package_platforms, plan_tiles, preselected_name, tile_differences  # noqa: E402
 from shots import parse_watch_line  # noqa: E402
 
 ENGLISH, GERMAN, JAPANESE = 156, 159, 163
@@ -87,6 +88,15 @@ class Plan(unittest.TestCase):
             ("WIN32", "de_DE.UTF-8", False), ("WIN32", "ja_JP.UTF-8", False), ("WIN32", "en_US.UTF-8", True),
             ("WIN64", "de_DE.UTF-8", False), ("WIN64", "ja_JP.UTF-8", False), ("WIN64", "en_US.UTF-8", True)])
         self.assertEqual({t[2] for t in tiles if t[0] == "WIN64"}, {"win64"})
+
+    def test_platform_folders_in_any_case_and_only_folders(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.mkdir(os.path.join(root, "win32"))
+            open(os.path.join(root, "WIN64"), "w").close()
+            self.assertEqual(package_platforms(root), [("WIN32", 1, "win32")])
+            os.remove(os.path.join(root, "WIN64"))
+            os.mkdir(os.path.join(root, "Win64"))
+            self.assertEqual(package_platforms(root), [("WIN32", 1, "win32"), ("WIN64", 2, "win64")])
 
 
 if __name__ == "__main__":

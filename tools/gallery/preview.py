@@ -6,6 +6,8 @@ and one PNG per tile, each dialog held against the package checker's prediction.
 Usage: preview.py --package ROOT --out DIR --watcher WatchDialog.exe
                   --checker SetupCheck.exe --boxes ARCH=WINE_ROOT ...
                   [--languages LOCALE,...]
+       preview.py --package ROOT --arches
+           prints the arch of the boxes each platform folder needs, one a line
 
 For each platform folder of the package (WIN32 in a box of arch win32, WIN64 in
 one of arch win64), one tile per resource language, with LC_ALL set to its
@@ -109,14 +111,20 @@ def plan_tiles(platforms, languages):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--package", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--watcher", required=True)
-    parser.add_argument("--checker", required=True)
+    parser.add_argument("--arches", action="store_true", help="print the arches of the boxes needed, then exit")
+    parser.add_argument("--out")
+    parser.add_argument("--watcher")
+    parser.add_argument("--checker")
     parser.add_argument("--boxes", action="append", default=[], metavar="ARCH=WINE_ROOT")
     parser.add_argument("--languages", help="only these locales, such as en_US,de_DE")
     args = parser.parse_args()
 
     root = os.path.abspath(args.package)
+    if args.arches:
+        print("\n".join(arch for _, _, arch in package_platforms(root)))
+        return 0
+    if not (args.out and args.watcher and args.checker):
+        parser.error("--out, --watcher and --checker are needed")
     setup = os.path.join(root, "Setup.exe")
     if not os.path.isfile(setup):
         print("preview: %s has no Setup.exe: users of this package have nothing to start" % root, file=sys.stderr)
