@@ -28,13 +28,15 @@ usage() {
   exit "${1:-2}"
 }
 
-# package_folder PATH: the folder that holds the package named by PATH, on stdout.
-package_folder() {
+# open_package PATH: sets package_root to the folder that holds the package PATH
+# names (a folder: itself); it runs in this shell, so that opening an image can
+# leave a mount behind for the exit trap.
+open_package() {
   if [ -d "$1" ]; then
-    (cd "$1" && pwd)
+    package_root="$(cd "$1" && pwd)"
   else
     echo "preview: $1 is not a folder" >&2
-    return 2
+    exit 2
   fi
 }
 
@@ -50,7 +52,7 @@ while [ "$#" -gt 0 ]; do
   shift
 done
 [ -n "$package" ] || usage
-package="$(package_folder "$package")" || exit 2
+open_package "$package"
 out="$(realpath -m "$out")"
 
 cd "$(dirname "$0")/.."
@@ -62,7 +64,7 @@ tools/bench/build-tools.sh "$build"
 boxes="${SHOT_BOXES:-8}"
 arches=()
 while IFS= read -r arch; do arches+=("$arch"); done \
-  < <(python3 tools/gallery/preview.py --package "$package" --arches)
+  < <(python3 tools/gallery/preview.py --package "$package_root" --arches)
 roots=() box_args=()
 for arch in "${arches[@]}"; do
   case "$arch" in win32) root="$build/wine" ;; *) root="$build/wine64" ;; esac
@@ -81,6 +83,6 @@ for i in "${!roots[@]}"; do
 done
 for pid in "${starting[@]}"; do wait "$pid"; done
 
-python3 tools/gallery/preview.py --package "$package" --out "$out" \
+python3 tools/gallery/preview.py --package "$package_root" --out "$out" \
   --watcher "$build/tools/bench/WatchDialog.exe" --checker "$build/Autorun/SetupCheck.exe" \
   "${box_args[@]}" "${languages[@]}"

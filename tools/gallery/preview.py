@@ -108,6 +108,65 @@ def plan_tiles(platforms, languages):
     return tiles
 
 
+def choose_languages(spec):
+    """The resource languages of the comma-separated locales in spec (all for
+    None) and the locales of none."""
+    if not spec:
+        return LANGUAGES, []
+    wanted = [locale.split(".")[0] for locale in spec.split(",")]
+    chosen = [l for l in LANGUAGES if l[1].split(".")[0] in wanted]
+    return chosen, sorted(set(wanted) - {l[1].split(".")[0] for l in chosen})
+
+
+def take_tiles(tiles, boxes, watcher, checker, root, out):
+    """Shows each tile's dialog in a box of its arch, after the checker's run in
+    the same box and locale; returns (checked, facts) per tile."""
+    setup = os.path.join(root, "Setup.exe")
+
+    def take(tile, box):
+        folder, _, _, _, locale, drop = tile
+        checked = run_checker(checker, root, box, locale)
+        return checked, shoot(watcher, setup, box, locale, os.path.join(out, tile_name(folder, locale, drop)),
+                              drop=drop)
+
+    return run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
+
+
+def judge_and_lay_out(platforms, tiles, seen, out):
+    """Prints each tile's verdict, lays the tiles out as out/preview.png (each
+    platform's languages, then its dropped-down list) and returns how many
+    tiles differ from the prediction."""
+    differing = 0
+    rows = []
+    for folder, platform_class, _ in platforms:
+        labelled = {False: [], True: []}
+        for tile, (checked, facts) in zip(tiles, seen):
+            if tile[0] != folder:
+                continue
+            _, _, _, langid, locale, drop = tile
+            differences = tile_differences(platform_class, checked, facts)
+            name = "%s %s%s" % (folder, locale.split(".")[0], " (list dropped down)" if drop else "")
+            print("%-34s %s" % (name, "as predicted" if not differences else "DIFFERS: " + "; ".join(differences)))
+            differing += bool(differences)
+            path = os.path.join(out, tile_name(folder, locale, drop))
+            if os.path.exists(path):
+                labelled[drop].append((tile_label(folder, langid, locale, checked, facts, drop), path))
+        rows.append(montage(labelled[False], 4, os.path.join(out, ".%s-languages.png" % folder)))
+        rows.append(montage(labelled[True], 1, os.path.join(out, ".%s-dropped.png" % folder)))
+    sheet = os.path.join(out, "preview.png")
+    if any(rows):
+        stack_rows(rows, sheet)
+        print("contact sheet: %s (%d tiles, %d as the checker predicts)" % (sheet, len(tiles), len(tiles) - differing))
+    else:
+        if os.path.exists(sheet):
+            os.remove(sheet)
+        print("no contact sheet: not one dialog was shown")
+    for row in rows:
+        if row:
+            os.remove(row)
+    return differing
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--package", required=True)
@@ -120,27 +179,22 @@ def main():
     args = parser.parse_args()
 
     root = os.path.abspath(args.package)
+    platforms = package_platforms(root)
     if args.arches:
-        print("\n".join(arch for _, _, arch in package_platforms(root)))
+        print("\n".join(arch for _, _, arch in platforms))
         return 0
     if not (args.out and args.watcher and args.checker):
         parser.error("--out, --watcher and --checker are needed")
-    setup = os.path.join(root, "Setup.exe")
-    if not os.path.isfile(setup):
+    if not os.path.isfile(os.path.join(root, "Setup.exe")):
         print("preview: %s has no Setup.exe: users of this package have nothing to start" % root, file=sys.stderr)
         return 2
-    platforms = package_platforms(root)
     if not platforms:
         print("preview: %s has neither a WIN32 nor a WIN64 folder: the dialog lists nothing" % root, file=sys.stderr)
         return 2
-    languages = LANGUAGES
-    if args.languages:
-        wanted = [l.split(".")[0] for l in args.languages.split(",")]
-        languages = [l for l in LANGUAGES if l[1].split(".")[0] in wanted]
-        unknown = sorted(set(wanted) - {l[1].split(".")[0] for l in languages})
-        if unknown:
-            print("preview: no resource language of locale %s" % ", ".join(unknown), file=sys.stderr)
-            return 2
+    languages, unknown = choose_languages(args.languages)
+    if unknown:
+        print("preview: no resource language of locale %s" % ", ".join(unknown), file=sys.stderr)
+        return 2
     boxes = {}
     for spec in args.boxes:
         arch, _, wine_root = spec.partition("=")
@@ -154,40 +208,8 @@ def main():
     for stale in glob.glob(os.path.join(args.out, "WIN??-*.png")):
         os.remove(stale)
     tiles = plan_tiles(platforms, languages)
-
-    def take(tile, box):
-        folder, _, _, _, locale, drop = tile
-        checked = run_checker(args.checker, root, box, locale)
-        return checked, shoot(args.watcher, setup, box, locale, os.path.join(args.out, tile_name(folder, locale, drop)),
-                              drop=drop)
-
-    seen = run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
-
-    differing = 0
-    rows = []
-    for folder, platform_class, _ in platforms:
-        labelled = {False: [], True: []}
-        for tile, (checked, facts) in zip(tiles, seen):
-            if tile[0] != folder:
-                continue
-            _, _, _, langid, locale, drop = tile
-            differences = tile_differences(platform_class, checked, facts)
-            name = "%s %s%s" % (folder, locale.split(".")[0], " (list dropped down)" if drop else "")
-            print("%-34s %s" % (name, "as predicted" if not differences else "DIFFERS: " + "; ".join(differences)))
-            differing += bool(differences)
-            path = os.path.join(args.out, tile_name(folder, locale, drop))
-            if os.path.exists(path):
-                labelled[drop].append((tile_label(folder, langid, locale, checked, facts, drop), path))
-        rows.append(montage(labelled[False], 4, os.path.join(args.out, ".%s-languages.png" % folder)))
-        rows.append(montage(labelled[True], 1, os.path.join(args.out, ".%s-dropped.png" % folder)))
-    sheet = os.path.join(args.out, "preview.png")
-    if any(rows):
-        stack_rows(rows, sheet)
-    for row in rows:
-        if row:
-            os.remove(row)
-    print("contact sheet: %s (%d tiles, %d as the checker predicts)" % (sheet, len(tiles), len(tiles) - differing))
-    return 1 if differing else 0
+    seen = take_tiles(tiles, boxes, args.watcher, args.checker, root, args.out)
+    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out) else 0
 
 
 if __name__ == "__main__":
