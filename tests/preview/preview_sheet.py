@@ -5,7 +5,8 @@ one PNG per tile and the sheet.
 
 Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
                         --wine-root DIR --work DIR
-The boxes' prefixes are copies of the test tree's win32 and win64 prefixes.
+The boxes' prefixes are copies of the test tree's win32 and win64 prefixes,
+kept in WINE_ROOT/preview/.
 """
 import argparse
 import os
@@ -44,7 +45,8 @@ def main():
     package, out = os.path.join(args.work, "package"), os.path.join(args.work, "out")
     lay_out_package(package, args.setup, args.standin)
     shutil.rmtree(out, ignore_errors=True)
-    roots = {arch: os.path.join(args.work, arch) for arch in ("win32", "win64")}
+    # Below the test tree's Wine root, whose teardown stops them should this run be cut short.
+    roots = {arch: os.path.join(args.wine_root, "preview", arch) for arch in ("win32", "win64")}
     try:
         for arch, root in roots.items():
             subprocess.run([WINEBOX, "start", root, arch, "2", os.path.join(args.wine_root, arch)], check=True)
