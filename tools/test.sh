@@ -11,7 +11,9 @@ fi
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
 status=0
-ctest --preset mingw || status=$?
+# In random order, so that a test that depends on another's leftovers or timing
+# fails here rather than on a developer's machine.
+ctest --preset mingw --schedule-random || status=$?
 # The fixtures stop the prefixes' wineservers and the display; make sure of it
 # even when CTest itself was cut short.
 tests/wine/teardown.sh "$PWD/build/wine"
@@ -20,6 +22,6 @@ tests/wine/teardown.sh "$PWD/build/wine"
 # build-clang/, and the same tests run on them (the host-side fuzzer aside).
 cmake --preset clang >/dev/null
 cmake --build --preset clang
-ctest --preset clang || status=$?
+ctest --preset clang --schedule-random || status=$?
 tests/wine/teardown.sh "$PWD/build-clang/wine"
 exit $status

@@ -1,6 +1,11 @@
 #include "dialog/LanguageList.h"
 
+#include "catalogue/LanguageCatalogue.h"
+#include "package/InstallerLaunch.h"
+#include "package/LanguageDiscovery.h"
 #include "package/PackagePaths.h"
+#include "package/PlatformClass.h"
+#include "res/resource.h"
 
 void AddLanguageItem(HWND dialog, int control, HMODULE module, int code)
 {
@@ -33,4 +38,55 @@ int GetSelectedItemData(HWND dialog, int control)
     if (index < 0)
         return -1;
     return static_cast<int>(SendDlgItemMessageW(dialog, control, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+// What the listing hands to the dialog while the list is filled.
+struct FillState {
+    HWND dialog;
+    int systemCode;
+    int preselection;
+    WCHAR lastFolderName[MAX_PATH];  // empty until a folder is listed
+};
+
+static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM param)
+{
+    FillState *state = reinterpret_cast<FillState *>(param);
+    if (code == state->systemCode)
+        state->preselection = state->systemCode;
+    AddLanguageItem(state->dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
+    lstrcpynW(state->lastFolderName, folderName, MAX_PATH);
+}
+
+void FillLanguageList(HWND dialog)
+{
+    int platformClass = GetPlatformClass();
+    WCHAR root[PATH_BUFFER_SIZE];
+    FillState state = {dialog, LanguageCodeFromSystem(), LANGUAGE_CODE_ENGLISH, L""};
+    GetModuleDirectory(root);
+
+    EnumLanguageFolders(root, platformClass, AddListedLanguage, reinterpret_cast<LPARAM>(&state));
+    SelectItemByData(dialog, IDC_LANGUAGE_LIST, state.preselection);
+
+    // Only the last listed folder's title stays in the caption, so only its
+    // description file is read: on a disc or a share every open costs a seek.
+    if (state.lastFolderName[0] != L'\0') {
+        WCHAR title[PATH_BUFFER_SIZE];
+        GetModelTitle(root, state.lastFolderName, title);
+        SetWindowTextW(dialog, title);
+    }
+}
+
+void LaunchInstaller(HWND dialog)
+{
+    int platformClass = GetPlatformClass();
+    WCHAR root[PATH_BUFFER_SIZE];
+    GetModuleDirectory(root);
+    int code = GetSelectedItemData(dialog, IDC_LANGUAGE_LIST);
+
+    WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
+    FolderNameFromLanguageCode(code, folderName);
+
+    WCHAR path[PATH_BUFFER_SIZE];
+    if (FormatInstallerPath(path, root, folderName, platformClass))
+        RunProgram(path);
 }

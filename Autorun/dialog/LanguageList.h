@@ -16,4 +16,13 @@ void SelectItemByData(HWND dialog, int control, int value);
 // Item data of the current selection; -1 when nothing is selected.
 int GetSelectedItemData(HWND dialog, int control);
 
+// Adds one list item per folder below the platform folder, sets the caption to
+// the model title of the last folder found, and preselects the system language
+// (English when the package does not offer it).
+void FillLanguageList(HWND dialog);
+
+// Starts "Install.exe" of the selected language from the running platform's
+// folder; does nothing on the 9x family or without a package root.
+void LaunchInstaller(HWND dialog);
+
 #endif

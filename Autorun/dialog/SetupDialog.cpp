@@ -1,7 +1,6 @@
 #include "dialog/SetupDialog.h"
 
-#include "package/InstallerLaunch.h"
-#include "package/LanguageDiscovery.h"
+#include "dialog/LanguageList.h"
 #include "package/PackagePaths.h"
 #include "res/resource.h"
 

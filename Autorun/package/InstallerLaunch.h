@@ -1,12 +1,8 @@
-// Starts the installer of the language chosen in the list.
+// Starts a program as a process of its own.
 #ifndef AUTORUN_INSTALLER_LAUNCH_H
 #define AUTORUN_INSTALLER_LAUNCH_H
 
 #include <windows.h>
-
-// Starts "Install.exe" of the selected language from the running platform's
-// folder; does nothing on the 9x family or without a package root.
-void LaunchInstaller(HWND dialog);
 
 // Starts `path` as a new process with no arguments and lets go of it.
 // Returns 1 when the process was created, 0 when not.

@@ -1,10 +1,7 @@
 #include "package/LanguageDiscovery.h"
 
 #include "catalogue/LanguageCatalogue.h"
-#include "dialog/LanguageList.h"
 #include "package/PackagePaths.h"
-#include "package/PlatformClass.h"
-#include "res/resource.h"
 
 BOOL IsLanguageFolderEntry(DWORD attributes, LPCWSTR name)
 {
@@ -37,40 +34,4 @@ void GetModelTitle(LPCWSTR root, LPCWSTR folderName, LPWSTR title)
     WCHAR descriptionPath[PATH_BUFFER_SIZE];
     FormatDescriptionPath(descriptionPath, root, folderName);
     GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title, PATH_BUFFER_SIZE, descriptionPath);
-}
-
-// What the listing hands to the dialog while the list is filled.
-struct FillState {
-    HWND dialog;
-    int systemCode;
-    int preselection;
-    WCHAR lastFolderName[MAX_PATH];  // empty until a folder is listed
-};
-
-static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM param)
-{
-    FillState *state = reinterpret_cast<FillState *>(param);
-    if (code == state->systemCode)
-        state->preselection = state->systemCode;
-    AddLanguageItem(state->dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
-    lstrcpynW(state->lastFolderName, folderName, MAX_PATH);
-}
-
-void FillLanguageList(HWND dialog)
-{
-    int platformClass = GetPlatformClass();
-    WCHAR root[PATH_BUFFER_SIZE];
-    FillState state = {dialog, LanguageCodeFromSystem(), LANGUAGE_CODE_ENGLISH, L""};
-    GetModuleDirectory(root);
-
-    EnumLanguageFolders(root, platformClass, AddListedLanguage, reinterpret_cast<LPARAM>(&state));
-    SelectItemByData(dialog, IDC_LANGUAGE_LIST, state.preselection);
-
-    // Only the last listed folder's title stays in the caption, so only its
-    // description file is read: on a disc or a share every open costs a seek.
-    if (state.lastFolderName[0] != L'\0') {
-        WCHAR title[PATH_BUFFER_SIZE];
-        GetModelTitle(root, state.lastFolderName, title);
-        SetWindowTextW(dialog, title);
-    }
 }

@@ -17,11 +17,6 @@ void EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC pro
 // text when the description file, its section or its key is missing.
 void GetModelTitle(LPCWSTR root, LPCWSTR folderName, LPWSTR title);
 
-// Adds one list item per folder below the platform folder, sets the caption to
-// the model title of the last folder found, and preselects the system language
-// (English when the package does not offer it).
-void FillLanguageList(HWND dialog);
-
 // Whether a listing entry is a language folder: a folder other than "." and "..".
 BOOL IsLanguageFolderEntry(DWORD attributes, LPCWSTR name);
 

@@ -36,6 +36,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "gallery"))
 import mirror  # noqa: E402  (the slow and failing medium)
 from prediction import predicted_platform, prediction_differences  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "wine"))
+import prefix_state  # noqa: E402
 
 # Markers in a package tree (values of the tree dict).
 INSTALLER = "<stand-in installer>"  # a copy of the stand-in Install.exe
@@ -478,6 +480,9 @@ def run_scenario(args, s):
                 facts["probe"] = json.loads(probe_out.decode("utf-8"))
             except ValueError:
                 facts["probe"] = {"found": False, "raw": probe_out.decode("utf-8", "replace")}
+            if not facts["probe"].get("found"):
+                # Read now, while the launcher still runs: who else is in the prefix.
+                facts["prefix_state"] = prefix_state.describe_prefix(os.path.join(args.wine_root, s["prefix"]))
             try:
                 facts["exit_code"] = process.wait(timeout=max(1.0, started + EXIT_BOUND_S - time.monotonic()))
                 facts["seconds_to_exit"] = round(time.monotonic() - started, 1)
@@ -753,8 +758,8 @@ def check_scenario(s, facts, token, root, cwd):
     probe = facts["probe"]
     failures = check_fixture(s, facts) + facts["package_changes"]
     if not probe.get("found"):
-        return failures + ["no dialog of %s appeared (probe: %s %s)"
-                           % (s["launcher"], probe, facts.get("probe_stderr", ""))]
+        return failures + ["no dialog of %s appeared (probe: %s %s); %s"
+                           % (s["launcher"], probe, facts.get("probe_stderr", ""), facts.get("prefix_state"))]
     if facts["exit_code"] != 0 or probe.get("exit_code") != 0:
         failures.append("exit code %s (probe saw %s), want 0" % (facts["exit_code"], probe.get("exit_code")))
     if probe.get("other_windows"):

@@ -5,8 +5,9 @@ LOAD_LIBRARY_SEARCH_SYSTEM32 called from the launcher's own image, before the
 common controls are initialised, the dialog is opened, or any DLL is loaded by
 bare name in the launcher's process.
 
-The run has no display, so the dialog cannot be created: the launcher must
-then exit with code 0 as well.
+The run has no display (PREFIX is one of the -headless prefixes, which never
+get one), so the dialog cannot be created: the launcher must then exit with
+code 0 as well.
 
 Usage: dll_search_test.py RUN_SH WINE_ROOT PREFIX SETUP_EXE
 """
@@ -26,7 +27,7 @@ def main():
         launcher = os.path.join(package, "Setup.exe")
         shutil.copy(setup_exe, launcher)
         result = subprocess.run(
-            [run_sh, wine_root, prefix, "DISPLAY=", "WINEDEBUG=+pid,+relay", "--", launcher],
+            [run_sh, wine_root, prefix, "WINEDEBUG=+pid,+relay", "--", launcher],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
     trace = result.stderr.decode("utf-8", "replace").splitlines()
     failures = []

@@ -35,4 +35,4 @@ target_compile_options(startup_baseline PRIVATE ${LAUNCHER_COMPILE_OPTIONS})
 add_test(NAME setup.imports
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/unit/check_imports.sh ${MINGW_OBJDUMP} ${MINGW_NM}
           $<TARGET_FILE:Setup> $<TARGET_FILE:startup_baseline>
-          $<TARGET_FILE:AutorunCore> $<TARGET_OBJECTS:Setup>)
+          $<TARGET_FILE:AutorunCore> $<TARGET_FILE:AutorunPackage> $<TARGET_OBJECTS:Setup>)

@@ -27,6 +27,13 @@ if [ ! -f "$WINE_ROOT/nodac/.ready" ]; then
   clone_prefix "$WINE_ROOT/win32" "$WINE_ROOT/nodac"
   touch "$WINE_ROOT/nodac/.ready"
 fi
+for arch in win32 win64; do
+  if [ ! -f "$WINE_ROOT/$arch-headless/.ready" ]; then
+    # For the runs without a display (run.sh never gives them one).
+    clone_prefix "$WINE_ROOT/$arch" "$WINE_ROOT/$arch-headless"
+    touch "$WINE_ROOT/$arch-headless/.ready"
+  fi
+done
 if [ ! -f "$WINE_ROOT/win98/.ready" ]; then
   # The 32-bit prefix in which Setup.exe alone sees the 9x family.
   clone_prefix "$WINE_ROOT/win32" "$WINE_ROOT/win98"
