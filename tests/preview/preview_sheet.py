@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The preview on a small package of both platforms under Wine: two languages
 and the dropped-down list on each platform, each dialog as the checker predicts,
-one PNG per tile and the sheet.
+one PNG per tile and the sheet. The title is UTF-8, which a Western and a
+Japanese system read in different code pages: each tile's prediction must be
+the one for its own language.
 
 Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
                         --wine-root DIR --work DIR
@@ -23,12 +25,12 @@ PREVIEW = os.path.join(TOOLS, "gallery", "preview.py")
 def lay_out_package(root, setup, standin):
     shutil.rmtree(root, ignore_errors=True)
     for platform in ("WIN32", "WIN64"):
-        for folder in ("English", "German"):
+        for folder in ("English", "Japanese"):
             path = os.path.join(root, platform, folder)
             os.makedirs(path)
             shutil.copyfile(standin, os.path.join(path, "Install.exe"))
-            with open(os.path.join(path, "DRVINFO.INI"), "w", newline="\r\n") as ini:
-                ini.write("[MODELINFO]\nMODELTITLE=Preview Test Setup\n")
+            with open(os.path.join(path, "DRVINFO.INI"), "w", encoding="utf-8", newline="\r\n") as ini:
+                ini.write("[MODELINFO]\nMODELTITLE=Drücker – Setup\n")
     shutil.copyfile(setup, os.path.join(root, "Setup.exe"))
 
 
@@ -51,7 +53,7 @@ def main():
         for arch, root in roots.items():
             subprocess.run([WINEBOX, "start", root, arch, "2", os.path.join(args.wine_root, arch)], check=True)
         run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--watcher", args.watcher,
-                              "--checker", args.checker, "--languages", "en_US,de_DE"]
+                              "--checker", args.checker, "--languages", "en_US,ja_JP"]
                              + ["--boxes=%s=%s" % item for item in roots.items()],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
     finally:
@@ -62,7 +64,7 @@ def main():
     if run.returncode != 0:
         failures.append("exit code %d, want 0" % run.returncode)
     tiles = sorted(name for name in os.listdir(out) if name != "preview.png") if os.path.isdir(out) else []
-    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("de_DE", "drop-down", "en_US")]
+    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("drop-down", "en_US", "ja_JP")]
     if tiles != want:
         failures.append("tiles %s, want %s" % (tiles, want))
     if run.stdout.count("as predicted") != len(want):
