@@ -9,7 +9,8 @@ language's locale, in one of the boxes that winebox.sh started for WINE_ROOT
 (one shot at a time in each box, the boxes side by side), checks that Wine
 picked that resource language (the user interface language, the dialog
 template's language, the prompt and Cancel texts and, for the mirrored layout,
-the right-to-left style), and crops the screen to the dialog. Exits 1 when a check fails; the sheet is written all the same.
+the right-to-left style), and crops the screen to the dialog. Exits 1 when a
+check fails; the sheet is written all the same.
 """
 import os
 import sys
