@@ -1,6 +1,6 @@
-// SetupCheck.exe [--json] [PACKAGE_ROOT]: reports what Setup.exe will offer and
-// start from a driver package, and what is wrong with the package. It reads the
-// package only; nothing in it is written.
+// SetupCheck.exe [--json] [--as-written] [PACKAGE_ROOT]: reports what Setup.exe
+// will offer and start from a driver package, and what is wrong with the
+// package. It reads the package only; nothing in it is written.
 #include <windows.h>
 
 #include <string>
@@ -21,16 +21,19 @@ enum {
 };
 
 static const WCHAR kUsage[] =
-    L"Usage: SetupCheck.exe [--json] [PACKAGE_ROOT]\n"
+    L"Usage: SetupCheck.exe [--json] [--as-written] [PACKAGE_ROOT]\n"
     L"\n"
     L"Reads the driver package at PACKAGE_ROOT (default: the folder this program is in)\n"
     L"and reports, for WIN32 and WIN64, the items Setup.exe will list, the installer OK\n"
-    L"starts for each and whether it starts, the caption and the preselection, and\n"
-    L"what is wrong with the package. Nothing in the package is written.\n"
+    L"starts for each and whether it starts, the caption here and on each kind of\n"
+    L"medium, the preselection, and what is wrong with the package. Nothing in the\n"
+    L"package is written.\n"
     L"\n"
-    L"  --json     one JSON object on standard output (UTF-8)\n"
-    L"  --help     this text\n"
-    L"  --version  the version\n"
+    L"  --json        one JSON object on standard output (UTF-8)\n"
+    L"  --as-written  PACKAGE_ROOT lists its folders in the order they were written\n"
+    L"                (a FAT drive, a disc image mounted): the caption is exact there\n"
+    L"  --help        this text\n"
+    L"  --version     the version\n"
     L"\n"
     L"Exit code: 0 no error found, 1 errors found, 2 wrong arguments or the root\n"
     L"cannot be read.\n";
@@ -83,11 +86,14 @@ static std::wstring GetCheckerDirectory(void)
 int wmain(int argc, wchar_t **argv)
 {
     bool json = false;
+    bool asWritten = false;
     std::wstring argument;
     for (int i = 1; i < argc; i++) {
         std::wstring arg = argv[i];
         if (arg == L"--json") {
             json = true;
+        } else if (arg == L"--as-written") {
+            asWritten = true;
         } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
             WriteText(STD_OUTPUT_HANDLE, kUsage);
             return EXIT_CLEAN;
@@ -123,6 +129,7 @@ int wmain(int argc, wchar_t **argv)
 
     PackageFacts facts;
     GetPackageFacts(root.c_str(), &facts);
+    facts.listedAsWritten = asWritten;
     std::vector<Finding> findings = FindPackageProblems(facts);
 
     // The names come from the launcher that ships with the checker, else from

@@ -382,8 +382,8 @@ static void FindDifferentTitles(const PackageFacts &facts, std::vector<Finding> 
         titles += L" and " + Number(order.size() - 4) + L" more";
     AddFinding(findings, "titles-differ", FINDING_WARNING, 0, L"",
                L"The model titles differ (" + titles +
-                   L"): the caption shows the title of whichever folder the medium lists last, and NTFS and "
-                   L"ISO 9660 list by name while FAT and UDF list in the order written; give every DRVINFO.INI the "
+                   L"): the caption shows the title of whichever folder the medium lists last, so it differs "
+                   L"from NTFS, from a disc and from FAT or UDF (the report names each); give every DRVINFO.INI the "
                    L"same title.");
 }
 

@@ -48,6 +48,9 @@ struct PackageFacts {
     int systemCode;                  // the language code of that system's default language
     std::vector<std::wstring> names; // every name directly in the root
     PlatformFacts platforms[2];      // class 1, then class 2
+    // The listing is the medium's own order as written (a disc image's view,
+    // mounted), so the caption predicted from it is exact on that medium.
+    bool listedAsWritten = false;
 };
 
 // Gathers every fact of the package at `root` (no trailing separator).

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "InstallerFile.h"
+#include "MediumOrder.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
 
@@ -92,6 +93,21 @@ BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption)
     return TRUE;
 }
 
+BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder)
+{
+    caption->clear();
+    folder->clear();
+    std::vector<std::wstring> folders;
+    for (size_t i = 0; i < platform.items.size(); i++)
+        folders.push_back(platform.items[i].folder);
+    int last = GetLastNameIndex(folders, order);
+    if (last < 0)
+        return FALSE;
+    *caption = platform.items[static_cast<size_t>(last)].title;
+    *folder = folders[static_cast<size_t>(last)];
+    return TRUE;
+}
+
 // ---------------------------------------------------------------- shared pieces
 
 static const char *InstallerStateName(int state)
@@ -177,7 +193,7 @@ static std::wstring JsonItem(const ItemFacts &item, const DisplayNames &names)
            L", \"description_exists\": " + (item.descriptionExists ? L"true" : L"false") + L"}";
 }
 
-static std::wstring JsonPlatform(const PlatformFacts &platform, const DisplayNames &names)
+static std::wstring JsonPlatform(const PlatformFacts &platform, bool asWritten, const DisplayNames &names)
 {
     std::wstring out = L"    {\"class\": " + JsonNumber(platform.platformClass) + L", \"folder\": " +
                        JsonString(platform.folder) + L", \"state\": " +
@@ -186,7 +202,14 @@ static std::wstring JsonPlatform(const PlatformFacts &platform, const DisplayNam
         out += (i ? L",\n       " : L"\n       ") + JsonItem(platform.items[i], names);
     out += platform.items.empty() ? L"]" : L"\n     ]";
     std::wstring caption;
-    out += L",\n     \"caption\": " + (PredictCaption(platform, &caption) ? JsonString(caption) : L"null");
+    bool listed = PredictCaption(platform, &caption) != FALSE;
+    out += L",\n     \"caption\": " + (listed ? JsonString(caption) : L"null");
+    std::wstring ntfs, disc, folder;
+    out += L",\n     \"captions\": {\"ntfs\": " +
+           (PredictMediumCaption(platform, MEDIUM_ORDER_NTFS, &ntfs, &folder) ? JsonString(ntfs) : L"null") +
+           L", \"iso9660\": " +
+           (PredictMediumCaption(platform, MEDIUM_ORDER_DISC, &disc, &folder) ? JsonString(disc) : L"null") +
+           L", \"as_written\": " + (asWritten && listed ? JsonString(caption) : L"null") + L"}";
     // One entry per catalogue language as the system language; every language
     // the system table does not hold behaves as English (156).
     out += L",\n     \"preselection\": [";
@@ -209,7 +232,8 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
                        (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"system\": {\"class\": " +
                        JsonNumber(facts.systemClass) + L", \"language\": " + JsonNumber(facts.systemCode) +
                        L"},\n  \"platforms\": [\n";
-    out += JsonPlatform(facts.platforms[0], names) + L",\n" + JsonPlatform(facts.platforms[1], names) + L"\n  ],\n";
+    out += JsonPlatform(facts.platforms[0], facts.listedAsWritten, names) + L",\n" +
+           JsonPlatform(facts.platforms[1], facts.listedAsWritten, names) + L"\n  ],\n";
     out += L"  \"findings\": [";
     for (size_t i = 0; i < findings.size(); i++) {
         const Finding &f = findings[i];
@@ -255,6 +279,40 @@ static std::wstring TextPreselection(const PlatformFacts &platform, const Displa
     return own + L" systems: their own language; every other system: " + fallbackName;
 }
 
+// The caption on each kind of medium; one line when every title is the same.
+static std::wstring TextMediumCaptions(const PlatformFacts &platform)
+{
+    // Each title once, with the folders that have it, in listing order.
+    std::vector<std::wstring> titles, folders;
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        const ItemFacts &item = platform.items[i];
+        size_t at = 0;
+        while (at < titles.size() && titles[at] != item.title)
+            at++;
+        if (at == titles.size()) {
+            titles.push_back(item.title);
+            folders.push_back(item.folder);
+        } else {
+            folders[at] += L", " + item.folder;
+        }
+    }
+    if (titles.size() == 1)
+        return L"  caption on every medium: the same, as every folder has this title\n";
+    std::wstring ntfs, ntfsFolder, disc, discFolder;
+    PredictMediumCaption(platform, MEDIUM_ORDER_NTFS, &ntfs, &ntfsFolder);
+    PredictMediumCaption(platform, MEDIUM_ORDER_DISC, &disc, &discFolder);
+    std::wstring out = L"  caption on NTFS: \"" + ntfs + L"\" (the title of " + ntfsFolder +
+                       L", last by name, case-blind)\n";
+    out += L"  caption on a Joliet or ISO 9660 disc: \"" + disc + L"\" (the title of " + discFolder +
+           L", last by the names' code units, case counts)\n";
+    out += L"  caption on FAT or UDF: the title of the folder written last, ";
+    for (size_t i = 0; i < titles.size(); i++) {
+        out += (i == 0 ? L"" : i + 1 == titles.size() ? L" or " : L", ");
+        out += L"\"" + titles[i] + L"\" (" + folders[i] + L")";
+    }
+    return out + L"\n";
+}
+
 static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts &platform, const DisplayNames &names)
 {
     std::wstring out = platform.folder + (platform.platformClass == 1 ? L", for 32-bit Windows and Windows on ARM"
@@ -279,7 +337,9 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     }
     std::wstring caption;
     PredictCaption(platform, &caption);
-    out += L"  caption: \"" + caption + L"\" (the title of " + platform.items.back().folder + L", listed last)\n";
+    out += L"  caption: \"" + caption + L"\" (the title of " + platform.items.back().folder + L", listed last" +
+           (facts.listedAsWritten ? L"; exact on this medium, which lists in the order written)\n" : L")\n");
+    out += TextMediumCaptions(platform);
     out += L"  preselected: " + TextPreselection(platform, names) + L"\n";
     return out;
 }

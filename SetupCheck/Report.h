@@ -33,6 +33,10 @@ int PreselectedCode(const PlatformFacts &platform, int systemCode, const Display
 // template's text stays.
 BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption);
 
+// The caption on a medium that lists its folders in `order` (MediumOrder),
+// and the folder it is the title of; FALSE when no item is listed.
+BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder);
+
 std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names);
 std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,

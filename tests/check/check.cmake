@@ -8,6 +8,7 @@ find_path(WINE_X64_PROGRAMS notepad.exe
 add_executable(check_tests
   check/ExecutableHeaderTest.cpp
   check/InstallerFileTest.cpp
+  check/MediumOrderTest.cpp
   check/PackageGuideTest.cpp
 )
 target_link_libraries(check_tests PRIVATE SetupCheckCore gtest_main)

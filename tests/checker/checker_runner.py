@@ -32,7 +32,7 @@ X86_PROGRAM = ("win64", "drive_c/windows/syswow64/notepad.exe")
 
 
 def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), notes=(), messages=None,
-         items=None, captions=None, stdout_has=(), stderr_has=(), modes=None, without_dac_override=False,
+         items=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(), modes=None, without_dac_override=False,
          root_length=None, env=None, from_root=False):
     """One checker run as plain data.
 
@@ -43,6 +43,7 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
     messages: {(id, folder): [words]} that the message of that finding holds.
     items: {class: [(folder, code, starts), ...]} in listing order.
     captions: {class: caption or None}.
+    medium_captions: {class: {"ntfs": ..., "iso9660": ..., "as_written": ...}}.
     root_length: the package root is padded with nested folders to exactly this
       many characters of Windows path.
     from_root: the checker is copied into the package root and run from there,
@@ -50,7 +51,7 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
     """
     return {"name": name, "tree": tree, "args": list(args), "json": json_output, "exit_code": exit_code,
             "findings": sorted(findings, key=str), "notes": list(notes), "messages": dict(messages or {}),
-            "items": items, "captions": captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
+            "items": items, "captions": captions, "medium_captions": medium_captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
             "modes": dict(modes or {}), "without_dac_override": without_dac_override, "root_length": root_length,
             "from_root": from_root, "env": dict(env or {"LC_ALL": "en_US.UTF-8"})}
 
@@ -161,6 +162,9 @@ def check_report(c, report, root):
                     failures.append("installer %s is not below the root %s" % (i["installer"], root))
         if c["captions"] is not None and cls in c["captions"] and platform["caption"] != c["captions"][cls]:
             failures.append("class %d caption %r, want %r" % (cls, platform["caption"], c["captions"][cls]))
+        want = (c["medium_captions"] or {}).get(cls)
+        if want is not None and platform["captions"] != want:
+            failures.append("class %d captions %s, want %s" % (cls, platform["captions"], want))
     return failures
 
 

@@ -10,6 +10,11 @@ STARTS, DEAD = True, False
 CLEAN = package(lang("WIN32", "English", "Model 9"), lang("WIN32", "German", "Model 9"),
                 lang("WIN64", "English", "Model 9"), lang("WIN64", "German", "Model 9"))
 
+# Titles that end up in the caption on one medium and not on another.
+MEDIA = package(*[lang(p, folder, title) for p in ("WIN32", "WIN64")
+                  for folder, title in (("English", "Model A"), ("Thai", "Model A"), ("Turkish", "Model B"),
+                                        ("T_Chinese", "Model C"))])
+
 UTF16_DESCRIPTION = "\ufeff[MODELINFO]\r\nMODELTITLE=Modèle Ωmega 日本語\r\n".encode("utf-16-le")
 
 CASES = [
@@ -27,6 +32,29 @@ CASES = [
     # Without a root the checker reads the folder it sits in.
     case("clean.beside_the_launcher", CLEAN, args=[], from_root=True, notes=["deepest-root"],
          captions={1: "Model 9", 2: "Model 9"}),
+
+    # The caption on each kind of medium: NTFS by name case-blind ("_" after
+    # "U"), a disc by code units ("u" after "_"), FAT and UDF as written.
+    case("captions.per_medium", MEDIA, findings=[("titles-differ", None, None)],
+         medium_captions={1: {"ntfs": "Model C", "iso9660": "Model B", "as_written": None},
+                          2: {"ntfs": "Model C", "iso9660": "Model B", "as_written": None}}),
+    case("captions.per_medium.text", MEDIA, json_output=False, findings=[("titles-differ", None, None)],
+         stdout_has=['  caption on NTFS: "Model C" (the title of T_Chinese, last by name, case-blind)\n',
+                     '  caption on a Joliet or ISO 9660 disc: "Model B" (the title of Turkish, last by the names\' '
+                     'code units, case counts)\n',
+                     '  caption on FAT or UDF: the title of the folder written last, "Model A" (English, Thai), '
+                     '"Model B" (Turkish) or "Model C" (T_Chinese)\n']),
+    # The listing is the medium's own: its caption is exact and is the one as written.
+    case("captions.as_written", MEDIA, args=["--as-written", ROOT], findings=[("titles-differ", None, None)],
+         medium_captions={1: {"ntfs": "Model C", "iso9660": "Model B", "as_written": "Model C"}}),
+    case("captions.as_written.text", MEDIA, args=["--as-written", ROOT], json_output=False,
+         stdout_has=['  caption: "Model C" (the title of T_Chinese, listed last; exact on this medium, which lists in '
+                     'the order written)\n']),
+    case("captions.same_title", CLEAN, json_output=False,
+         stdout_has=["  caption on every medium: the same, as every folder has this title\n"]),
+    case("captions.nothing_listed", package(lang("WIN32", "English", "M"), {"WIN64": DIRECTORY}),
+         args=["--as-written", ROOT], findings=[("platform-folder-empty", 2, "WIN64")],
+         medium_captions={2: {"ntfs": None, "iso9660": None, "as_written": None}}),
 
     # Every way an installer can fail to start, and an x64 program that starts only below WIN64.
     case("installers",

@@ -148,6 +148,11 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
     linger_ms: how long the stand-in stays after recording its start.
     medium: a medium() the launcher reads the package from (a FUSE mirror of
       the tree); each failure it injects must be met while the launcher runs.
+      Another kind of medium is a dict with "start" (scenario, tree, mount
+      point, work folder -> state: it makes the medium and mounts it there),
+      "stop" (state, mount point: always called), "checker_options" and
+      "check" (scenario, facts -> failures, with the checker's report on the
+      tree as well as on the mount); see tests/media/.
     expect: caption (text or LAST_LISTED_TITLE), listing (platform folder for
       LAST_LISTED_TITLE), items [(text, code), ...] in list order, items_in_any_order
       (True when the order is the resource language's collation), selected (code of
@@ -174,7 +179,7 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
     for key in ("caption", "items", "selected", "started"):
         if key not in expect:
             raise ValueError("%s: expectation %r is required" % (name, key))
-    if ("opens" in expect) != (medium is not None):
+    if ("opens" in expect) != (medium is not None and "start" not in medium):
         raise ValueError("%s: opens are counted on a medium, and only there" % name)
     if medium is not None and (drive or from_unix or module_path_length or without_dac_override):
         raise ValueError("%s: a medium is mirrored below the work folder and read with root's rights" % name)
@@ -381,10 +386,10 @@ def wait_for_record(path, event, timeout_s):
         time.sleep(0.05)
 
 
-def run_checker(args, s, root):
+def run_checker(args, s, root, options=()):
     """The package checker's report on the scenario's package, in the same
     prefix, environment and rights as the launcher ran."""
-    command = wine_command(args, s, scenario_env(s), args.checker, ["--json", root])
+    command = wine_command(args, s, scenario_env(s), args.checker, ["--json"] + list(options) + [root])
     run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     try:
         report = json.loads(run.stdout.decode("utf-8"))
@@ -429,7 +434,13 @@ def run_scenario(args, s):
 
     link = None
     mirrored = None
-    if s["medium"]:
+    mounted = None
+    if s["medium"] and "start" in s["medium"]:
+        mount = os.path.join(work, "medium")
+        mounted = s["medium"]["start"](s, package_root, mount, work)
+        facts_of_medium = {"medium_state": mounted}
+        root = windows_path(mount)
+    elif s["medium"]:
         mount, medium_log = os.path.join(work, "medium"), os.path.join(work, "medium.log")
         mirrored = mirror.start_mirror(
             package_root, mount, medium_log, s["medium"]["delay_ms"],
@@ -454,6 +465,8 @@ def run_scenario(args, s):
         launcher_env["E2E_LINGER_MS"] = str(s["linger_ms"])
 
     facts = {"root": root}
+    if mounted:
+        facts.update(facts_of_medium)
     try:
         with open(os.path.join(work, "launcher.log"), "wb") as log:
             started = time.monotonic()
@@ -517,13 +530,18 @@ def run_scenario(args, s):
         if "sees_version" in expect:
             facts["sees_version"] = run_probe_version(args, s, work)
         if args.checker:
-            facts["checker"] = run_checker(args, s, root)
+            options = s["medium"].get("checker_options", []) if mounted else []
+            facts["checker"] = run_checker(args, s, root, options)
+            if mounted:
+                facts["checker_on_tree"] = run_checker(args, s, windows_path(package_root))
         facts["package_changes"] = compare_snapshots(before, snapshot_tree(package_top))
     finally:
         if link and os.path.lexists(link):
             os.remove(link)
         if mirrored:
             mirror.stop_mirror(mirrored, mount)
+        if mounted:
+            s["medium"]["stop"](mounted, mount)
 
     failures = check_scenario(s, facts, token, root, windows_path(cwd))
     return failures, facts
@@ -702,8 +720,8 @@ def check_fixture(s, facts):
         elif found[0]["attributes"] & bits != bits:
             failures.append("%r has attributes 0x%x, want bits 0x%x" % (name, found[0]["attributes"], bits))
     if s["medium"]:
-        injected = [("fail-list", "/" + p) for p in s["medium"]["fail_listings"]] + \
-                   [("fail-read", "/" + p) for p in s["medium"]["fail_reads"]]
+        injected = [("fail-list", "/" + p) for p in s["medium"].get("fail_listings", {})] + \
+                   [("fail-read", "/" + p) for p in s["medium"].get("fail_reads", [])]
         for kind, path in injected:
             if (kind, path) not in facts.get("medium_operations", []):
                 failures.append("the launcher's run never met the medium's %s of %s" % (kind, path))
@@ -771,6 +789,8 @@ def check_scenario(s, facts, token, root, cwd):
     # outside what the checker is asked.
     if "checker" in facts and not s["module_path_length"]:
         failures += check_prediction(s, facts)
+        if s["medium"] and "check" in s["medium"]:
+            failures += s["medium"]["check"](s, facts)
     return failures
 
 

@@ -1,0 +1,51 @@
+#include "MediumOrder.h"
+
+// The system's own upper-case table, from which a volume's $UpCase is written
+// when it is formatted: one entry per code unit, the same in every locale, and
+// none that maps a letter outside ASCII into it (dotless i stays).
+extern "C" WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR c);
+
+static WCHAR UpperCodeUnit(WCHAR c)
+{
+    return RtlUpcaseUnicodeChar(c);
+}
+
+static int CompareCodeUnits(LPCWSTR a, LPCWSTR b, bool upper)
+{
+    for (;; a++, b++) {
+        WCHAR x = upper ? UpperCodeUnit(*a) : *a;
+        WCHAR y = upper ? UpperCodeUnit(*b) : *b;
+        // The terminator is the lowest unit: a name that starts another comes first.
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == L'\0')
+            return 0;
+    }
+}
+
+int CompareNtfsNames(LPCWSTR a, LPCWSTR b)
+{
+    int order = CompareCodeUnits(a, b, true);
+    return order != 0 ? order : CompareCodeUnits(a, b, false);
+}
+
+int CompareDiscNames(LPCWSTR a, LPCWSTR b)
+{
+    return CompareCodeUnits(a, b, false);
+}
+
+int GetLastNameIndex(const std::vector<std::wstring> &names, int order)
+{
+    int last = -1;
+    for (size_t i = 0; i < names.size(); i++) {
+        if (last < 0) {
+            last = static_cast<int>(i);
+            continue;
+        }
+        LPCWSTR name = names[i].c_str(), lastName = names[static_cast<size_t>(last)].c_str();
+        int compared = order == MEDIUM_ORDER_NTFS ? CompareNtfsNames(name, lastName) : CompareDiscNames(name, lastName);
+        if (compared > 0)
+            last = static_cast<int>(i);
+    }
+    return last;
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "MediumOrder.h"
+#include "../common/Utf8.h"
+
+namespace {
+
+struct LastNameCase {
+    const char *what;
+    std::vector<std::wstring> names;  // in the order a tree lists them
+    const wchar_t *ntfs;              // the name NTFS lists last; NULL for none
+    const wchar_t *disc;              // the name a Joliet disc lists last
+};
+
+// The NTFS column is what a folder on a volume made by mkntfs lists last
+// (read back through ntfs-3g), the disc column what xorriso and genisoimage
+// write last in a Joliet directory.
+const LastNameCase kLastNameCases[] = {
+    {"no folder", {}, NULL, NULL},
+    {"a single folder", {L"German"}, L"German", L"German"},
+    {"case: NTFS ignores it, a disc counts it", {L"english", L"German"}, L"German", L"english"},
+    {"an underscore after upper-cased letters, before lower-case ones", {L"Thai", L"T_Chinese", L"Turkish"},
+     L"T_Chinese", L"Turkish"},
+    {"the catalogue's S names", {L"Swedish", L"S_Chinese", L"Spanish", L"Slovakian"}, L"S_Chinese", L"Swedish"},
+    {"a name that starts another comes first", {L"Abc", L"Ab"}, L"Abc", L"Abc"},
+    {"a prefix in another case", {L"ABC", L"ab"}, L"ABC", L"ab"},
+    {"a blank inside a longer name", {L"Ab c", L"Abc", L"Ab"}, L"Abc", L"Abc"},
+    {"y with diaeresis is upper-cased above A with macron", {L"\x0101" L"b", L"\x00FF" L"a"}, L"\x00FF" L"a",
+     L"\x0101" L"b"},
+    {"Greek: small omega sorts as capital omega", {L"\x03C9" L"a", L"\x03A9" L"mega"}, L"\x03A9" L"mega",
+     L"\x03C9" L"a"},
+    {"no mapping into ASCII: dotless i stays above I", {L"Ib", L"\x0131" L"a"}, L"\x0131" L"a", L"\x0131" L"a"},
+    {"no mapping into ASCII: long s stays above S", {L"\x017F" L"a", L"Sb"}, L"\x017F" L"a", L"\x017F" L"a"},
+    {"micro sign is not capital mu", {L"\x039C" L"b", L"\x00B5" L"a"}, L"\x039C" L"b", L"\x039C" L"b"},
+    {"title-case DZ keeps its code unit, small dz becomes capital DZ",
+     {L"\x01C5" L"b", L"\x01C6" L"c", L"\x01C4" L"a"}, L"\x01C5" L"b", L"\x01C6" L"c"},
+};
+
+std::string Named(const wchar_t *name)
+{
+    return name ? Utf8(name) : std::string("(none)");
+}
+
+TEST(MediumOrder, LastNameOnEachMedium)
+{
+    for (const LastNameCase &c : kLastNameCases) {
+        int ntfs = GetLastNameIndex(c.names, MEDIUM_ORDER_NTFS);
+        int disc = GetLastNameIndex(c.names, MEDIUM_ORDER_DISC);
+        EXPECT_EQ(Named(ntfs < 0 ? NULL : c.names[static_cast<size_t>(ntfs)].c_str()), Named(c.ntfs)) << c.what;
+        EXPECT_EQ(Named(disc < 0 ? NULL : c.names[static_cast<size_t>(disc)].c_str()), Named(c.disc)) << c.what;
+    }
+}
+
+// Whatever order a tree lists them in, the medium's last name is the same.
+TEST(MediumOrder, LastNameDoesNotDependOnTheListing)
+{
+    for (const LastNameCase &c : kLastNameCases) {
+        std::vector<std::wstring> reversed(c.names.rbegin(), c.names.rend());
+        int ntfs = GetLastNameIndex(reversed, MEDIUM_ORDER_NTFS);
+        int disc = GetLastNameIndex(reversed, MEDIUM_ORDER_DISC);
+        EXPECT_EQ(Named(ntfs < 0 ? NULL : reversed[static_cast<size_t>(ntfs)].c_str()), Named(c.ntfs)) << c.what;
+        EXPECT_EQ(Named(disc < 0 ? NULL : reversed[static_cast<size_t>(disc)].c_str()), Named(c.disc)) << c.what;
+    }
+}
+
+struct CompareCase {
+    const wchar_t *a;
+    const wchar_t *b;
+    int ntfs;  // the sign of CompareNtfsNames(a, b)
+    int disc;  // the sign of CompareDiscNames(a, b)
+};
+
+const CompareCase kCompareCases[] = {
+    {L"German", L"German", 0, 0},
+    {L"", L"A", -1, -1},
+    // Names equal but for case: NTFS orders them by their code units as written.
+    {L"german", L"German", 1, 1},
+    {L"GERMAN", L"german", -1, -1},
+    {L"english", L"German", -1, 1},
+    {L"Ab", L"Ab!", -1, -1},
+    // A surrogate pair is two code units, each left as it is.
+    {L"\xD801\xDC28", L"\xD801\xDC00", 1, 1},
+    {L"\xD83D\xDE00", L"\xFF21", -1, -1},
+};
+
+int Sign(int value)
+{
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+TEST(MediumOrder, CompareNames)
+{
+    for (const CompareCase &c : kCompareCases) {
+        EXPECT_EQ(Sign(CompareNtfsNames(c.a, c.b)), c.ntfs) << Utf8(c.a) << " against " << Utf8(c.b);
+        EXPECT_EQ(Sign(CompareDiscNames(c.a, c.b)), c.disc) << Utf8(c.a) << " against " << Utf8(c.b);
+        EXPECT_EQ(Sign(CompareNtfsNames(c.b, c.a)), -c.ntfs) << Utf8(c.b) << " against " << Utf8(c.a);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+# The checker's caption on a disc against Joliet images that xorriso and
+# genisoimage master, read back with pycdlib (Debian's python3, which sees it).
+# The NTFS and FAT volumes are end-to-end scenarios (e2e/table_filesystems.py).
+add_test(NAME media.disc_order
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/media/disc_order_test.py
+    --checker $<TARGET_FILE:SetupCheck> --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/media/disc_order)
+set_tests_properties(media.disc_order PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
