@@ -67,7 +67,8 @@ while IFS= read -r arch; do arches+=("$arch"); done \
   < <(python3 tools/gallery/preview.py --package "$package_root" --arches)
 roots=() box_args=()
 for arch in "${arches[@]}"; do
-  case "$arch" in win32) root="$build/wine" ;; *) root="$build/wine64" ;; esac
+  # Prefixes of the preview's own: they have Marlett, the gallery's do not.
+  root="$build/preview-wine/$arch"
   roots+=("$root")
   box_args+=(--boxes "$arch=$root")
 done
@@ -78,7 +79,7 @@ starting=()
 for i in "${!roots[@]}"; do
   arch="${arches[$i]}"
   [ -f "${roots[$i]}/prefix/.ready" ] || echo "preview: creating the $arch Wine prefix (once)..." >&2
-  tools/bench/winebox.sh start "${roots[$i]}" "$arch" "$per_arch" &
+  tools/bench/winebox.sh start "${roots[$i]}" --arch "$arch" --boxes "$per_arch" --marlett &
   starting+=($!)
 done
 for pid in "${starting[@]}"; do wait "$pid"; done

@@ -51,7 +51,8 @@ def main():
     roots = {arch: os.path.join(args.wine_root, "preview", arch) for arch in ("win32", "win64")}
     try:
         for arch, root in roots.items():
-            subprocess.run([WINEBOX, "start", root, arch, "2", os.path.join(args.wine_root, arch)], check=True)
+            subprocess.run([WINEBOX, "start", root, "--arch", arch, "--boxes", "2",
+                            "--copy-of", os.path.join(args.wine_root, arch)], check=True)
         run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--watcher", args.watcher,
                               "--checker", args.checker, "--languages", "en_US,ja_JP"]
                              + ["--boxes=%s=%s" % item for item in roots.items()],

@@ -13,5 +13,5 @@ tools/bench/build-tools.sh "$build"
 
 wine_root="$build/wine"
 trap 'tools/bench/winebox.sh stop "$wine_root"' EXIT
-tools/bench/winebox.sh start "$wine_root" win32 "${SHOT_BOXES:-8}"
+tools/bench/winebox.sh start "$wine_root" --boxes "${SHOT_BOXES:-8}"
 python3 tools/gallery/gallery.py "$build" "$wine_root" "$out"
