@@ -1,6 +1,6 @@
-// SetupCheck.exe [--json] [--as-written] [PACKAGE_ROOT]: reports what Setup.exe
-// will offer and start from a driver package, and what is wrong with the
-// package. It reads the package only; nothing in it is written.
+// SetupCheck.exe [--json | --sarif] [--as-written] [PACKAGE_ROOT]: reports what
+// Setup.exe will offer and start from a driver package, and what is wrong with
+// the package. It reads the package only; nothing in it is written.
 #include <windows.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "Findings.h"
 #include "PackageFacts.h"
 #include "Report.h"
+#include "Sarif.h"
 #include "package/PackagePaths.h"
 
 #ifndef SETUP_VERSION
@@ -21,7 +22,7 @@ enum {
 };
 
 static const WCHAR kUsage[] =
-    L"Usage: SetupCheck.exe [--json] [--as-written] [PACKAGE_ROOT]\n"
+    L"Usage: SetupCheck.exe [--json | --sarif] [--as-written] [PACKAGE_ROOT]\n"
     L"\n"
     L"Reads the driver package at PACKAGE_ROOT (default: the folder this program is in)\n"
     L"and reports, for WIN32 and WIN64, the items Setup.exe will list, the installer OK\n"
@@ -30,6 +31,8 @@ static const WCHAR kUsage[] =
     L"package is written.\n"
     L"\n"
     L"  --json        one JSON object on standard output (UTF-8)\n"
+    L"  --sarif       the findings as one SARIF 2.1.0 log on standard output (UTF-8),\n"
+    L"                for code scanning in CI; locations are relative to PACKAGEROOT\n"
     L"  --as-written  PACKAGE_ROOT lists its folders in the order they were written\n"
     L"                (a FAT drive, a disc image mounted): the caption is exact there\n"
     L"  --help        this text\n"
@@ -87,6 +90,7 @@ int wmain(int argc, wchar_t **argv)
 {
     bool json = false;
     bool asWritten = false;
+    bool sarif = false;
     std::wstring argument;
     for (int i = 1; i < argc; i++) {
         std::wstring arg = argv[i];
@@ -94,6 +98,8 @@ int wmain(int argc, wchar_t **argv)
             json = true;
         } else if (arg == L"--as-written") {
             asWritten = true;
+        } else if (arg == L"--sarif") {
+            sarif = true;
         } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
             WriteText(STD_OUTPUT_HANDLE, kUsage);
             return EXIT_CLEAN;
@@ -108,6 +114,9 @@ int wmain(int argc, wchar_t **argv)
             argument = arg;
         }
     }
+
+    if (json && sarif)
+        return Fail(L"--json and --sarif exclude each other\n\n" + std::wstring(kUsage));
 
     std::wstring root = argument.empty() ? GetCheckerDirectory() : PackageRootFromArgument(argument.c_str());
     if (root.empty())
@@ -139,8 +148,9 @@ int wmain(int argc, wchar_t **argv)
     if (!names.loaded)
         GetDisplayNames((root + L"\\Setup.exe").c_str(), &names);
 
-    WriteText(STD_OUTPUT_HANDLE, json ? FormatJsonReport(facts, findings, names)
-                                      : FormatTextReport(facts, findings, names));
+    WriteText(STD_OUTPUT_HANDLE, sarif  ? FormatSarifLog(facts, findings, L"" SETUP_VERSION)
+                                 : json ? FormatJsonReport(facts, findings, names)
+                                        : FormatTextReport(facts, findings, names));
     for (size_t i = 0; i < findings.size(); i++) {
         if (findings[i].severity == FINDING_ERROR)
             return EXIT_FINDINGS;

@@ -8,6 +8,7 @@ enum {
     FILE_OPTIONAL_SIZE_OFFSET = 16,
     FILE_CHARACTERISTICS_OFFSET = 18,
     OPTIONAL_MAGIC_OFFSET = 0,
+    OPTIONAL_SUBSYSTEM_VERSION_OFFSET = 48,  // major, then minor; the same place in PE32 and PE32+
     OPTIONAL_SUBSYSTEM_OFFSET = 68,  // the same place in PE32 and PE32+
     OPTIONAL_SUBSYSTEM_END = 70,
 
@@ -21,7 +22,10 @@ enum {
     CHARACTERISTIC_EXECUTABLE = 0x0002,
     CHARACTERISTIC_DLL = 0x2000,
     SUBSYSTEM_WINDOWS_GUI = 2,
-    SUBSYSTEM_WINDOWS_CUI = 3
+    SUBSYSTEM_NATIVE = 1,
+    SUBSYSTEM_WINDOWS_CUI = 3,
+    SUBSYSTEM_EFI_APPLICATION = 10,
+    SUBSYSTEM_EFI_ROM = 13
 };
 
 static uint16_t ReadLittle16(const uint8_t *p)
@@ -83,6 +87,8 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
     facts->characteristics = 0;
     facts->magic = 0;
     facts->subsystem = 0;
+    facts->subsystemMajor = 0;
+    facts->subsystemMinor = 0;
     if (size == 0)
         return EXECUTABLE_EMPTY;
     if (size < 2 || bytes[0] != 'M' || bytes[1] != 'Z')
@@ -112,6 +118,8 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
         return EXECUTABLE_TRUNCATED;
     facts->magic = ReadLittle16(bytes + optional + OPTIONAL_MAGIC_OFFSET);
     facts->subsystem = ReadLittle16(bytes + optional + OPTIONAL_SUBSYSTEM_OFFSET);
+    facts->subsystemMajor = ReadLittle16(bytes + optional + OPTIONAL_SUBSYSTEM_VERSION_OFFSET);
+    facts->subsystemMinor = ReadLittle16(bytes + optional + OPTIONAL_SUBSYSTEM_VERSION_OFFSET + 2);
     return ProgramResultFromFacts(facts);
 }
 
@@ -126,4 +134,23 @@ int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformC
     if (facts->machine == MACHINE_AMD64)
         return platformClass == 2;
     return 0;
+}
+
+int ExecutableKindFromFacts(const ExecutableHeaderFacts *facts)
+{
+    int result = ProgramResultFromFacts(facts);
+    if (result == EXECUTABLE_OK)
+        return EXECUTABLE_KIND_PROGRAM;
+    if (result != EXECUTABLE_NOT_A_PROGRAM)
+        return EXECUTABLE_KIND_UNKNOWN;
+    // The native subsystem first: drivers that export functions carry the DLL flag too.
+    if (facts->subsystem == SUBSYSTEM_NATIVE)
+        return EXECUTABLE_KIND_DRIVER;
+    if (facts->characteristics & CHARACTERISTIC_DLL)
+        return EXECUTABLE_KIND_DLL;
+    if ((facts->characteristics & CHARACTERISTIC_EXECUTABLE) == 0)
+        return EXECUTABLE_KIND_UNMARKED;
+    if (facts->subsystem >= SUBSYSTEM_EFI_APPLICATION && facts->subsystem <= SUBSYSTEM_EFI_ROM)
+        return EXECUTABLE_KIND_EFI;
+    return EXECUTABLE_KIND_OTHER_SUBSYSTEM;
 }

@@ -23,6 +23,19 @@ struct ExecutableHeaderFacts {
     uint16_t characteristics;  // IMAGE_FILE_HEADER.Characteristics
     uint16_t magic;            // optional header magic (0x10b PE32, 0x20b PE32+)
     uint16_t subsystem;        // optional header Subsystem (2 GUI, 3 console)
+    uint16_t subsystemMajor;   // optional header Major/MinorSubsystemVersion: the oldest
+    uint16_t subsystemMinor;   // Windows version the loader starts the image on
+};
+
+// What an image that is not a program is instead, from its headers.
+enum ExecutableKind {
+    EXECUTABLE_KIND_UNKNOWN = 0,  // the headers were not read whole, or are malformed
+    EXECUTABLE_KIND_PROGRAM,      // a GUI or console program (EXECUTABLE_OK)
+    EXECUTABLE_KIND_DLL,          // a library
+    EXECUTABLE_KIND_DRIVER,       // the native subsystem: a driver, or a program of the system's own start
+    EXECUTABLE_KIND_EFI,          // an EFI application, boot or runtime driver
+    EXECUTABLE_KIND_UNMARKED,     // not marked executable: the linker found errors or made an object
+    EXECUTABLE_KIND_OTHER_SUBSYSTEM  // a subsystem Win32 does not start (POSIX, Windows CE, Xbox, none)
 };
 
 // Reads the headers in `bytes` (`size` bytes, the start of the file) into
@@ -34,5 +47,10 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
 // that ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
 // start what was never read whole; 0 for class 0 (the 9x family) and any other.
 int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
+
+// What the facts make of the image: EXECUTABLE_KIND_PROGRAM exactly when
+// ReadExecutableHeader would say EXECUTABLE_OK, EXECUTABLE_KIND_UNKNOWN for
+// facts it did not read whole or found malformed.
+int ExecutableKindFromFacts(const ExecutableHeaderFacts *facts);
 
 #endif

@@ -46,29 +46,57 @@ static size_t EditDistance(const std::wstring &a, const std::wstring &b)
     return row[b.size()];
 }
 
-int LanguageCodeFromNearName(LPCWSTR name, BOOL *caseOnly)
+std::vector<int> LanguageCodesFromNearName(LPCWSTR name, BOOL *caseOnly)
 {
     *caseOnly = FALSE;
     std::wstring candidate = name;
-    int best = 0;
-    size_t bestDistance = 3;
+    std::vector<int> nearest;
+    size_t nearestDistance = 2;
     for (int code = LANGUAGE_CODE_FIRST; code <= LANGUAGE_CODE_LAST; code++) {
         WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
         FolderNameFromLanguageCode(code, folderName);
         if (lstrcmpW(name, folderName) == 0)
-            return 0;  // a catalogue name is no mistake
+            return std::vector<int>();  // a catalogue name is no mistake
         size_t distance = EditDistance(candidate, folderName);
         if (distance == 0) {
             *caseOnly = TRUE;
-            return code;
+            return std::vector<int>(1, code);
         }
         // Short names are a letter or two away from too many others.
-        if (distance < bestDistance && candidate.size() >= 4) {
-            best = code;
-            bestDistance = distance;
+        if (distance <= nearestDistance && candidate.size() >= 4) {
+            if (distance < nearestDistance)
+                nearest.clear();
+            nearest.push_back(code);
+            nearestDistance = distance;
         }
     }
-    return best;
+    return nearest;
+}
+
+LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, int platformClass)
+{
+    // The versions of the Windows releases that raised it, oldest first.
+    static const struct {
+        unsigned major, minor;
+        LPCWSTR name;
+    } kReleases[] = {
+        {5, 1, L"Windows XP"},
+        {5, 2, L"Windows XP x64 and Server 2003"},
+        {6, 0, L"Windows Vista"},
+        {6, 1, L"Windows 7"},
+        {6, 2, L"Windows 8"},
+        {6, 3, L"Windows 8.1"},
+        {10, 0, L"Windows 10"},
+    };
+    // The launcher runs on 32-bit XP (5.1); the oldest x64 Windows is XP x64 (5.2).
+    unsigned oldest = platformClass == 2 ? 1 : 0;
+    unsigned long version = (static_cast<unsigned long>(major) << 16) | minor;
+    for (size_t i = 0; i < sizeof(kReleases) / sizeof(kReleases[0]); i++) {
+        unsigned long release = (static_cast<unsigned long>(kReleases[i].major) << 16) | kReleases[i].minor;
+        if (version <= release)
+            return i <= oldest ? NULL : kReleases[i].name;
+    }
+    return L"";
 }
 
 LPCWSTR NameProblemFromName(LPCWSTR name)
@@ -222,6 +250,40 @@ static void FindPlatformFolderProblems(const PlatformFacts &platform, const Plat
     }
 }
 
+// What an image that is no program is instead, as the tail of a sentence.
+static std::wstring WhatImageIs(const ExecutableHeaderFacts &header)
+{
+    switch (ExecutableKindFromFacts(&header)) {
+    case EXECUTABLE_KIND_DLL:
+        return L": it is a DLL, a library that programs load";
+    case EXECUTABLE_KIND_DRIVER:
+        return L": it is a driver (or another image of the native subsystem), which Windows loads itself";
+    case EXECUTABLE_KIND_EFI:
+        return L": it is an EFI image, which the firmware runs before Windows";
+    case EXECUTABLE_KIND_UNMARKED:
+        return L": its linker did not mark it executable";
+    case EXECUTABLE_KIND_OTHER_SUBSYSTEM:
+        return L": it is made for subsystem " + Number(header.subsystem) + L", which Windows does not start";
+    }
+    return L"";
+}
+
+// A program whose header asks for a newer Windows than some of the platform's users have.
+static void FindNewerWindows(const ItemFacts &item, const std::wstring &installer, int c, const std::wstring &where,
+                             std::vector<Finding> *findings)
+{
+    LPCWSTR oldest = NewerWindowsFromSubsystemVersion(item.header.subsystemMajor, item.header.subsystemMinor, c);
+    if (oldest == NULL)
+        return;
+    std::wstring version = Number(item.header.subsystemMajor) + L"." + Number(item.header.subsystemMinor);
+    std::wstring who = oldest[0] ? L"Windows before " + std::wstring(oldest) + L" refuses to start it"
+                                 : L"no Windows released so far (10 and 11 are 10.0) starts it";
+    AddFinding(findings, "installer-needs-newer-windows", FINDING_WARNING, c, where,
+               installer + L" asks in its header for Windows " + version + L" or newer: " + who +
+                   L", so there OK on " + Quoted(item.folder) + L" starts nothing while the launcher runs from "
+                   L"Windows XP on; link it for an older subsystem version, or tell users which Windows it needs.");
+}
+
 static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &platform, std::vector<Finding> *findings,
                              std::set<std::wstring> *reportedDescriptions)
 {
@@ -243,11 +305,14 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
             english.push_back(item.folder);
             if (lstrcmpW(item.folder.c_str(), L"English") != 0) {
                 BOOL caseOnly = FALSE;
-                int meant = LanguageCodeFromNearName(item.folder.c_str(), &caseOnly);
+                std::vector<int> meant = LanguageCodesFromNearName(item.folder.c_str(), &caseOnly);
                 std::wstring guess;
-                if (meant != 0)
-                    guess = L" It is probably meant to be " + Quoted(FolderNameOf(meant)) +
-                            (caseOnly ? L" (the letter case differs; case counts)." : L" (a near spelling).");
+                for (size_t m = 0; m < meant.size(); m++)
+                    guess += (m == 0 ? L" It is probably meant to be " : m + 1 == meant.size() ? L" or " : L", ") +
+                             Quoted(FolderNameOf(meant[m]));
+                if (!meant.empty())
+                    guess += caseOnly ? L" (the letter case differs; case counts)."
+                             : meant.size() > 1 ? L" (equally near spellings)." : L" (a near spelling).";
                 AddFinding(findings, "folder-counts-as-english", FINDING_WARNING, c, where,
                            Quoted(item.folder) + L" is not a catalogue folder name, so it is offered as English and "
                            L"starts " + installer + L", which " +
@@ -275,7 +340,8 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                            subject + L" is an empty file; copy the real installer there.");
             else if (item.installerState == INSTALLER_NOT_A_PROGRAM)
                 AddFinding(findings, "installer-not-a-program", FINDING_ERROR, c, where,
-                           subject + L" is not a Windows program; copy the real installer there.");
+                           subject + L" is not a Windows program" + WhatImageIs(item.header) +
+                               L"; copy the real installer there.");
             else if (item.installerState == INSTALLER_WRONG_MACHINE)
                 AddFinding(findings, "installer-wrong-machine", FINDING_ERROR, c, where,
                            subject + L" is a program for another processor (machine " +
@@ -284,36 +350,47 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
             else if (item.installerState == INSTALLER_UNREADABLE)
                 AddFinding(findings, "installer-unreadable", FINDING_ERROR, c, where,
                            subject + L" cannot be read; make it readable to everyone.");
+            else
+                FindNewerWindows(item, installer, c, where, findings);
         }
 
         if (reportedDescriptions->count(item.description))
             continue;
         reportedDescriptions->insert(item.description);
         std::wstring description = RelativePath(facts, item.description);
+        // Both platforms' items of one folder name read one file: what is wrong with it is wrong for both.
+        const PlatformFacts &other = facts.platforms[2 - c];
+        bool shared = false;
+        for (size_t j = 0; j < other.items.size(); j++)
+            shared = shared || other.items[j].description == item.description;
+        int dc = shared ? 0 : c;
+        std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder + L" reads the same file, so " +
+                                         UsersOf(1) + L" and " + UsersOf(2) + L" alike see this)"
+                                   : L"";
         if (item.description.size() >= MAX_PATH)
-            AddFinding(findings, "description-path-too-long", FINDING_WARNING, c, where,
+            AddFinding(findings, "description-path-too-long", FINDING_WARNING, dc, where,
                        description + L" has " + Number(item.description.size()) +
                            L" characters and Windows reads no description file from 260 on: when " + where +
-                           L" is listed last the caption is empty; use a shallower root or shorter names.");
+                           L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.");
         else if (!item.descriptionExists && c == 2)
             AddFinding(findings, "win64-without-description", FINDING_WARNING, c, where,
                        where + L" has no " + description +
                            L", where the title of 64-bit items is read: when it is listed last, 64-bit users see "
                            L"an empty caption; add the file below WIN32.");
         else if (item.title.empty())
-            AddFinding(findings, "title-missing", FINDING_WARNING, c, where,
+            AddFinding(findings, "title-missing", FINDING_WARNING, dc, where,
                        description + (item.descriptionExists ? L" has no MODELTITLE in a [MODELINFO] section"
                                                               : L" is missing") +
-                           L": when " + where + L" is listed last the caption is empty; add [MODELINFO] "
-                           L"MODELTITLE=<model> to it.");
+                           L": when " + where + L" is listed last the caption is empty" + both +
+                           L"; add [MODELINFO] MODELTITLE=<model> to it.");
         else if (item.descriptionInCodePage)
-            AddFinding(findings, "title-in-code-page", FINDING_WARNING, c, where,
+            AddFinding(findings, "title-in-code-page", FINDING_WARNING, dc, where,
                        description + L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads "
                        L"it in the system's ANSI code page, so the title (read here as " + Quoted(item.title) +
                            L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order "
                            L"mark.");
         else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size())
-            AddFinding(findings, "title-cut", FINDING_WARNING, c, where,
+            AddFinding(findings, "title-cut", FINDING_WARNING, dc, where,
                        L"The title in " + description + L" has " + Number(item.storedTitleLength) +
                            L" characters; the caption shows only its first " + Number(item.title.size()) +
                            L". Shorten it.");
@@ -415,9 +492,26 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
                    L" (this root has " + Number(rootLength) + L"): tell users to unpack the package no deeper.");
 }
 
+static void FindLauncher(const PackageFacts &facts, std::vector<Finding> *findings)
+{
+    if (facts.launcherExists)
+        return;
+    if (!facts.packageAbove.empty())
+        AddFinding(findings, "root-below-package", FINDING_ERROR, 0, L"",
+                   L"This folder holds no " + std::wstring(kLauncherName) + L", but " + facts.packageAbove +
+                       L" above it holds one and a platform folder: this is a folder inside that package, not its "
+                       L"root; check " + facts.packageAbove + L" instead.");
+    else
+        AddFinding(findings, "launcher-missing", FINDING_ERROR, 0, L"",
+                   L"The package root holds no " + std::wstring(kLauncherName) +
+                       L": users find nothing to start and are offered none of the items below; copy the launcher "
+                       L"into the root.");
+}
+
 std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
 {
     std::vector<Finding> findings;
+    FindLauncher(facts, &findings);
     const PlatformFacts &win32 = facts.platforms[0];
     const PlatformFacts &win64 = facts.platforms[1];
     if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING)

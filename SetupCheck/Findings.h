@@ -27,10 +27,18 @@ struct Finding {
 // Every finding about the package: errors, then warnings, then notes.
 std::vector<Finding> FindPackageProblems(const PackageFacts &facts);
 
-// The catalogue name a folder name that counts as English probably meant:
-// its code when the name differs only in case (`*caseOnly` TRUE) or by at most
-// two letters; 0 when no catalogue name is that close.
-int LanguageCodeFromNearName(LPCWSTR name, BOOL *caseOnly);
+// The catalogue names a folder name that counts as English probably meant:
+// its code when the name differs only in case (`*caseOnly` TRUE), else the
+// codes of the names at the fewest edits, at most two; none when no catalogue
+// name is that close. Several codes are equally near ones, in code order.
+std::vector<int> LanguageCodesFromNearName(LPCWSTR name, BOOL *caseOnly);
+
+// The oldest Windows that starts a program whose header asks for subsystem
+// version `major`.`minor`, when that is newer than the oldest Windows of
+// `platformClass` the launcher runs on (XP, 5.1; for class 2 XP x64, 5.2);
+// NULL when every one of them starts it; "" when no Windows released (up to
+// 10.0) does.
+LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, int platformClass);
 
 // Why a Windows medium cannot hold an entry of this name (a trailing dot or
 // blank, a character Windows forbids, a device name), or NULL when it can.

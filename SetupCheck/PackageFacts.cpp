@@ -1,5 +1,7 @@
 #include "PackageFacts.h"
 
+#include <algorithm>
+
 #include "Findings.h"
 #include "InstallerFile.h"
 #include "catalogue/LanguageCatalogue.h"
@@ -129,12 +131,52 @@ static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *pla
     }
 }
 
+static bool IsFile(const std::wstring &path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+static bool IsFolder(const std::wstring &path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder above `folder` in the launcher's form (a drive's root as the bare
+// drive), or empty at a drive or a share.
+static std::wstring GetParentFolder(const std::wstring &folder)
+{
+    size_t slash = folder.find_last_of(L'\\');
+    if (slash == std::wstring::npos || slash == 0)
+        return L"";
+    std::wstring parent = folder.substr(0, slash);
+    if (parent.compare(0, 2, L"\\\\") == 0 && std::count(parent.begin(), parent.end(), L'\\') < 3)
+        return L"";  // \\server alone names no folder
+    return parent;
+}
+
+// Whether `folder` looks like a package root: the launcher and a platform folder.
+static bool IsPackageRoot(const std::wstring &folder)
+{
+    return IsFile(folder + L"\\Setup.exe") && (IsFolder(folder + L"\\WIN32") || IsFolder(folder + L"\\WIN64"));
+}
+
 void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
 {
     facts->root = root;
     facts->systemClass = GetPlatformClass();
     facts->systemCode = LanguageCodeFromSystem();
     GetFolderNames(root, &facts->names);
+    facts->launcherExists = IsFile(facts->root + L"\\Setup.exe");
+    facts->packageAbove.clear();
+    for (std::wstring above = GetParentFolder(facts->root); !facts->launcherExists && !above.empty();
+         above = GetParentFolder(above)) {
+        if (IsPackageRoot(above)) {
+            facts->packageAbove = above;
+            break;
+        }
+    }
     GetPlatformFacts(root, 1, &facts->platforms[0]);
     GetPlatformFacts(root, 2, &facts->platforms[1]);
 }

@@ -47,6 +47,9 @@ struct PackageFacts {
     int systemClass;                 // the platform class of the system the checker runs on
     int systemCode;                  // the language code of that system's default language
     std::vector<std::wstring> names; // every name directly in the root
+    bool launcherExists;             // the root holds a file Setup.exe
+    std::wstring packageAbove;       // without one, the nearest folder above that holds
+                                     // Setup.exe and a platform folder; else empty
     PlatformFacts platforms[2];      // class 1, then class 2
     // The listing is the medium's own order as written (a disc image's view,
     // mounted), so the caption predicted from it is exact on that medium.

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include <algorithm>
+
 #include "InstallerFile.h"
 #include "MediumOrder.h"
 #include "catalogue/LanguageCatalogue.h"
@@ -159,7 +161,7 @@ static const std::wstring &EnglishName(const DisplayNames &names, int code)
 
 // ---------------------------------------------------------------- JSON
 
-static std::wstring JsonString(const std::wstring &text)
+std::wstring JsonString(const std::wstring &text)
 {
     std::wstring out = L"\"";
     for (size_t i = 0; i < text.size(); i++) {
@@ -325,15 +327,27 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     }
     if (platform.items.empty())
         return out + L"  nothing offered (no language folder); the caption keeps the template's text\n";
-    out += L"  " + Padded(L"#", 4) + Padded(L"folder", 13) + Padded(L"code", 6) + Padded(L"language", 21) +
-           Padded(L"OK starts", 34) + L"title\n";
+    // The cells first, so that each column is as wide as its longest cell.
+    std::vector<std::vector<std::wstring> > rows(1);
+    rows[0] = {L"#", L"folder", L"code", L"language", L"OK starts", L"title"};
     for (size_t i = 0; i < platform.items.size(); i++) {
         const ItemFacts &item = platform.items[i];
-        std::wstring starts = RelativePath(facts, item.installer) + L" " +
-                              (ItemStarts(item) ? L"" : L"(" + Wide(InstallerStateName(item.installerState)) + L")");
-        out += L"  " + Padded(std::to_wstring(i + 1), 4) + Padded(item.folder, 13) +
-               Padded(std::to_wstring(item.code), 6) + Padded(EnglishName(names, item.code), 21) + Padded(starts, 34) +
-               (item.title.empty() ? L"(none)" : L"\"" + item.title + L"\"") + L"\n";
+        std::wstring starts = RelativePath(facts, item.installer) +
+                              (ItemStarts(item) ? L"" : L" (" + Wide(InstallerStateName(item.installerState)) + L")");
+        rows.push_back({std::to_wstring(i + 1), item.folder, std::to_wstring(item.code),
+                        EnglishName(names, item.code), starts,
+                        item.title.empty() ? L"(none)" : L"\"" + item.title + L"\""});
+    }
+    std::vector<size_t> widths(rows[0].size(), 0);
+    for (size_t r = 0; r < rows.size(); r++) {
+        for (size_t column = 0; column + 1 < rows[r].size(); column++)
+            widths[column] = std::max(widths[column], rows[r][column].size() + 2);
+    }
+    for (size_t r = 0; r < rows.size(); r++) {
+        out += L"  ";
+        for (size_t column = 0; column + 1 < rows[r].size(); column++)
+            out += Padded(rows[r][column], widths[column]);
+        out += rows[r].back() + L"\n";
     }
     std::wstring caption;
     PredictCaption(platform, &caption);

@@ -37,6 +37,9 @@ BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption);
 // and the folder it is the title of; FALSE when no item is listed.
 BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder);
 
+// `text` as a JSON string, quotes included.
+std::wstring JsonString(const std::wstring &text);
+
 std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names);
 std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,

@@ -29,6 +29,10 @@ if [ "${1:-}" = "--extras" ]; then
     es_ES.UTF-8)
 fi
 
+# npm installs the SARIF validators into the build tree; a Node.js that brings
+# its own npm (and conflicts with Debian's) serves as well.
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -2,24 +2,27 @@
 # Checks a driver package on Linux: runs SetupCheck.exe under Wine on it and
 # passes its report and its exit code through.
 #
-#   tools/check-package.sh PACKAGE_DIR [--json]
+#   tools/check-package.sh PACKAGE_DIR [--json | --sarif]
 #
+# --json writes one JSON object, --sarif one SARIF 2.1.0 log for code scanning.
 # Installs what it needs and builds the checker when needed (progress on stderr,
-# so that --json output on stdout stays one JSON object), runs it in a Wine
-# prefix of its own (build/check/wine, made once) and stops that prefix's
-# wineserver. Exit code: 0 no error found, 1 errors found, 2 wrong arguments or
-# the package cannot be read.
+# so that stdout holds the report alone), runs it in a Wine prefix of its own
+# (build/check/wine, made once) and stops that prefix's wineserver. Exit code:
+# 0 no error found, 1 errors found, 2 wrong arguments or the package cannot be
+# read.
 set -euo pipefail
 
 usage() {
-  sed -n '2,11s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,12s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
-package="" json=()
+package="" format=()
 for arg in "$@"; do
   case "$arg" in
-    --json) json=(--json) ;;
+    --json|--sarif)
+      [ "${#format[@]}" -eq 0 ] || [ "${format[0]}" = "$arg" ] || { echo "check-package: --json and --sarif exclude each other" >&2; usage; }
+      format=("$arg") ;;
     -h|--help) usage ;;
     -*) echo "check-package: unknown option $arg" >&2; usage ;;
     *) [ -z "$package" ] || { echo "check-package: one package folder only" >&2; usage; }; package="$arg" ;;
@@ -52,5 +55,5 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 # Wine's drive Z: is the Unix root.
 status=0
-wine build/Autorun/SetupCheck.exe "${json[@]}" "Z:${package//\//\\}" || status=$?
+wine build/Autorun/SetupCheck.exe "${format[@]}" "Z:${package//\//\\}" || status=$?
 exit $status

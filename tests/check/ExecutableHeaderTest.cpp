@@ -40,6 +40,8 @@ struct Image {
     uint16_t magic = PE32;
     uint16_t characteristics = EXEC;
     uint16_t subsystem = GUI;
+    uint16_t subsystemMajor = 5;
+    uint16_t subsystemMinor = 1;
     int optionalSize = -1;  // -1: the standard size for the magic
 };
 
@@ -57,6 +59,8 @@ Bytes Build(const Image &image)
     Put16(b, LFANEW + 4 + 16, static_cast<uint32_t>(optionalSize));
     Put16(b, LFANEW + 4 + 18, image.characteristics);
     Put16(b, OPTIONAL_START, image.magic);
+    Put16(b, OPTIONAL_START + 48, image.subsystemMajor);
+    Put16(b, OPTIONAL_START + 50, image.subsystemMinor);
     Put16(b, OPTIONAL_START + 68, image.subsystem);
     return b;
 }
@@ -130,52 +134,67 @@ struct HeaderCase {
     int result;
     int startsOn32;  // ExecutableStartsOnPlatform for class 1 and class 2
     int startsOn64;
+    int kind;        // ExecutableKindFromFacts
+};
+
+enum {
+    UNKNOWN = EXECUTABLE_KIND_UNKNOWN, PROGRAM = EXECUTABLE_KIND_PROGRAM, KIND_DLL = EXECUTABLE_KIND_DLL,
+    DRIVER = EXECUTABLE_KIND_DRIVER, KIND_EFI = EXECUTABLE_KIND_EFI, UNMARKED = EXECUTABLE_KIND_UNMARKED,
+    OTHER = EXECUTABLE_KIND_OTHER_SUBSYSTEM
 };
 
 TEST(ExecutableHeader, Table)
 {
     const HeaderCase cases[] = {
-        {"empty", Bytes(), EXECUTABLE_EMPTY, 0, 0},
-        {"one byte M", Text("M"), EXECUTABLE_NO_MZ, 0, 0},
-        {"MZ only", Text("MZ"), EXECUTABLE_TRUNCATED, 0, 0},
-        {"ZM", Text("ZM"), EXECUTABLE_NO_MZ, 0, 0},
+        {"empty", Bytes(), EXECUTABLE_EMPTY, 0, 0, UNKNOWN},
+        {"one byte M", Text("M"), EXECUTABLE_NO_MZ, 0, 0, UNKNOWN},
+        {"MZ only", Text("MZ"), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"ZM", Text("ZM"), EXECUTABLE_NO_MZ, 0, 0, UNKNOWN},
         {"text file", Text("[MODELINFO]\r\nMODELTITLE=not a program, but long enough for a DOS header\r\n"),
-         EXECUTABLE_NO_MZ, 0, 0},
-        {"DOS header cut at 63 bytes", Cut(X86Gui(), 63), EXECUTABLE_TRUNCATED, 0, 0},
-        {"DOS header alone, 64 bytes", Cut(X86Gui(), 64), EXECUTABLE_TRUNCATED, 0, 0},
-        {"e_lfanew at the end", WithLfanew(X86Gui(), 512), EXECUTABLE_TRUNCATED, 0, 0},
-        {"e_lfanew one past the end", WithLfanew(X86Gui(), 513), EXECUTABLE_TRUNCATED, 0, 0},
-        {"e_lfanew 0xffffffff", WithLfanew(X86Gui(), 0xffffffffu), EXECUTABLE_TRUNCATED, 0, 0},
+         EXECUTABLE_NO_MZ, 0, 0, UNKNOWN},
+        {"DOS header cut at 63 bytes", Cut(X86Gui(), 63), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"DOS header alone, 64 bytes", Cut(X86Gui(), 64), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"e_lfanew at the end", WithLfanew(X86Gui(), 512), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"e_lfanew one past the end", WithLfanew(X86Gui(), 513), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"e_lfanew 0xffffffff", WithLfanew(X86Gui(), 0xffffffffu), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
         {"e_lfanew 0xfffffffd (wraps with the signature)", WithLfanew(X86Gui(), 0xfffffffdu),
-         EXECUTABLE_TRUNCATED, 0, 0},
-        {"e_lfanew 0x80000000", WithLfanew(X86Gui(), 0x80000000u), EXECUTABLE_TRUNCATED, 0, 0},
-        {"e_lfanew at the last 3 bytes", SignatureCutAtTheEnd(), EXECUTABLE_TRUNCATED, 0, 0},
-        {"PE signature as the last 4 bytes", SignatureLastInTheBuffer(), EXECUTABLE_TRUNCATED, 0, 0},
-        {"e_lfanew 0: the MZ is no PE signature", WithLfanew(X86Gui(), 0), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
-        {"NE signature (16-bit Windows)", OtherSignature('N', 'E'), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
-        {"LE signature (VxD)", OtherSignature('L', 'E'), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
-        {"PE\\0\\1", PeSignatureWithTrailingByte(), EXECUTABLE_NO_PE_SIGNATURE, 0, 0},
-        {"file header cut", Cut(X86Gui(), LFANEW + 4 + 19), EXECUTABLE_TRUNCATED, 0, 0},
-        {"file header whole, no optional header", Cut(X86Gui(), OPTIONAL_START), EXECUTABLE_TRUNCATED, 0, 0},
-        {"optional header cut before the subsystem", Cut(X86Gui(), SUBSYSTEM_END - 1), EXECUTABLE_TRUNCATED, 0, 0},
-        {"optional header declared empty", Built(I386, PE32, EXEC, GUI, 0), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
-        {"optional header declared 69 bytes", Built(I386, PE32, EXEC, GUI, 69), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
-        {"ROM magic", Built(I386, 0x107, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
-        {"PE32+ magic, i386 machine", Built(I386, PE32_PLUS, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
-        {"PE32 magic, x64 machine", Built(AMD64, PE32, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
-        {"PE32 magic, ARM64 machine", Built(ARM64, PE32, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0},
-        {"x86 DLL", Built(I386, PE32, EXEC | DLL, GUI), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
-        {"x64 DLL", Built(AMD64, PE32_PLUS, EXEC | DLL, CONSOLE), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
-        {"not marked executable", Built(I386, PE32, 0, GUI), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
-        {"native subsystem", Built(I386, PE32, EXEC, NATIVE), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
-        {"EFI application", Built(AMD64, PE32_PLUS, EXEC, EFI), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
-        {"no subsystem", Built(I386, PE32, EXEC, 0), EXECUTABLE_NOT_A_PROGRAM, 0, 0},
-        {"x86 GUI", X86Gui(), EXECUTABLE_OK, 1, 1},
-        {"x86 GUI, headers end with the subsystem", Cut(X86Gui(), SUBSYSTEM_END), EXECUTABLE_OK, 1, 1},
-        {"x86 console, large address aware", Built(I386, PE32, EXEC | LARGE_ADDRESS, CONSOLE), EXECUTABLE_OK, 1, 1},
-        {"x64 GUI", Built(AMD64, PE32_PLUS, EXEC | LARGE_ADDRESS, GUI), EXECUTABLE_OK, 0, 1},
-        {"ARM64 GUI", Built(ARM64, PE32_PLUS, EXEC | LARGE_ADDRESS, GUI), EXECUTABLE_OK, 0, 0},
-        {"unknown machine", Built(0x1234, PE32, EXEC, GUI), EXECUTABLE_OK, 0, 0},
+         EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"e_lfanew 0x80000000", WithLfanew(X86Gui(), 0x80000000u), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"e_lfanew at the last 3 bytes", SignatureCutAtTheEnd(), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"PE signature as the last 4 bytes", SignatureLastInTheBuffer(), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"e_lfanew 0: the MZ is no PE signature", WithLfanew(X86Gui(), 0), EXECUTABLE_NO_PE_SIGNATURE, 0, 0, UNKNOWN},
+        {"NE signature (16-bit Windows)", OtherSignature('N', 'E'), EXECUTABLE_NO_PE_SIGNATURE, 0, 0, UNKNOWN},
+        {"LE signature (VxD)", OtherSignature('L', 'E'), EXECUTABLE_NO_PE_SIGNATURE, 0, 0, UNKNOWN},
+        {"PE\\0\\1", PeSignatureWithTrailingByte(), EXECUTABLE_NO_PE_SIGNATURE, 0, 0, UNKNOWN},
+        {"file header cut", Cut(X86Gui(), LFANEW + 4 + 19), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"file header whole, no optional header", Cut(X86Gui(), OPTIONAL_START), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"optional header cut before the subsystem", Cut(X86Gui(), SUBSYSTEM_END - 1), EXECUTABLE_TRUNCATED, 0, 0, UNKNOWN},
+        {"optional header declared empty", Built(I386, PE32, EXEC, GUI, 0), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0, UNKNOWN},
+        {"optional header declared 69 bytes", Built(I386, PE32, EXEC, GUI, 69), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0, UNKNOWN},
+        {"ROM magic", Built(I386, 0x107, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0, UNKNOWN},
+        {"PE32+ magic, i386 machine", Built(I386, PE32_PLUS, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0, UNKNOWN},
+        {"PE32 magic, x64 machine", Built(AMD64, PE32, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0, UNKNOWN},
+        {"PE32 magic, ARM64 machine", Built(ARM64, PE32, EXEC, GUI), EXECUTABLE_BAD_OPTIONAL_HEADER, 0, 0, UNKNOWN},
+        {"x86 DLL", Built(I386, PE32, EXEC | DLL, GUI), EXECUTABLE_NOT_A_PROGRAM, 0, 0, KIND_DLL},
+        {"x64 DLL", Built(AMD64, PE32_PLUS, EXEC | DLL, CONSOLE), EXECUTABLE_NOT_A_PROGRAM, 0, 0, KIND_DLL},
+        {"not marked executable", Built(I386, PE32, 0, GUI), EXECUTABLE_NOT_A_PROGRAM, 0, 0, UNMARKED},
+        {"native subsystem", Built(I386, PE32, EXEC, NATIVE), EXECUTABLE_NOT_A_PROGRAM, 0, 0, DRIVER},
+        {"EFI application", Built(AMD64, PE32_PLUS, EXEC, EFI), EXECUTABLE_NOT_A_PROGRAM, 0, 0, KIND_EFI},
+        {"no subsystem", Built(I386, PE32, EXEC, 0), EXECUTABLE_NOT_A_PROGRAM, 0, 0, OTHER},
+        {"driver that exports (native, DLL)", Built(AMD64, PE32_PLUS, EXEC | DLL, NATIVE), EXECUTABLE_NOT_A_PROGRAM,
+         0, 0, DRIVER},
+        {"native, not marked executable", Built(I386, PE32, 0, NATIVE), EXECUTABLE_NOT_A_PROGRAM, 0, 0, DRIVER},
+        {"DLL not marked executable", Built(I386, PE32, DLL, GUI), EXECUTABLE_NOT_A_PROGRAM, 0, 0, KIND_DLL},
+        {"EFI ROM image, the last EFI subsystem", Built(AMD64, PE32_PLUS, EXEC, 13), EXECUTABLE_NOT_A_PROGRAM, 0, 0,
+         KIND_EFI},
+        {"Xbox, just past EFI", Built(AMD64, PE32_PLUS, EXEC, 14), EXECUTABLE_NOT_A_PROGRAM, 0, 0, OTHER},
+        {"Windows CE GUI, just before EFI", Built(I386, PE32, EXEC, 9), EXECUTABLE_NOT_A_PROGRAM, 0, 0, OTHER},
+        {"x86 GUI", X86Gui(), EXECUTABLE_OK, 1, 1, PROGRAM},
+        {"x86 GUI, headers end with the subsystem", Cut(X86Gui(), SUBSYSTEM_END), EXECUTABLE_OK, 1, 1, PROGRAM},
+        {"x86 console, large address aware", Built(I386, PE32, EXEC | LARGE_ADDRESS, CONSOLE), EXECUTABLE_OK, 1, 1, PROGRAM},
+        {"x64 GUI", Built(AMD64, PE32_PLUS, EXEC | LARGE_ADDRESS, GUI), EXECUTABLE_OK, 0, 1, PROGRAM},
+        {"ARM64 GUI", Built(ARM64, PE32_PLUS, EXEC | LARGE_ADDRESS, GUI), EXECUTABLE_OK, 0, 0, PROGRAM},
+        {"unknown machine", Built(0x1234, PE32, EXEC, GUI), EXECUTABLE_OK, 0, 0, PROGRAM},
     };
     for (const HeaderCase &c : cases) {
         ExecutableHeaderFacts facts;
@@ -189,6 +208,7 @@ TEST(ExecutableHeader, Table)
         EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << c.name;
         EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 0), 0) << c.name;
         EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 3), 0) << c.name;
+        EXPECT_EQ(ExecutableKindFromFacts(&facts), c.kind) << c.name;
     }
 }
 
@@ -201,12 +221,43 @@ TEST(ExecutableHeader, FactsOfAProgram)
     EXPECT_EQ(facts.magic, PE32_PLUS);
     EXPECT_EQ(facts.characteristics, EXEC | LARGE_ADDRESS);
     EXPECT_EQ(facts.subsystem, CONSOLE);
+    EXPECT_EQ(facts.subsystemMajor, 5);
+    EXPECT_EQ(facts.subsystemMinor, 1);
 
     // What a failed read leaves must never pass for a program.
     b = Text("no program");
     ASSERT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), EXECUTABLE_NO_MZ);
     EXPECT_EQ(facts.machine, 0);
     EXPECT_EQ(facts.subsystem, 0);
+    EXPECT_EQ(facts.subsystemMajor, 0);
+    EXPECT_EQ(ExecutableKindFromFacts(&facts), EXECUTABLE_KIND_UNKNOWN);
+}
+
+// The subsystem version is read from its own two fields, in both header kinds,
+// whatever else the image is.
+TEST(ExecutableHeader, SubsystemVersion)
+{
+    struct VersionCase {
+        uint16_t machine, magic, characteristics, major, minor;
+    };
+    const VersionCase cases[] = {
+        {I386, PE32, EXEC, 4, 0},           {I386, PE32, EXEC, 6, 0},
+        {AMD64, PE32_PLUS, EXEC, 10, 0},    {AMD64, PE32_PLUS, EXEC | DLL, 6, 1},
+        {I386, PE32, EXEC, 0xffff, 0xfffe}, {ARM64, PE32_PLUS, EXEC, 6, 2},
+    };
+    for (const VersionCase &c : cases) {
+        Image image;
+        image.machine = c.machine;
+        image.magic = c.magic;
+        image.characteristics = c.characteristics;
+        image.subsystemMajor = c.major;
+        image.subsystemMinor = c.minor;
+        Bytes b = Build(image);
+        ExecutableHeaderFacts facts;
+        ReadExecutableHeader(b.data(), b.size(), &facts);
+        EXPECT_EQ(facts.subsystemMajor, c.major) << c.machine << " " << c.major << "." << c.minor;
+        EXPECT_EQ(facts.subsystemMinor, c.minor) << c.machine << " " << c.major << "." << c.minor;
+    }
 }
 
 // No start of a program reads as one: every cut short of the subsystem field
@@ -253,19 +304,22 @@ struct FileCase {
     uint16_t subsystem;
     int startsOn32;
     int startsOn64;
+    int kind;
+    uint16_t subsystemMajor, subsystemMinor;
 };
 
-// Programs that linkers really made: this build's and the x64 ones of Wine.
+// Programs that linkers really made: this build's (for Windows 4.0 on) and the
+// x64 ones of Wine (for XP x64, 5.2, on).
 TEST(ExecutableHeader, RealExecutables)
 {
     const FileCase cases[] = {
-        {NULL, EXECUTABLE_OK, I386, CONSOLE, 1, 1},
-        {L"SETUP_EXE", EXECUTABLE_OK, I386, GUI, 1, 1},
-        {L"STARTUP_BASELINE_EXE", EXECUTABLE_OK, I386, GUI, 1, 1},
-        {L"X64_GUI_EXE", EXECUTABLE_OK, AMD64, GUI, 0, 1},
-        {L"X64_CONSOLE_EXE", EXECUTABLE_OK, AMD64, CONSOLE, 0, 1},
-        {L"X64_DLL", EXECUTABLE_NOT_A_PROGRAM, AMD64, CONSOLE, 0, 0},
-        {L"X64_DRIVER", EXECUTABLE_NOT_A_PROGRAM, AMD64, NATIVE, 0, 0},
+        {NULL, EXECUTABLE_OK, I386, CONSOLE, 1, 1, PROGRAM, 4, 0},
+        {L"SETUP_EXE", EXECUTABLE_OK, I386, GUI, 1, 1, PROGRAM, 4, 0},
+        {L"STARTUP_BASELINE_EXE", EXECUTABLE_OK, I386, GUI, 1, 1, PROGRAM, 4, 0},
+        {L"X64_GUI_EXE", EXECUTABLE_OK, AMD64, GUI, 0, 1, PROGRAM, 5, 2},
+        {L"X64_CONSOLE_EXE", EXECUTABLE_OK, AMD64, CONSOLE, 0, 1, PROGRAM, 5, 2},
+        {L"X64_DLL", EXECUTABLE_NOT_A_PROGRAM, AMD64, CONSOLE, 0, 0, KIND_DLL, 5, 2},
+        {L"X64_DRIVER", EXECUTABLE_NOT_A_PROGRAM, AMD64, NATIVE, 0, 0, DRIVER, 5, 2},
     };
     for (const FileCase &c : cases) {
         std::wstring path;
@@ -286,6 +340,9 @@ TEST(ExecutableHeader, RealExecutables)
         EXPECT_EQ(facts.subsystem, c.subsystem) << Utf8(path);
         EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 1), c.startsOn32) << Utf8(path);
         EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << Utf8(path);
+        EXPECT_EQ(ExecutableKindFromFacts(&facts), c.kind) << Utf8(path);
+        EXPECT_EQ(facts.subsystemMajor, c.subsystemMajor) << Utf8(path);
+        EXPECT_EQ(facts.subsystemMinor, c.subsystemMinor) << Utf8(path);
     }
 }
 

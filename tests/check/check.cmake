@@ -7,6 +7,7 @@ find_path(WINE_X64_PROGRAMS notepad.exe
 
 add_executable(check_tests
   check/ExecutableHeaderTest.cpp
+  check/FindingsTest.cpp
   check/InstallerFileTest.cpp
   check/MediumOrderTest.cpp
   check/PackageGuideTest.cpp

@@ -6,7 +6,23 @@ add_test(NAME checker.packages
 # One case restarts the nodac prefix's wineserver, as e2e.access does.
 set_tests_properties(checker.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK wine_nodac)
 
-# The guide's table of findings against the ids and severities in the code.
+# The guide's table of findings against the checker's table and the findings in its code.
 add_test(NAME checker.finding_ids
   COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/finding_ids.py
-    ${PROJECT_SOURCE_DIR}/SetupCheck/Findings.cpp ${PROJECT_SOURCE_DIR}/docs/packages.md)
+    ${PROJECT_SOURCE_DIR}/SetupCheck ${PROJECT_SOURCE_DIR}/docs/packages.md)
+
+# The SARIF log: the demo package's and one with every finding id, through the
+# format's schema and its maintainers' validator, installed into the build tree.
+add_executable(sarif_every_finding checker/SarifEveryFinding.cpp)
+target_link_libraries(sarif_every_finding PRIVATE SetupCheckCore)
+# The authors' script builds and runs the checker of build/: where that is this tree, it is checked too.
+set(sarif_script)
+if(CMAKE_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
+  set(sarif_script --check-package ${PROJECT_SOURCE_DIR}/tools/check-package.sh)
+endif()
+add_test(NAME checker.sarif
+  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/sarif_test.py
+    --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
+    --every-finding $<TARGET_FILE:sarif_every_finding> --guide ${PROJECT_SOURCE_DIR}/docs/packages.md
+    --npm ${CMAKE_BINARY_DIR}/npm --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/sarif ${sarif_script})
+set_tests_properties(checker.sarif PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)

@@ -15,6 +15,7 @@ import argparse
 import importlib.util
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -26,14 +27,33 @@ from scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
-# Programs Wine ships as real PE files: an x64 one, and an x86 one that is not ours.
+# Programs Wine ships as real PE files: an x64 one, and an x86 one that is not ours;
+# and images that are no programs: an x64 DLL and driver.
 X64_PROGRAM = ("win64", "drive_c/windows/system32/notepad.exe")
 X86_PROGRAM = ("win64", "drive_c/windows/syswow64/notepad.exe")
+X64_DLL = ("win64", "drive_c/windows/system32/kernel32.dll")
+X64_DRIVER = ("win64", "drive_c/windows/system32/drivers/fltmgr.sys")
+
+SUBSYSTEM_VERSION = "<stand-in with subsystem version>"
+
+
+def subsystem_version(major, minor):
+    """A tree entry: the stand-in installer, its header asking for Windows major.minor."""
+    return (SUBSYSTEM_VERSION, major, minor)
+
+
+def patch_subsystem_version(path, major, minor):
+    with open(path, "r+b") as f:
+        data = bytearray(f.read())
+        optional = int.from_bytes(data[0x3c:0x40], "little") + 4 + 20
+        data[optional + 48:optional + 52] = major.to_bytes(2, "little") + minor.to_bytes(2, "little")
+        f.seek(0)
+        f.write(data)
 
 
 def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), notes=(), messages=None,
-         items=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(), modes=None, without_dac_override=False,
-         root_length=None, env=None, from_root=False):
+         items=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(), modes=None,
+         without_dac_override=False, root_length=None, env=None, from_root=False, launcher=True):
     """One checker run as plain data.
 
     tree: relative path -> text, bytes, INSTALLER, DIRECTORY, or a (prefix,
@@ -48,12 +68,14 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
       many characters of Windows path.
     from_root: the checker is copied into the package root and run from there,
       as a package author would drop it beside Setup.exe.
+    launcher: the root holds the launcher the checker was built with.
+    Words, arguments and folders may hold ROOT.
     """
     return {"name": name, "tree": tree, "args": list(args), "json": json_output, "exit_code": exit_code,
             "findings": sorted(findings, key=str), "notes": list(notes), "messages": dict(messages or {}),
             "items": items, "captions": captions, "medium_captions": medium_captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
             "modes": dict(modes or {}), "without_dac_override": without_dac_override, "root_length": root_length,
-            "from_root": from_root, "env": dict(env or {"LC_ALL": "en_US.UTF-8"})}
+            "from_root": from_root, "launcher": launcher, "env": dict(env or {"LC_ALL": "en_US.UTF-8"})}
 
 
 def load_cases():
@@ -77,7 +99,13 @@ def lay_out(args, c, root):
         if isinstance(content, tuple):
             target = os.path.join(root, *relative.split("/"))
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            shutil.copyfile(os.path.join(args.wine_root, content[0], content[1]), target)
+            if content[0] == SUBSYSTEM_VERSION:
+                shutil.copyfile(args.standin, target)
+                patch_subsystem_version(target, content[1], content[2])
+            else:
+                shutil.copyfile(os.path.join(args.wine_root, content[0], content[1]), target)
+    if c["launcher"]:
+        shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(root, "Setup.exe"))
     apply_modes(root, c["modes"])
 
 
@@ -128,14 +156,35 @@ def run_case(args, c):
             report = json.loads(stdout)
         except ValueError as error:
             return failures + ["stdout is no JSON object (%s): %r" % (error, stdout[:300])], stdout
-        failures += check_report(c, report, windows_path(root))
+        checked = next((a for a in arguments if a.startswith(windows_path(root))), windows_path(root))
+        failures += check_report(c, report, windows_path(root), checked)
+    elif c["exit_code"] in (0, 1):
+        failures += check_columns(stdout)
     return failures, stdout + stderr
 
 
-def check_report(c, report, root):
+def check_columns(text):
+    """Each row of the report's item tables starts every cell where its heading starts."""
     failures = []
-    if report["root"] != root:
-        failures.append("root %r, want %r" % (report["root"], root))
+    lines = text.splitlines()
+    for n, heading in enumerate(lines):
+        if not heading.startswith("  #"):
+            continue
+        starts = [m.start() for m in re.finditer(r"(?<=  )\S", heading)]
+        for row in lines[n + 1:]:
+            if not row.startswith("  ") or row.startswith("  caption:"):
+                break
+            for at in starts:
+                if row[at - 1:at] != " " or row[at:at + 1] in ("", " "):
+                    failures.append("table row out of its columns (at %d):\n%s\n%s" % (at, heading, row))
+                    break
+    return failures
+
+
+def check_report(c, report, root, checked):
+    failures = []
+    if report["root"] != checked:
+        failures.append("root %r, want %r" % (report["root"], checked))
     got = sorted(((f["id"], f["class"], f["folder"]) for f in report["findings"] if f["severity"] != "note"), key=str)
     want = [tuple(f) for f in c["findings"]]
     if got != want:
@@ -148,7 +197,7 @@ def check_report(c, report, root):
         found = [f["message"] for f in report["findings"] if f["id"] == finding_id and f["folder"] == folder]
         if not found:
             failures.append("no %s finding for %s" % (finding_id, folder))
-        for word in words:
+        for word in (w.replace(ROOT, root) for w in words):
             if found and word not in found[0]:
                 failures.append("the %s message for %s lacks %r: %r" % (finding_id, folder, word, found[0]))
     for platform in report["platforms"]:

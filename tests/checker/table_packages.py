@@ -1,10 +1,10 @@
 """Packages with the checker's findings and predictions expected: a clean one,
 and one group of mistakes per kind."""
 
-from checker_runner import ROOT, X64_PROGRAM, case
+from checker_runner import ROOT, X64_DLL, X64_DRIVER, X64_PROGRAM, case, subsystem_version
 from scenario_runner import DIRECTORY, INSTALLER, language_folder as lang, package
 
-ENGLISH, FRENCH, GERMAN, ITALIAN, SPANISH = 156, 158, 159, 162, 173
+ENGLISH, FRENCH, GERMAN, ITALIAN, PORTUGUESE, SPANISH = 156, 158, 159, 162, 168, 173
 STARTS, DEAD = True, False
 
 CLEAN = package(lang("WIN32", "English", "Model 9"), lang("WIN32", "German", "Model 9"),
@@ -74,25 +74,52 @@ CASES = [
          items={1: [("English", ENGLISH, DEAD), ("French", FRENCH, DEAD), ("German", GERMAN, DEAD),
                     ("Italian", ITALIAN, DEAD), ("Spanish", SPANISH, DEAD)]}),
 
+    # Images that are no programs, said to be what they are; programs for a newer Windows than
+    # some of the platform's users have (5.1 and 5.2 are the oldest of WIN32 and WIN64).
+    case("installers.images",
+         package(lang("WIN32", "English", "M", installer=False), {"WIN32/English/Install.exe": X64_DLL},
+                 lang("WIN32", "German", "M", installer=False), {"WIN32/German/Install.exe": X64_DRIVER},
+                 lang("WIN32", "French", "M", installer=False), {"WIN32/French/Install.exe": subsystem_version(6, 0)},
+                 lang("WIN32", "Italian", "M", installer=False),
+                 {"WIN32/Italian/Install.exe": subsystem_version(5, 1)},
+                 lang("WIN64", "English", "M", installer=False),
+                 {"WIN64/English/Install.exe": subsystem_version(5, 2)},
+                 lang("WIN64", "German", "M", installer=False), {"WIN64/German/Install.exe": subsystem_version(10, 0)},
+                 lang("WIN64", "French", "M"), lang("WIN64", "Italian", "M")),
+         exit_code=1,
+         findings=[("installer-not-a-program", 1, "WIN32\\English"), ("installer-not-a-program", 1, "WIN32\\German"),
+                   ("installer-needs-newer-windows", 1, "WIN32\\French"),
+                   ("installer-needs-newer-windows", 2, "WIN64\\German")],
+         messages={("installer-not-a-program", "WIN32\\English"): ["it is a DLL"],
+                   ("installer-not-a-program", "WIN32\\German"): ["it is a driver"],
+                   ("installer-needs-newer-windows", "WIN32\\French"): ["Windows 6.0", "before Windows Vista"],
+                   ("installer-needs-newer-windows", "WIN64\\German"): ["Windows 10.0", "before Windows 10"]},
+         # Windows refuses them; Wine, which the launcher's tests run on, starts them.
+         items={1: [("English", ENGLISH, DEAD), ("French", FRENCH, STARTS), ("German", GERMAN, DEAD),
+                    ("Italian", ITALIAN, STARTS)]}),
+
     # Names that count as English, with a guess at what was meant; names no Windows medium holds.
     case("names",
          package(lang("WIN32", "English", "M"), lang("WIN32", "German", "M"), lang("WIN32", "german", "M"),
                  lang("WIN32", "Germn", "M"), lang("WIN32", "Common", "M"), lang("WIN32", "German.", "M"),
-                 lang("WIN32", "a*b", "M"), {"WIN32/English/install.exe": "a twin of Install.exe"}),
+                 lang("WIN32", "a*b", "M"), lang("WIN32", "Chinese", "M"),
+                 {"WIN32/English/install.exe": "a twin of Install.exe"}),
          exit_code=1,
          findings=[("case-twins", 1, "WIN32\\German"), ("case-twins", 1, "WIN32\\English\\Install.exe"),
                    ("name-not-on-windows", 1, "WIN32\\German."),
                    ("name-not-on-windows", 1, "WIN32\\a*b"),
                    ("folder-counts-as-english", 1, "WIN32\\german"), ("folder-counts-as-english", 1, "WIN32\\Germn"),
                    ("folder-counts-as-english", 1, "WIN32\\Common"), ("folder-counts-as-english", 1, "WIN32\\German."),
-                   ("folder-counts-as-english", 1, "WIN32\\a*b"), ("several-english-items", 1, "WIN32"),
+                   ("folder-counts-as-english", 1, "WIN32\\a*b"), ("folder-counts-as-english", 1, "WIN32\\Chinese"),
+                   ("several-english-items", 1, "WIN32"),
                    # No file can be opened by a path with "*" in it.
                    ("title-missing", 1, "WIN32\\a*b"),
                    ("platform-folder-missing", 2, "WIN64")],
          messages={("folder-counts-as-english", "WIN32\\german"): ['"German"', "letter case"],
                    ("folder-counts-as-english", "WIN32\\Germn"): ['"German"', "near spelling", "which starts"],
                    ("name-not-on-windows", "WIN32\\German."): ["ends with a dot"],
-                   ("several-english-items", "WIN32"): ["6 times"]}),
+                   ("folder-counts-as-english", "WIN32\\Chinese"): ['"S_Chinese" or "T_Chinese"', "equally near"],
+                   ("several-english-items", "WIN32"): ["7 times"]}),
     # An item that counts as English starts the English installer, which is not there.
     case("names.no_english_folder",
          package(lang("WIN32", "Common", "M"), lang("WIN32", "German", "M"),
@@ -123,6 +150,13 @@ CASES = [
          items={1: [], 2: [("English", ENGLISH, STARTS)]},
          captions={1: None}),
 
+    # No launcher at the root; and the checker pointed at a folder inside a package.
+    case("launcher.missing", CLEAN, launcher=False, exit_code=1, findings=[("launcher-missing", None, None)],
+         items={1: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)]}),
+    case("launcher.below_the_root", CLEAN, args=[ROOT + "\\WIN32\\German"], exit_code=1,
+         findings=[("root-below-package", None, None), ("no-platform-folder", None, None)],
+         messages={("root-below-package", None): ["but %s above it" % ROOT, "check %s instead" % ROOT]}),
+
     # Titles: different, missing, cut by the launcher, in UTF-8 that Windows reads as ANSI.
     case("titles",
          package(lang("WIN32", "English", "Model A"), lang("WIN32", "German", "Model B"),
@@ -131,6 +165,22 @@ CASES = [
                    ("title-cut", 1, "WIN32\\Italian"), ("title-in-code-page", 1, "WIN32\\Thai"),
                    ("platform-folder-missing", 2, "WIN64")],
          messages={("title-cut", "WIN32\\Italian"): ["2000", "1023"]}),
+
+    # A WIN32 folder without its description file, beside a WIN64 one of the same name,
+    # which reads its title from that file: both platforms' users miss the title.
+    case("titles.shared_file",
+         package(lang("WIN32", "English", "M"), lang("WIN32", "German", description=False),
+                 lang("WIN64", "English", "M"), lang("WIN64", "German", "M")),
+         findings=[("title-missing", None, "WIN32\\German")],
+         messages={("title-missing", "WIN32\\German"): ["WIN64\\German reads the same file", "64-bit Windows"]}),
+
+    # The human report keeps its columns whatever the cells hold.
+    case("report.columns",
+         package(lang("WIN32", "English", "M", installer="MZ and no program"), lang("WIN32", "Portuguese", "M"),
+                 lang("WIN32", "S_Chinese", "M", installer=False), lang("WIN64", "English", "M"),
+                 lang("WIN64", "Portuguese", "M"), lang("WIN64", "S_Chinese", "M")),
+         json_output=False, exit_code=1,
+         stdout_has=["Win32\\English\\Install.exe (not-a-program)", "Win32\\S_Chinese\\Install.exe (missing)"]),
 
     # Lengths: the installer and description paths reach 260 characters under a deep root.
     case("lengths.paths", package(lang("WIN32", "English", "M"), lang("WIN32", "German", "M")), root_length=236,
@@ -153,5 +203,8 @@ CASES = [
     case("arguments.unknown_option", {}, args=["--frobnicate", ROOT], exit_code=2,
          stderr_has=["unknown option --frobnicate", "Usage:"]),
     case("arguments.two_roots", {}, args=[ROOT, ROOT], exit_code=2, stderr_has=["one package root only"]),
-    case("arguments.help", {}, args=["--help"], json_output=False, stdout_has=["Usage: SetupCheck.exe", "Exit code"]),
+    case("arguments.json_and_sarif", {}, args=["--sarif", ROOT], exit_code=2,
+         stderr_has=["--json and --sarif exclude each other"]),
+    case("arguments.help", {}, args=["--help"], json_output=False,
+         stdout_has=["Usage: SetupCheck.exe", "--sarif", "Exit code"]),
 ]

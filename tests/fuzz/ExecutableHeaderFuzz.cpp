@@ -21,5 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (starts != 0 && (result != EXECUTABLE_OK || starts != 1))
             abort();
     }
+    // A program exactly when the reader says so; anything else read whole says what it is instead.
+    int kind = ExecutableKindFromFacts(&facts);
+    if (kind < EXECUTABLE_KIND_UNKNOWN || kind > EXECUTABLE_KIND_OTHER_SUBSYSTEM)
+        abort();
+    if ((kind == EXECUTABLE_KIND_PROGRAM) != (result == EXECUTABLE_OK))
+        abort();
+    if ((kind == EXECUTABLE_KIND_UNKNOWN) != (result != EXECUTABLE_OK && result != EXECUTABLE_NOT_A_PROGRAM))
+        abort();
     return 0;
 }

@@ -1,0 +1,98 @@
+#include "FindingRules.h"
+
+#include <string.h>
+
+#include "Findings.h"
+
+// In the order of the guide's table: errors, warnings, notes.
+static const FindingRule kFindingRules[] = {
+    {"launcher-missing", FINDING_ERROR,
+     "There is no `Setup.exe` in the package root: users find nothing to start."},
+    {"root-below-package", FINDING_ERROR,
+     "The folder checked has no `Setup.exe`, but a folder above it holds one: the checker was given a "
+     "folder inside the package; the message names the package root."},
+    {"no-platform-folder", FINDING_ERROR,
+     "Neither `WIN32` nor `WIN64` exists: every user gets an empty list."},
+    {"platform-folder-is-file", FINDING_ERROR,
+     "`WIN32` or `WIN64` is a file: that platform's users get an empty list."},
+    {"platform-folder-unreadable", FINDING_ERROR,
+     "The platform folder cannot be listed (permissions, a broken medium): an empty list."},
+    {"listing-failed", FINDING_ERROR,
+     "The listing of a platform folder stopped part-way: the folders after that point are not offered."},
+    {"installer-missing", FINDING_ERROR,
+     "The installer an item starts is not there (for an item that counts as English: "
+     "`English\\Install.exe`)."},
+    {"installer-is-folder", FINDING_ERROR,
+     "A folder stands where `Install.exe` should be."},
+    {"installer-empty", FINDING_ERROR,
+     "`Install.exe` is an empty file."},
+    {"installer-not-a-program", FINDING_ERROR,
+     "`Install.exe` is not a Windows program: no MZ or PE header, truncated, a DLL, a driver or another "
+     "subsystem; the message says which."},
+    {"installer-wrong-machine", FINDING_ERROR,
+     "A program for a processor that platform's Windows does not run: an x64 or ARM64 program below "
+     "`WIN32`, an ARM64 one below `WIN64`."},
+    {"installer-unreadable", FINDING_ERROR,
+     "`Install.exe` is there but cannot be read."},
+    {"installer-path-too-long", FINDING_ERROR,
+     "The installer's path has 260 characters or more under this root: Windows does not start it."},
+    {"launcher-path-too-long", FINDING_ERROR,
+     "`<root>\\Setup.exe` would have 260 characters or more: the launcher offers nothing."},
+    {"case-twins", FINDING_ERROR,
+     "Two names in one folder differ only in case (`German` and `german`): a Windows medium keeps one of "
+     "them."},
+    {"name-not-on-windows", FINDING_ERROR,
+     "A folder name ends in a dot or a blank, holds a character Windows forbids, or is a device name "
+     "(`CON`, `NUL`, `COM1`...)."},
+    {"folder-counts-as-english", FINDING_WARNING,
+     "A folder that is not named exactly as in the catalogue: it is offered as English; the message names "
+     "the catalogue name it probably meant (every one of them when several are equally near, as "
+     "`S_Chinese` and `T_Chinese` are to `Chinese`) and whether the English installer it starts starts."},
+    {"installer-needs-newer-windows", FINDING_WARNING,
+     "`Install.exe` asks in its header for a newer Windows than the launcher runs on (a subsystem version "
+     "above 5.1, or above 5.2 below `WIN64`): on older Windows OK starts nothing; the message names the "
+     "oldest Windows that starts it."},
+    {"several-english-items", FINDING_WARNING,
+     "A platform folder offers English more than once."},
+    {"language-on-one-platform", FINDING_WARNING,
+     "A language is offered below `WIN32` and not below `WIN64`, or the other way round."},
+    {"platform-folder-missing", FINDING_WARNING,
+     "One platform folder is missing while the other exists: that platform's users get an empty list."},
+    {"platform-folder-empty", FINDING_WARNING,
+     "A platform folder holds no language folder."},
+    {"win64-without-description", FINDING_WARNING,
+     "A `WIN64` language folder has no `WIN32\\<folder>\\DRVINFO.INI`: when it is listed last, 64-bit "
+     "users get an empty caption."},
+    {"title-missing", FINDING_WARNING,
+     "A description file, its `[MODELINFO]` section or its `MODELTITLE` key is missing: when that folder "
+     "is listed last, the caption is empty; for both platforms (class null) when `WIN64` has a folder of "
+     "the same name, whose items read the same file."},
+    {"titles-differ", FINDING_WARNING,
+     "The folders' titles differ: the caption depends on the medium's listing order."},
+    {"title-cut", FINDING_WARNING,
+     "A title is longer than the 1023 characters the caption shows."},
+    {"title-in-code-page", FINDING_WARNING,
+     "A description file holds letters outside ASCII without a UTF-16 byte-order mark (UTF-8 too): Windows"
+     " reads it in the system's ANSI code page and the title shows garbled elsewhere."},
+    {"description-path-too-long", FINDING_WARNING,
+     "A description file's path has 260 characters or more under this root: its title is empty."},
+    {"deepest-root", FINDING_NOTE,
+     "The longest package root at which every installer still starts and every title is still read."},
+    {"nothing-on-9x", FINDING_NOTE,
+     "Windows 95, 98 and Me get an empty list, whatever the package holds."},
+};
+
+const FindingRule *GetFindingRules(size_t *count)
+{
+    *count = sizeof(kFindingRules) / sizeof(kFindingRules[0]);
+    return kFindingRules;
+}
+
+const FindingRule *FindingRuleFromId(const char *id)
+{
+    for (size_t i = 0; i < sizeof(kFindingRules) / sizeof(kFindingRules[0]); i++) {
+        if (strcmp(kFindingRules[i].id, id) == 0)
+            return &kFindingRules[i];
+    }
+    return NULL;
+}

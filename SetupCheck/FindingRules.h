@@ -1,0 +1,21 @@
+// The findings the checker knows: for each id its severity and the sentence
+// the package authors' guide gives it (Markdown). The SARIF log's rules come
+// from this table; the guide's findings table is held to it by a test.
+#ifndef SETUPCHECK_FINDING_RULES_H
+#define SETUPCHECK_FINDING_RULES_H
+
+#include <stddef.h>
+
+struct FindingRule {
+    const char *id;
+    int severity;      // FindingSeverity
+    const char *help;  // the guide's "What it means", in Markdown (ASCII)
+};
+
+// Every rule, each id once; `*count` receives how many.
+const FindingRule *GetFindingRules(size_t *count);
+
+// The rule of `id`, or NULL for an id the table does not hold.
+const FindingRule *FindingRuleFromId(const char *id);
+
+#endif

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "FindingRules.h"
+#include "Findings.h"
+#include "InstallerFile.h"
+#include "Sarif.h"
+#include "../common/Utf8.h"
+
+namespace {
+
+// Both sides of each edge of the names no Windows medium holds.
+TEST(Findings, NameProblemFromName)
+{
+    struct NameCase {
+        const wchar_t *name;
+        bool problem;
+    };
+    const NameCase cases[] = {
+        // The device names, bare, in any case, with any extension.
+        {L"CON", true},      {L"PRN", true},       {L"AUX", true},      {L"NUL", true},
+        {L"Nul", true},      {L"nul", true},       {L"aux.txt", true},  {L"con.tar.gz", true},
+        {L"COM1", true},     {L"com9", true},      {L"LPT1", true},     {L"LPT9", true},
+        {L"Lpt5.ini", true},
+        // One letter or digit more or less, or past the numbered range, names a file.
+        {L"CON1", false},    {L"NULL", false},     {L"NU", false},      {L"AUXILIARY", false},
+        {L"CONSOLE", false}, {L"COM", false},      {L"COM0", false},    {L"COM10", false},
+        {L"LPT0", false},    {L"LPT10", false},    {L"LPT", false},     {L"xnul", false},
+        {L"nul_", false},    {L"German", false},   {L"S_Chinese", false}, {L".nul", false},
+        // A trailing dot is dropped: "nul." is a problem already for the dot.
+        {L"nul.", true},     {L"German.", true},   {L"German ", true},  {L"a*b", true},
+        {L"a<b", true},      {L"a:b", true},       {L"a\x1f-b", true}, {L"", false},
+    };
+    for (const NameCase &c : cases)
+        EXPECT_EQ(NameProblemFromName(c.name) != NULL, c.problem) << Utf8(c.name);
+    // A device name says so, not some other reason.
+    EXPECT_STREQ(NameProblemFromName(L"NUL"), NameProblemFromName(L"COM1"));
+    EXPECT_STREQ(NameProblemFromName(L"aux.txt"), NameProblemFromName(L"LPT9"));
+}
+
+TEST(Findings, LanguageCodesFromNearName)
+{
+    enum { ENGLISH = 156, GERMAN = 159, S_CHINESE = 171, T_CHINESE = 175, THAI = 176 };
+    struct NearCase {
+        const wchar_t *name;
+        std::vector<int> codes;
+        BOOL caseOnly;
+    };
+    const NearCase cases[] = {
+        {L"German", {}, FALSE},                        // a catalogue name is none
+        {L"german", {GERMAN}, TRUE},
+        {L"GERMAN", {GERMAN}, TRUE},
+        {L"Germn", {GERMAN}, FALSE},                   // one edit
+        {L"Grman", {GERMAN}, FALSE},
+        {L"Germaan", {GERMAN}, FALSE},
+        {L"Chinese", {S_CHINESE, T_CHINESE}, FALSE},   // two edits from both: both named
+        {L"X_Chinese", {S_CHINESE, T_CHINESE}, FALSE}, // one edit from both
+        {L"S_Chinse", {S_CHINESE}, FALSE},             // nearer to one
+        {L"Englisch", {ENGLISH}, FALSE},
+        {L"Gxrmxnx", {}, FALSE},                       // three edits: too far
+        {L"Tai", {}, FALSE},                           // short names match too much
+        {L"Thia", {THAI}, FALSE},
+        {L"Common", {}, FALSE},
+    };
+    for (const NearCase &c : cases) {
+        BOOL caseOnly = 2;
+        EXPECT_EQ(LanguageCodesFromNearName(c.name, &caseOnly), c.codes) << Utf8(c.name);
+        EXPECT_EQ(caseOnly, c.caseOnly) << Utf8(c.name);
+    }
+}
+
+TEST(Findings, NewerWindowsFromSubsystemVersion)
+{
+    struct VersionCase {
+        unsigned major, minor;
+        int platformClass;
+        const wchar_t *oldest;  // NULL: every Windows of the class starts it
+    };
+    const VersionCase cases[] = {
+        {3, 10, 1, NULL},         {4, 0, 1, NULL},         {5, 0, 1, NULL},
+        {5, 1, 1, NULL},          {5, 2, 1, L"Windows XP x64 and Server 2003"},
+        {5, 3, 1, L"Windows Vista"}, {6, 0, 1, L"Windows Vista"}, {6, 1, 1, L"Windows 7"},
+        {6, 2, 1, L"Windows 8"},  {6, 3, 1, L"Windows 8.1"}, {6, 4, 1, L"Windows 10"},
+        {7, 0, 1, L"Windows 10"}, {10, 0, 1, L"Windows 10"}, {10, 1, 1, L""},
+        {11, 0, 1, L""},          {0xffff, 0xffff, 1, L""},
+        // The oldest x64 Windows, XP x64, is 5.2.
+        {5, 1, 2, NULL},          {5, 2, 2, NULL},         {5, 3, 2, L"Windows Vista"},
+        {6, 0, 2, L"Windows Vista"}, {10, 0, 2, L"Windows 10"}, {10, 1, 2, L""},
+    };
+    for (const VersionCase &c : cases) {
+        LPCWSTR oldest = NewerWindowsFromSubsystemVersion(c.major, c.minor, c.platformClass);
+        std::string name = std::to_string(c.major) + "." + std::to_string(c.minor) + " class " +
+                           std::to_string(c.platformClass);
+        if (c.oldest == NULL)
+            EXPECT_TRUE(oldest == NULL) << name << ": " << Utf8(oldest ? oldest : L"");
+        else if (oldest == NULL)
+            ADD_FAILURE() << name << ": no finding, want " << Utf8(c.oldest);
+        else
+            EXPECT_EQ(std::wstring(oldest), c.oldest) << name;
+    }
+}
+
+TEST(Sarif, UriFromRelativePath)
+{
+    struct UriCase {
+        const wchar_t *path;
+        const wchar_t *uri;
+    };
+    const UriCase cases[] = {
+        {L"", L""},
+        {L"WIN32", L"WIN32"},
+        {L"WIN32\\German", L"WIN32/German"},
+        {L"WIN32\\English\\Install.exe", L"WIN32/English/Install.exe"},
+        {L"WIN32\\a b", L"WIN32/a%20b"},
+        {L"WIN32\\a*b", L"WIN32/a%2Ab"},
+        {L"WIN32\\100%#?", L"WIN32/100%25%23%3F"},
+        {L"WIN32\\x/y", L"WIN32/x%2Fy"},  // a slash inside a name is no separator
+        {L"WIN32\\German.", L"WIN32/German."},
+        {L"WIN32\\Fran\u00e7ais", L"WIN32/Fran%C3%A7ais"},
+        {L"WIN32\\\x65e5\x672c", L"WIN32/%E6%97%A5%E6%9C%AC"},
+        {L"WIN32\\-._~", L"WIN32/-._~"},
+    };
+    for (const UriCase &c : cases)
+        EXPECT_EQ(UriFromRelativePath(c.path), c.uri) << Utf8(c.path);
+}
+
+TEST(Sarif, FileUriFromFolderPath)
+{
+    EXPECT_EQ(FileUriFromFolderPath(L"Z:\\work\\pkg"), L"file:///Z:/work/pkg/");
+    EXPECT_EQ(FileUriFromFolderPath(L"C:"), L"file:///C:/");
+    EXPECT_EQ(FileUriFromFolderPath(L"D:\\My Drivers\\v1#2"), L"file:///D:/My%20Drivers/v1%232/");
+    EXPECT_EQ(FileUriFromFolderPath(L"\\\\server\\share\\pkg"), L"file://server/share/pkg/");
+}
+
+// Every rule's texts: the short one a sentence of its own, none of Markdown.
+TEST(Sarif, RuleTexts)
+{
+    EXPECT_EQ(ShortTextFromMarkdown("`Install.exe` is an empty file."), L"Install.exe is an empty file.");
+    EXPECT_EQ(ShortTextFromMarkdown("Neither `WIN32` nor `WIN64` exists: every user gets an empty list."),
+              L"Neither WIN32 nor WIN64 exists.");
+    // A colon inside parentheses does not end the first part.
+    EXPECT_EQ(ShortTextFromMarkdown("It is not there (as English: `English\\Install.exe`): nothing starts."),
+              L"It is not there (as English: English\\Install.exe).");
+
+    size_t count = 0;
+    const FindingRule *rules = GetFindingRules(&count);
+    ASSERT_GT(count, 0u);
+    for (size_t i = 0; i < count; i++) {
+        std::wstring shortText = ShortTextFromMarkdown(rules[i].help);
+        EXPECT_EQ(shortText.back(), L'.') << rules[i].id;
+        EXPECT_EQ(shortText.find(L'`'), std::wstring::npos) << rules[i].id;
+        EXPECT_EQ(FindingRuleFromId(rules[i].id), &rules[i]) << rules[i].id;
+    }
+    EXPECT_TRUE(FindingRuleFromId("no-such-finding") == NULL);
+}
+
+// ---------------------------------------------------------------- findings over facts
+
+ItemFacts Item(const std::wstring &platform, const std::wstring &folder, int code, bool description = true)
+{
+    ItemFacts item = {};
+    item.folder = folder;
+    item.code = code;
+    item.installer = L"Z:\\pkg\\" + platform + L"\\" + folder + L"\\Install.exe";
+    item.installerState = INSTALLER_STARTS;
+    item.header.machine = 0x14c;
+    item.header.characteristics = 0x0002;
+    item.header.magic = 0x10b;
+    item.header.subsystem = 2;
+    item.header.subsystemMajor = 4;
+    item.description = L"Z:\\pkg\\WIN32\\" + folder + L"\\DRVINFO.INI";
+    item.descriptionExists = description;
+    item.title = description ? L"Model" : L"";
+    return item;
+}
+
+// A package of English and German on both platforms, its launcher at the root.
+PackageFacts Package()
+{
+    PackageFacts facts;
+    facts.root = L"Z:\\pkg";
+    facts.systemClass = 1;
+    facts.systemCode = 156;
+    facts.launcherExists = true;
+    const wchar_t *folders[] = {L"WIN32", L"WIN64"};
+    for (int side = 0; side < 2; side++) {
+        PlatformFacts &platform = facts.platforms[side];
+        platform.platformClass = side + 1;
+        platform.folder = folders[side];
+        platform.state = 0;
+        platform.error = 0;
+        platform.items = {Item(folders[side], L"English", 156), Item(folders[side], L"German", 159)};
+    }
+    facts.names = {L"Setup.exe", L"WIN32", L"WIN64"};
+    return facts;
+}
+
+// The findings of one id, as (class, folder, message).
+std::vector<Finding> FindingsOf(const PackageFacts &facts, const char *id)
+{
+    std::vector<Finding> found;
+    for (const Finding &f : FindPackageProblems(facts)) {
+        if (strcmp(f.id, id) == 0)
+            found.push_back(f);
+    }
+    return found;
+}
+
+std::vector<std::string> Ids(const PackageFacts &facts, int severity)
+{
+    std::vector<std::string> ids;
+    for (const Finding &f : FindPackageProblems(facts)) {
+        if (f.severity == severity)
+            ids.push_back(f.id);
+    }
+    return ids;
+}
+
+TEST(Findings, CleanPackageHasNoErrorOrWarning)
+{
+    EXPECT_EQ(Ids(Package(), FINDING_ERROR), std::vector<std::string>());
+    EXPECT_EQ(Ids(Package(), FINDING_WARNING), std::vector<std::string>());
+}
+
+TEST(Findings, Launcher)
+{
+    PackageFacts facts = Package();
+    facts.launcherExists = false;
+    std::vector<Finding> found = FindingsOf(facts, "launcher-missing");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].severity, FINDING_ERROR);
+    EXPECT_EQ(found[0].platformClass, 0);
+    EXPECT_TRUE(FindingsOf(facts, "root-below-package").empty());
+
+    facts.packageAbove = L"Z:\\drivers";
+    EXPECT_TRUE(FindingsOf(facts, "launcher-missing").empty());
+    found = FindingsOf(facts, "root-below-package");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find(L"check Z:\\drivers instead"), std::wstring::npos) << Utf8(found[0].message);
+}
+
+// The file below WIN32 is where both platforms' items of that name read their title.
+TEST(Findings, DescriptionSharedByBothPlatforms)
+{
+    PackageFacts facts = Package();
+    facts.platforms[0].items[1] = Item(L"WIN32", L"German", 159, false);
+    facts.platforms[1].items[1] = Item(L"WIN64", L"German", 159, false);
+    std::vector<Finding> found = FindingsOf(facts, "title-missing");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].platformClass, 0);
+    EXPECT_EQ(found[0].folder, L"WIN32\\German");
+    EXPECT_NE(found[0].message.find(L"WIN64\\German reads the same file"), std::wstring::npos)
+        << Utf8(found[0].message);
+    EXPECT_NE(found[0].message.find(L"64-bit"), std::wstring::npos) << Utf8(found[0].message);
+
+    // Without the 64-bit German item, only 32-bit users miss the title.
+    facts.platforms[1].items.pop_back();
+    found = FindingsOf(facts, "title-missing");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].platformClass, 1);
+    EXPECT_EQ(found[0].message.find(L"reads the same file"), std::wstring::npos) << Utf8(found[0].message);
+}
+
+TEST(Findings, InstallerNeedsNewerWindows)
+{
+    PackageFacts facts = Package();
+    facts.platforms[0].items[0].header.subsystemMajor = 6;  // WIN32\English: Vista
+    facts.platforms[0].items[1].header.subsystemMajor = 5;  // WIN32\German: XP, fine
+    facts.platforms[0].items[1].header.subsystemMinor = 1;
+    facts.platforms[1].items[0].header.subsystemMajor = 5;  // WIN64\English: XP x64, fine below WIN64
+    facts.platforms[1].items[0].header.subsystemMinor = 2;
+    facts.platforms[1].items[1].header.subsystemMajor = 10; // WIN64\German: 10
+    std::vector<Finding> found = FindingsOf(facts, "installer-needs-newer-windows");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].severity, FINDING_WARNING);
+    EXPECT_EQ(found[0].folder, L"WIN32\\English");
+    EXPECT_NE(found[0].message.find(L"Windows 6.0 or newer: Windows before Windows Vista"), std::wstring::npos)
+        << Utf8(found[0].message);
+    EXPECT_EQ(found[1].folder, L"WIN64\\German");
+    EXPECT_NE(found[1].message.find(L"before Windows 10"), std::wstring::npos) << Utf8(found[1].message);
+
+    // What does not start at all has its own finding instead.
+    facts.platforms[0].items[0].installerState = INSTALLER_WRONG_MACHINE;
+    EXPECT_EQ(FindingsOf(facts, "installer-needs-newer-windows").size(), 1u);
+}
+
+TEST(Findings, WhatAnInstallerIsInstead)
+{
+    struct KindCase {
+        uint16_t characteristics, subsystem, magic;
+        const wchar_t *words;
+    };
+    const KindCase cases[] = {
+        {0x2002, 2, 0x10b, L"is not a Windows program: it is a DLL"},
+        {0x2022, 1, 0x10b, L"is not a Windows program: it is a driver"},
+        {0x0002, 1, 0x10b, L"is not a Windows program: it is a driver"},
+        {0x0002, 10, 0x10b, L"is not a Windows program: it is an EFI image"},
+        {0x0000, 2, 0x10b, L"its linker did not mark it executable"},
+        {0x0002, 7, 0x10b, L"made for subsystem 7"},
+        {0x0002, 2, 0, L"is not a Windows program; copy"},  // headers not read whole
+    };
+    for (const KindCase &c : cases) {
+        PackageFacts facts = Package();
+        ItemFacts &item = facts.platforms[0].items[1];
+        item.installerState = INSTALLER_NOT_A_PROGRAM;
+        item.header.characteristics = c.characteristics;
+        item.header.subsystem = c.subsystem;
+        item.header.magic = c.magic;
+        std::vector<Finding> found = FindingsOf(facts, "installer-not-a-program");
+        ASSERT_EQ(found.size(), 1u) << Utf8(c.words);
+        EXPECT_NE(found[0].message.find(c.words), std::wstring::npos) << Utf8(found[0].message);
+    }
+}
+
+TEST(Findings, EquallyNearNamesBothNamed)
+{
+    PackageFacts facts = Package();
+    facts.platforms[0].items.push_back(Item(L"WIN32", L"Chinese", 156));
+    facts.platforms[1].items.push_back(Item(L"WIN64", L"Chinese", 156));
+    std::vector<Finding> found = FindingsOf(facts, "folder-counts-as-english");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_NE(found[0].message.find(L"\"S_Chinese\" or \"T_Chinese\" (equally near spellings)"), std::wstring::npos)
+        << Utf8(found[0].message);
+}
+
+}  // namespace
