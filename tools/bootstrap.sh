@@ -10,6 +10,7 @@ packages=(
   libclang-rt-14-dev  # libFuzzer and the sanitizers of the host fuzz run
   wine wine32:i386 wine64 xvfb x11-utils
   locales python3 imagemagick
+  fonts-dejavu-core  # the labels of the preview test's contact sheet
   fuse3 python3-fusepy
   xorriso genisoimage python3-pycdlib  # disc images: mastered by the tests, read by the checker
   ntfs-3g dosfstools fusefat  # the media tests' real NTFS and FAT file systems

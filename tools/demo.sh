@@ -13,6 +13,7 @@ if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; 
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target Setup demo_installer e2e_probe
 
+. tools/wine_helpers.sh
 demo="$PWD/build/demo"
 pkg="$demo/package"
 shot="$demo/setup-dialog.png"
@@ -40,29 +41,12 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   touch "$WINEPREFIX/.ready"
 fi
 
-# The caption's buttons are letters of the Marlett font ("r" is the close
-# button), which Debian's Wine leaves to the fonts-wine package. Only Marlett
-# goes into the demo's prefix: the package, installed, would change the fonts
-# of every prefix, the tests' too (its Tahoma for the dialogs' font).
-fonts="$WINEPREFIX/drive_c/windows/Fonts"
-if [ ! -f "$fonts/marlett.ttf" ]; then
-  marlett=/usr/share/wine/fonts/marlett.ttf
-  if [ ! -f "$marlett" ]; then
-    marlett="$demo/fonts-wine/usr/share/wine/fonts/marlett.ttf"
-    rm -rf "$demo/fonts-wine"
-    mkdir -p "$demo/fonts-wine"
-    (cd "$demo/fonts-wine" && apt-get download -q fonts-wine && dpkg-deb -x fonts-wine_*.deb .) >/dev/null 2>&1 || true
-  fi
-  if [ -f "$marlett" ]; then
-    mkdir -p "$fonts"
-    cp "$marlett" "$fonts/"
-  else
-    echo "demo: could not fetch fonts-wine for its Marlett font: the caption's buttons show letters" >&2
-  fi
+# Marlett draws the caption's buttons; only the demo's prefix gets it.
+if ! install_marlett "$WINEPREFIX" "$demo"; then
+  echo "demo: could not fetch fonts-wine for its Marlett font: the caption's buttons show letters" >&2
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
-  . tools/wine_helpers.sh
   trap 'wineserver -k 2>/dev/null || true; stop_display "$demo"' EXIT
   start_display "$demo"
   export DISPLAY=":$(cat "$demo/display")"

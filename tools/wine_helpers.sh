@@ -12,6 +12,42 @@ create_prefix() {
   touch "$1/.ready"
 }
 
+# clone_prefix SOURCE DEST: makes DEST a prefix of hard links to SOURCE, which
+# keeps it cheap; the registry files, the only ones Wine rewrites in place, are
+# real copies. (The wineserver saves them through a temporary file and a rename,
+# but a copy costs nothing.) DEST is not marked ready.
+clone_prefix() {
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  cp -al "$1" "$2"
+  for f in "$2"/*.reg; do
+    cp --remove-destination "$1/$(basename "$f")" "$f"
+  done
+  rm -f "$2/.ready"
+}
+
+# install_marlett PREFIX CACHE: puts Wine's Marlett font into PREFIX alone. The
+# caption's buttons are letters of Marlett ("r" is the close button), which
+# Debian's Wine leaves to the fonts-wine package; that package is fetched into
+# CACHE once and never installed, since installed it would change the fonts of
+# every prefix, the tests' too (its Tahoma for the dialogs' font). Returns 1
+# when the font cannot be had.
+install_marlett() {
+  local fonts="$1/drive_c/windows/Fonts" marlett=/usr/share/wine/fonts/marlett.ttf
+  [ -f "$fonts/marlett.ttf" ] && return 0
+  if [ ! -f "$marlett" ]; then
+    marlett="$2/fonts-wine/usr/share/wine/fonts/marlett.ttf"
+    if [ ! -f "$marlett" ]; then
+      rm -rf "$2/fonts-wine"
+      mkdir -p "$2/fonts-wine"
+      (cd "$2/fonts-wine" && apt-get download -q fonts-wine && dpkg-deb -x fonts-wine_*.deb .) >/dev/null 2>&1 || true
+    fi
+  fi
+  [ -f "$marlett" ] || return 1
+  mkdir -p "$fonts"
+  cp "$marlett" "$fonts/"
+}
+
 # start_display ROOT [XVFB_OPTION ...]: starts an Xvfb unless ROOT's is running.
 # ROOT/display receives its number, ROOT/xvfb.pid its process.
 start_display() {

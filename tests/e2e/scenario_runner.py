@@ -33,7 +33,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "gallery"))
 import mirror  # noqa: E402  (the slow and failing medium)
+from prediction import predicted_platform, prediction_differences  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "wine"))
 import prefix_state  # noqa: E402
 
@@ -755,18 +757,8 @@ def check_prediction(s, facts):
         notes = [f["id"] for f in report["findings"]]
         return [] if not shown and "nothing-on-9x" in notes else ["checker: 9x note %s, launcher showed %s"
                                                                    % (notes, shown)]
-    platform = report["platforms"][report["system"]["class"] - 1]
-    failures = []
-    predicted = [i["code"] for i in platform["items"]]
-    if sorted(predicted) != sorted(shown):
-        failures.append("checker predicts items %s, the launcher showed %s" % (sorted(predicted), sorted(shown)))
-    caption = platform["caption"] if platform["caption"] is not None else "Dialog"
-    if caption != probe["caption"]:
-        failures.append("checker predicts caption %r, the launcher showed %r" % (caption, probe["caption"]))
-    preselect = [p["selects"] for p in platform["preselection"] if p["system"] == report["system"]["language"]]
-    if preselect != [selected]:
-        failures.append("checker predicts preselection %s on a system of language %s, the launcher selected %s"
-                        % (preselect, report["system"]["language"], selected))
+    platform = predicted_platform(report)
+    failures = prediction_differences(report, shown, selected, probe["caption"])
     chosen = s["select"] if s["select"] is not None else selected
     if s["answer"] in ("ok", "enter") and chosen is not None:
         item = [i for i in platform["items"] if i["code"] == chosen][0]

@@ -7,18 +7,6 @@ export WINE_ROOT="$1"
 . "$(dirname "$0")/../../tools/wine_helpers.sh"
 mkdir -p "$WINE_ROOT"
 
-# A prefix made of hard links to another, which keeps it cheap; the registry
-# files, the only ones Wine rewrites in place, are real copies. (The wineserver
-# saves them through a temporary file and a rename, but a copy costs nothing.)
-clone_prefix() {
-  rm -rf "$2"
-  cp -al "$1" "$2"
-  for f in "$2"/*.reg; do
-    cp --remove-destination "$1/$(basename "$f")" "$f"
-  done
-  rm -f "$2/.ready"
-}
-
 create_prefix "$WINE_ROOT/win32" win32
 create_prefix "$WINE_ROOT/win64" win64
 if [ ! -f "$WINE_ROOT/win32/.versions" ]; then

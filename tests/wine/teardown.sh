@@ -9,4 +9,8 @@ for p in $wine_prefixes; do
   [ -d "$WINE_ROOT/$p" ] && WINEPREFIX="$WINE_ROOT/$p" wineserver -k 2>/dev/null
 done
 stop_display "$WINE_ROOT"
+# The preview test's boxes, which it stops itself unless it was cut short.
+for box in "$WINE_ROOT/preview/win32" "$WINE_ROOT/preview/win64"; do
+  [ -d "$box" ] && "$(dirname "$0")/../../tools/bench/winebox.sh" stop "$box"
+done
 exit 0

@@ -13,7 +13,8 @@
 //                                        tells what each start read before its
 //                                        dialog was visible
 //   WatchDialog show PROGRAM [drop]      starts the program, optionally opens the
-//                                        language list, prints what it shows and
+//                                        language list, prints what it shows (each
+//                                        list item with its code, the selection) and
 //                                        its screen rectangle, closes it on a line
 //                                        from standard input
 #include <windows.h>
@@ -204,6 +205,22 @@ void PrintControlText(const char *label, HWND window)
     printf("\n");
 }
 
+// One line per list item, "item CODE TEXT", then "selection INDEX" (-1: none).
+void PrintListItems(HWND list)
+{
+    LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        WCHAR text[1024];
+        text[0] = L'\0';
+        if (SendMessageW(list, CB_GETLBTEXTLEN, i, 0) < 1024)
+            SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        printf("item\t%ld\t", static_cast<long>(SendMessageW(list, CB_GETITEMDATA, i, 0)));
+        WriteUtf8(text);
+        printf("\n");
+    }
+    printf("selection\t%ld\n", static_cast<long>(SendMessageW(list, CB_GETCURSEL, 0, 0)));
+}
+
 void WaitForInputLine()
 {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -231,8 +248,18 @@ int ShowAndHold(LPCWSTR path, BOOL drop)
         status = 1;
     } else {
         WaitForInputIdle(process.hProcess, 2000);
-        if (drop)
+        // Read before the list drops down: while it is down, Wine reports the
+        // item under the list's highlight as the selection.
+        PrintListItems(GetDlgItem(dialog, IDC_LANGUAGE_LIST));
+        if (drop) {
+            LRESULT selection = SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_GETCURSEL, 0, 0);
             SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_SHOWDROPDOWN, TRUE, 0);
+            // Wine's dropped list moves its highlight toward the pointer outside
+            // it once it has the mouse; Windows opens the list with the selected
+            // item highlighted.
+            Sleep(200);
+            SendDlgItemMessageW(dialog, IDC_LANGUAGE_LIST, CB_SETCURSEL, selection, 0);
+        }
         // Give the last paint time to reach the screen.
         Sleep(500);
         PrintControlText("caption", dialog);

@@ -7,12 +7,8 @@
 # BENCH_BUILD names another build folder than build/tools.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh --extras; else sudo tools/bootstrap.sh --extras; fi
-
 build="$(realpath -m "${BENCH_BUILD:-build/tools}")"
-cmake -S . -B "$build" -G Ninja --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DBENCH=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" >/dev/null
+tools/bench/build-tools.sh "$build"
 
 mkdir -p "$build/peer"
 makensis -V1 -DOUTFILE="$build/peer/PeerSetup.exe" tools/bench/peer.nsi

@@ -1,29 +1,82 @@
 #!/usr/bin/env bash
-# A Wine prefix (32-bit, created once) and an Xvfb display of its own for the
-# benchmark and the gallery, apart from the test tree's.
-# Usage: winebox.sh start ROOT   creates ROOT/prefix if needed, starts Xvfb and the
-#                                prefix's wineserver; prints nothing
-#        winebox.sh stop ROOT    stops that wineserver and that Xvfb
-# ROOT/display holds the display number, ROOT/xvfb.pid the Xvfb process.
+# Wine prefixes and Xvfb displays of their own for the benchmark, the gallery and
+# the preview, apart from the test tree's: boxes of one prefix and one display
+# each, so that dialogs in different boxes can be shown side by side.
+# Usage: winebox.sh start ROOT [--arch ARCH] [--boxes N] [--copy-of PREFIX] [--marlett]
+#            makes the box ROOT (its prefix ROOT/prefix, created once: of ARCH,
+#            win32 by default or win64, or a copy of PREFIX) and N-1 more,
+#            ROOT/box-2 ... (copies of ROOT/prefix), puts Wine's Marlett font
+#            into each prefix with --marlett (fetched once into ROOT), and starts
+#            a display for each box; prints nothing
+#        winebox.sh stop ROOT
+#            stops the wineserver and the display of every box of ROOT
+# A box's display number is in BOX/display, its Xvfb process in BOX/xvfb.pid.
 set -euo pipefail
+usage() {
+  echo "usage: winebox.sh start ROOT [--arch ARCH] [--boxes N] [--copy-of PREFIX] [--marlett] | stop ROOT" >&2
+  exit 2
+}
+[ "$#" -ge 2 ] || usage
 action="$1"
 root="$2"
-export WINEPREFIX="$root/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+shift 2
+arch=win32 count=1 base="" marlett=""
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    --arch) arch="$2"; shift ;;
+    --boxes) count="$2"; shift ;;
+    --copy-of) base="$2"; shift ;;
+    --marlett) marlett=1 ;;
+    *) usage ;;
+  esac
+  shift
+done
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 . "$(dirname "$0")/../wine_helpers.sh"
+
+# The box folders of ROOT, the first one ROOT itself.
+list_boxes() {
+  echo "$root"
+  for box in "$root"/box-*; do
+    [ -d "$box" ] && echo "$box"
+  done
+  return 0
+}
+
+# start_box BOX: the box's font and display; its prefix is there.
+start_box() {
+  if [ -n "$marlett" ] && ! install_marlett "$1/prefix" "$root"; then
+    echo "winebox: could not fetch fonts-wine for its Marlett font: the caption's buttons show letters" >&2
+  fi
+  # A white root window behind the shots.
+  start_display "$1" -wr
+}
 
 case "$action" in
 start)
   mkdir -p "$root"
-  create_prefix "$WINEPREFIX" win32
-  # A white root window behind the gallery's shots.
-  start_display "$root" -wr
+  if [ -n "$base" ] && [ ! -f "$root/prefix/.ready" ]; then
+    clone_prefix "$base" "$root/prefix"
+    touch "$root/prefix/.ready"
+  fi
+  create_prefix "$root/prefix" "$arch"
+  start_box "$root"
+  for n in $(seq 2 "$count"); do
+    box="$root/box-$n"
+    if [ ! -f "$box/prefix/.ready" ]; then
+      clone_prefix "$root/prefix" "$box/prefix"
+      touch "$box/prefix/.ready"
+    fi
+    start_box "$box"
+  done
   ;;
 stop)
-  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
-  stop_display "$root"
+  list_boxes | while IFS= read -r box; do
+    [ -d "$box/prefix" ] && WINEPREFIX="$box/prefix" wineserver -k 2>/dev/null || true
+    stop_display "$box"
+  done
   ;;
 *)
-  echo "usage: winebox.sh start|stop ROOT" >&2
-  exit 2
+  usage
   ;;
 esac

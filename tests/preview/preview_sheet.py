@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The preview on a small package of both platforms under Wine: two languages
+and the dropped-down list on each platform, each dialog as the checker predicts,
+one PNG per tile and the sheet. The title is UTF-8, which a Western and a
+Japanese system read in different code pages: each tile's prediction must be
+the one for its own language.
+
+Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
+                        --wine-root DIR --work DIR
+The boxes' prefixes are copies of the test tree's win32 and win64 prefixes,
+kept in WINE_ROOT/preview/.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.path.join(HERE, "..", "..", "tools")
+WINEBOX = os.path.join(TOOLS, "bench", "winebox.sh")
+PREVIEW = os.path.join(TOOLS, "gallery", "preview.py")
+
+
+def lay_out_package(root, setup, standin):
+    shutil.rmtree(root, ignore_errors=True)
+    for platform in ("WIN32", "WIN64"):
+        for folder in ("English", "Japanese"):
+            path = os.path.join(root, platform, folder)
+            os.makedirs(path)
+            shutil.copyfile(standin, os.path.join(path, "Install.exe"))
+            with open(os.path.join(path, "DRVINFO.INI"), "w", encoding="utf-8", newline="\r\n") as ini:
+                ini.write("[MODELINFO]\nMODELTITLE=Drücker – Setup\n")
+    shutil.copyfile(setup, os.path.join(root, "Setup.exe"))
+
+
+def image_size(path):
+    out = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
+    return tuple(int(n) for n in out.split())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--setup", "--checker", "--watcher", "--standin", "--wine-root", "--work"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+    package, out = os.path.join(args.work, "package"), os.path.join(args.work, "out")
+    lay_out_package(package, args.setup, args.standin)
+    shutil.rmtree(out, ignore_errors=True)
+    # Below the test tree's Wine root, whose teardown stops them should this run be cut short.
+    roots = {arch: os.path.join(args.wine_root, "preview", arch) for arch in ("win32", "win64")}
+    try:
+        for arch, root in roots.items():
+            subprocess.run([WINEBOX, "start", root, "--arch", arch, "--boxes", "2",
+                            "--copy-of", os.path.join(args.wine_root, arch)], check=True)
+        run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--watcher", args.watcher,
+                              "--checker", args.checker, "--languages", "en_US,ja_JP"]
+                             + ["--boxes=%s=%s" % item for item in roots.items()],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+    finally:
+        for root in roots.values():
+            subprocess.run([WINEBOX, "stop", root])
+    print(run.stdout)
+    failures = []
+    if run.returncode != 0:
+        failures.append("exit code %d, want 0" % run.returncode)
+    tiles = sorted(name for name in os.listdir(out) if name != "preview.png") if os.path.isdir(out) else []
+    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("drop-down", "en_US", "ja_JP")]
+    if tiles != want:
+        failures.append("tiles %s, want %s" % (tiles, want))
+    if run.stdout.count("as predicted") != len(want):
+        failures.append("%d tiles as predicted, want %d" % (run.stdout.count("as predicted"), len(want)))
+    sheet = os.path.join(out, "preview.png")
+    if not os.path.exists(sheet):
+        failures.append("no sheet")
+    elif tiles == want:
+        # Four rows: each platform's languages, then its dropped-down list.
+        tile_height = max(image_size(os.path.join(out, t))[1] for t in tiles if "drop" not in t)
+        dropped_height = max(image_size(os.path.join(out, t))[1] for t in tiles if "drop" in t)
+        if image_size(sheet)[1] < 2 * (tile_height + dropped_height):
+            failures.append("sheet %s is too low for four rows of tiles" % (image_size(sheet),))
+    for f in failures:
+        print("FAIL " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""A preview of a driver package's own dialog: the package's Setup.exe shown in
+each resource language on each platform the package has, as one contact sheet
+and one PNG per tile, each dialog held against the package checker's prediction.
+
+Usage: preview.py --package ROOT --out DIR --watcher WatchDialog.exe
+                  --checker SetupCheck.exe --boxes ARCH=WINE_ROOT ...
+                  [--languages LOCALE,...]
+       preview.py --package ROOT --arches
+           prints the arch of the boxes each platform folder needs, one a line
+
+For each platform folder of the package (WIN32 in a box of arch win32, WIN64 in
+one of arch win64), one tile per resource language, with LC_ALL set to its
+locale (the system and the interface language), and one with the language list
+dropped down. Before each shot the checker runs in the same box and locale, and
+the items, the selection and the caption the dialog shows must be the ones it
+predicts. Writes DIR/preview.png and the tiles beside it; exit code 0 when every
+dialog is as predicted, 1 when one differs or does not appear (the sheet is
+written all the same), 2 on wrong arguments.
+"""
+import argparse
+import glob
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "bench"))
+from prediction import prediction_differences  # noqa: E402
+from shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows  # noqa: E402
+from wine_box import started_boxes, windows_path, wine_env  # noqa: E402
+
+# Platform folder, its class in the checker's report, the arch of the boxes that use it.
+PLATFORMS = [("WIN32", 1, "win32"), ("WIN64", 2, "win64")]
+
+
+def package_platforms(root):
+    """The platform folders the package has, as (folder, class, arch). Wine's
+    lookups are case-blind, as Windows', so any case counts."""
+    names = {name.upper() for name in os.listdir(root) if os.path.isdir(os.path.join(root, name))}
+    return [p for p in PLATFORMS if p[0] in names]
+
+
+def run_checker(checker, root, box, locale):
+    """The checker's JSON report on the package, in the box and the locale the
+    dialog is shown in: the code page its titles are read in is the locale's."""
+    run = subprocess.run(["wine", checker, "--json", windows_path(root)], env=wine_env(box, locale),
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    try:
+        report = json.loads(run.stdout.decode("utf-8"))
+    except ValueError:
+        report = None
+    return {"exit_code": run.returncode, "report": report, "stderr": run.stderr.decode("utf-8", "replace")[-300:]}
+
+
+def shown_dialog(facts):
+    """The item codes in list order, the selected code (None for none) and the
+    caption, from what the watcher read."""
+    shown = [code for code, _ in facts.get("item", [])]
+    index = int(facts.get("selection", "-1"))
+    selected = shown[index] if 0 <= index < len(shown) else None
+    return shown, selected, facts.get("caption", "")
+
+
+def tile_differences(platform_class, checked, facts):
+    """What keeps a tile from being the checker's prediction: [] when the dialog
+    shows the items, the selection and the caption the checker predicts for the
+    system it ran on, which must use the tile's platform."""
+    if "ready" not in facts:
+        return ["no dialog appeared (%s)" % facts.get("error", "the watcher ended")]
+    report = checked["report"]
+    if report is None or checked["exit_code"] not in (0, 1):
+        return ["checker: exit code %s, no JSON report (%s)" % (checked["exit_code"], checked["stderr"].strip())]
+    if report["system"]["class"] != platform_class:
+        return ["checker ran on a system of class %s, the tile is of class %d"
+                % (report["system"]["class"], platform_class)]
+    return prediction_differences(report, *shown_dialog(facts))
+
+
+def preselected_name(checked, facts):
+    """The selected item's English name from the checker's report (the tile shows
+    it in the dialog's own language and script), else its text as shown."""
+    shown, selected, _ = shown_dialog(facts)
+    if selected is None:
+        return "(none)"
+    report = checked["report"] or {}
+    names = [i["name"] for p in report.get("platforms", []) for i in p["items"] if i["code"] == selected]
+    return names[0] if names else facts["item"][shown.index(selected)][1]
+
+
+def tile_name(folder, locale, drop):
+    return "%s-%s.png" % (folder, "drop-down" if drop else locale.split(".")[0])
+
+
+def tile_label(folder, langid, locale, checked, facts, drop):
+    line = "language list dropped down" if drop else "preselected: %s" % preselected_name(checked, facts)
+    return "%s  %d %s\n%s" % (folder, langid, locale.split(".")[0], line)
+
+
+def plan_tiles(platforms, languages):
+    """The tiles in sheet order: (folder, class, arch, langid, locale, drop)."""
+    tiles = []
+    for folder, platform_class, arch in platforms:
+        tiles += [(folder, platform_class, arch, langid, locale, False) for langid, locale, _, _, _ in languages]
+        locale, langid = DROP_DOWN_LOCALE
+        tiles.append((folder, platform_class, arch, langid, locale, True))
+    return tiles
+
+
+def choose_languages(spec):
+    """The resource languages of the comma-separated locales in spec (all for
+    None) and the locales of none."""
+    if not spec:
+        return LANGUAGES, []
+    wanted = [locale.split(".")[0] for locale in spec.split(",")]
+    chosen = [l for l in LANGUAGES if l[1].split(".")[0] in wanted]
+    return chosen, sorted(set(wanted) - {l[1].split(".")[0] for l in chosen})
+
+
+def take_tiles(tiles, boxes, watcher, checker, root, out):
+    """Shows each tile's dialog in a box of its arch, after the checker's run in
+    the same box and locale; returns (checked, facts) per tile."""
+    setup = os.path.join(root, "Setup.exe")
+
+    def take(tile, box):
+        folder, _, _, _, locale, drop = tile
+        checked = run_checker(checker, root, box, locale)
+        return checked, shoot(watcher, setup, box, locale, os.path.join(out, tile_name(folder, locale, drop)),
+                              drop=drop)
+
+    return run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
+
+
+def judge_and_lay_out(platforms, tiles, seen, out):
+    """Prints each tile's verdict, lays the tiles out as out/preview.png (each
+    platform's languages, then its dropped-down list) and returns how many
+    tiles differ from the prediction."""
+    differing = 0
+    rows = []
+    for folder, platform_class, _ in platforms:
+        labelled = {False: [], True: []}
+        for tile, (checked, facts) in zip(tiles, seen):
+            if tile[0] != folder:
+                continue
+            _, _, _, langid, locale, drop = tile
+            differences = tile_differences(platform_class, checked, facts)
+            name = "%s %s%s" % (folder, locale.split(".")[0], " (list dropped down)" if drop else "")
+            print("%-34s %s" % (name, "as predicted" if not differences else "DIFFERS: " + "; ".join(differences)))
+            differing += bool(differences)
+            path = os.path.join(out, tile_name(folder, locale, drop))
+            if os.path.exists(path):
+                labelled[drop].append((tile_label(folder, langid, locale, checked, facts, drop), path))
+        rows.append(montage(labelled[False], 4, os.path.join(out, ".%s-languages.png" % folder)))
+        rows.append(montage(labelled[True], 1, os.path.join(out, ".%s-dropped.png" % folder)))
+    sheet = os.path.join(out, "preview.png")
+    if any(rows):
+        stack_rows(rows, sheet)
+        print("contact sheet: %s (%d tiles, %d as the checker predicts)" % (sheet, len(tiles), len(tiles) - differing))
+    else:
+        if os.path.exists(sheet):
+            os.remove(sheet)
+        print("no contact sheet: not one dialog was shown")
+    for row in rows:
+        if row:
+            os.remove(row)
+    return differing
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--package", required=True)
+    parser.add_argument("--arches", action="store_true", help="print the arches of the boxes needed, then exit")
+    parser.add_argument("--out")
+    parser.add_argument("--watcher")
+    parser.add_argument("--checker")
+    parser.add_argument("--boxes", action="append", default=[], metavar="ARCH=WINE_ROOT")
+    parser.add_argument("--languages", help="only these locales, such as en_US,de_DE")
+    args = parser.parse_args()
+
+    root = os.path.abspath(args.package)
+    platforms = package_platforms(root)
+    if args.arches:
+        print("\n".join(arch for _, _, arch in platforms))
+        return 0
+    if not (args.out and args.watcher and args.checker):
+        parser.error("--out, --watcher and --checker are needed")
+    if not os.path.isfile(os.path.join(root, "Setup.exe")):
+        print("preview: %s has no Setup.exe: users of this package have nothing to start" % root, file=sys.stderr)
+        return 2
+    if not platforms:
+        print("preview: %s has neither a WIN32 nor a WIN64 folder: the dialog lists nothing" % root, file=sys.stderr)
+        return 2
+    languages, unknown = choose_languages(args.languages)
+    if unknown:
+        print("preview: no resource language of locale %s" % ", ".join(unknown), file=sys.stderr)
+        return 2
+    boxes = {}
+    for spec in args.boxes:
+        arch, _, wine_root = spec.partition("=")
+        boxes[arch] = started_boxes(wine_root)
+    missing = [arch for _, _, arch in platforms if not boxes.get(arch)]
+    if missing:
+        print("preview: no started box of arch %s" % ", ".join(missing), file=sys.stderr)
+        return 2
+
+    os.makedirs(args.out, exist_ok=True)
+    for stale in glob.glob(os.path.join(args.out, "WIN??-*.png")):
+        os.remove(stale)
+    tiles = plan_tiles(platforms, languages)
+    seen = take_tiles(tiles, boxes, args.watcher, args.checker, root, args.out)
+    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,142 @@
+"""Screenshots of the launcher's dialog for the gallery and the preview: the
+resource languages and their locales, one shot of a dialog in a box that
+winebox.sh started, shots spread over several boxes at once, and the contact
+sheet they are laid out in."""
+import os
+import queue
+import subprocess
+import sys
+import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
+from wine_box import windows_path, wine_env  # noqa: E402
+
+# LANGID, locale, layout, prompt (string 193) and Cancel (string 192) as shown.
+LANGUAGES = [
+    (1025, "ar_SA.UTF-8", "mirrored", 'اختر اللغة :', 'إلغاء'),
+    (1027, "ca_ES.UTF-8", "wide", 'Selecciona Idioma:', 'Cancel'),
+    (1028, "zh_TW.UTF-8", "narrow", '選擇語言：', '取消'),
+    (1029, "cs_CZ.UTF-8", "wide", 'Výběr jazyka:', 'Storno'),
+    (1030, "da_DK.UTF-8", "wide", 'Vælg sprog:', 'Annuller'),
+    (1031, "de_DE.UTF-8", "wide", 'Select Language:', 'Abbruch'),
+    (1032, "el_GR.UTF-8", "wide", 'Επιλέξτε γλώσσα:', 'Άκυρο'),
+    (1033, "en_US.UTF-8", "wide", 'Select Language:', 'Cancel'),
+    (1035, "fi_FI.UTF-8", "wide", 'Valitse kieli:', 'Peruuta'),
+    (1036, "fr_FR.UTF-8", "wide", 'Sélectionnez votre langue:', 'Annuler'),
+    (1038, "hu_HU.UTF-8", "wide", 'Válasszon nyelvet:', 'Mégse'),
+    (1040, "it_IT.UTF-8", "wide", 'Scegli la lingua:', 'Annulla'),
+    (1041, "ja_JP.UTF-8", "narrow", '言語の選択：', 'キャンセル'),
+    (1042, "ko_KR.UTF-8", "narrow", '언어 선택 :', '취소'),
+    (1043, "nl_NL.UTF-8", "wide", 'Kies taal:', 'Annuleren'),
+    (1044, "nb_NO.UTF-8", "wide", 'Velg språk:', 'Avbryt'),
+    (1045, "pl_PL.UTF-8", "wide", 'Wybierz język:', 'Anuluj'),
+    (1046, "pt_BR.UTF-8", "wide", 'Select Language:', 'Cancelar'),
+    (1048, "ro_RO.UTF-8", "wide", 'Selectaţi Limba:', 'Revocare'),
+    (1049, "ru_RU.UTF-8", "wide", 'Выбор языка:', 'Отмена'),
+    (1051, "sk_SK.UTF-8", "wide", 'Výber jazyka:', 'Zrušiť'),
+    (1053, "sv_SE.UTF-8", "wide", 'Välj språk:', 'Avbryt'),
+    (1054, "th_TH.UTF-8", "narrow", 'ภาษาเลือก:', 'ยกเลิก'),
+    (1055, "tr_TR.UTF-8", "wide", 'Dil Seçimi:', 'İptal'),
+    (1063, "lt_LT.UTF-8", "wide", 'Pasirinkite kalbą:', 'Atšaukti'),
+    (2052, "zh_CN.UTF-8", "narrow", '选择语言：', '取消'),
+    (2070, "pt_PT.UTF-8", "wide", 'Select Language:', 'Cancelar'),
+    (3082, "es_ES.UTF-8", "wide", 'Selecciona Idioma:', 'Cancelar'),
+]
+
+# The language of the shot with the language list dropped down.
+DROP_DOWN_LOCALE = ("en_US.UTF-8", 1033)
+
+BACKGROUND = "#e8e8e8"
+
+
+def parse_watch_line(line, facts):
+    """Adds one line of WatchDialog's report to facts: the list items go to
+    facts["item"] as (code, text), in list order; every other key keeps its text."""
+    key, _, value = line.rstrip("\n").partition("\t")
+    if key == "item":
+        code, _, text = value.partition("\t")
+        facts.setdefault("item", []).append((int(code), text))
+    else:
+        facts[key] = value
+    return key
+
+
+def shoot(watcher, setup, box, locale, tile, drop=False):
+    """Shows the dialog in the box under the locale, crops a screenshot of it
+    into tile and returns what the watcher read off the dialog."""
+    if os.path.exists(tile):
+        os.remove(tile)
+    env = wine_env(box, locale)
+    args = ["wine", watcher, "show", windows_path(setup)] + (["drop"] if drop else [])
+    watch = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             text=True, encoding="utf-8")
+    facts = {}
+    for line in watch.stdout:
+        if parse_watch_line(line, facts) in ("ready", "error"):
+            break
+    if "ready" in facts:
+        x, y, w, h = facts["rect"].split("\t")
+        subprocess.run(["import", "-display", env["DISPLAY"], "-window", "root",
+                        "-crop", "%sx%s+%s+%s" % (w, h, x, y), "+repage", tile], check=True)
+    watch.stdin.write("\n")
+    watch.stdin.close()
+    watch.stdout.read()
+    watch.wait(timeout=30)
+    return facts
+
+
+def run_in_boxes(jobs, boxes):
+    """Runs jobs side by side, one at a time in each box: each job is
+    (arch, function), and function(box) runs in a box of that arch. Returns the
+    results in the order of the jobs. A dialog per box: shots of dialogs on one
+    display would overlap, and one prefix shows one desktop."""
+    results = [None] * len(jobs)
+    pending = {arch: queue.Queue() for arch in boxes}
+    for index, (arch, function) in enumerate(jobs):
+        pending[arch].put((index, function))
+    errors = []
+
+    def work(arch, box):
+        while True:
+            try:
+                index, function = pending[arch].get_nowait()
+            except queue.Empty:
+                return
+            try:
+                results[index] = function(box)
+            except Exception as error:  # reported once all boxes are done
+                errors.append(error)
+
+    threads = [threading.Thread(target=work, args=(arch, box)) for arch in boxes for box in boxes[arch]]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    if errors:
+        raise errors[0]
+    return results
+
+
+def montage(labelled, columns, out):
+    """Lays the labelled tiles out in cells of one size (montage misplaces the
+    labels of tiles of mixed sizes); returns out, or None without tiles."""
+    if not labelled:
+        return None
+    sizes = [subprocess.run(["identify", "-format", "%w %h", tile], check=True,
+                            capture_output=True, text=True).stdout.split() for _, tile in labelled]
+    width = max(int(w) for w, _ in sizes)
+    height = max(int(h) for _, h in sizes)
+    args = ["montage"]
+    for label, tile in labelled:
+        args += ["-label", label, tile]
+    args += ["-font", "DejaVu-Sans", "-pointsize", "13", "-tile", "%dx" % columns,
+             "-geometry", "%dx%d+10+8>" % (width, height), "-background", BACKGROUND, out]
+    subprocess.run(args, check=True)
+    return out
+
+
+def stack_rows(rows, out):
+    """Stacks the row images (None for an empty row) into the sheet out."""
+    subprocess.run(["montage"] + [r for r in rows if r] + ["-tile", "1x", "-geometry", "+0+0", "-gravity", "west",
+                                                          "-background", BACKGROUND, "-depth", "8", out], check=True)
+    return out

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Previews a driver package's own dialog: shows the package's Setup.exe under
+# Wine in each of the 28 resource languages, on each platform folder the package
+# has (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
+# with the language list dropped down, and lays the shots out as one contact sheet.
+#
+#   tools/preview.sh PACKAGE_DIR [--out DIR] [--languages LOCALE,...]
+#
+# Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
+# each labelled with the platform, the language and the preselected item. Before
+# each shot the package checker runs in the same prefix and language, and the
+# dialog's items, selection and caption must be the ones it predicts; a tile that
+# differs is named. --languages takes only those locales (en_US,de_DE, say).
+# Installs what it needs and builds the launcher's tools (as the gallery does,
+# into build/tools; progress on stderr), runs the tiles side by side in Wine
+# prefixes and Xvfb displays of their own and stops them again.
+# Exit code: 0 every dialog as predicted, 1 a dialog differs or did not appear
+# (the sheet is written all the same), 2 wrong arguments or no package there.
+set -euo pipefail
+
+# usage [STATUS]: the text above; on stderr unless asked for with --help.
+usage() {
+  if [ "${1:-2}" -eq 0 ]; then
+    sed -n '2,20s/^# \{0,1\}//p' "$0"
+  else
+    sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
+  fi
+  exit "${1:-2}"
+}
+
+# open_package PATH: sets package_root to the folder that holds the package PATH
+# names (a folder: itself); it runs in this shell, so that opening an image can
+# leave a mount behind for the exit trap.
+open_package() {
+  if [ -d "$1" ]; then
+    package_root="$(cd "$1" && pwd)"
+  else
+    echo "preview: $1 is not a folder" >&2
+    exit 2
+  fi
+}
+
+package="" out="build/preview" languages=()
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    --out) [ "$#" -ge 2 ] || usage; out="$2"; shift ;;
+    --languages) [ "$#" -ge 2 ] || usage; languages=(--languages "$2"); shift ;;
+    -h|--help) usage 0 ;;
+    -*) echo "preview: unknown option $1" >&2; usage ;;
+    *) [ -z "$package" ] || { echo "preview: one package only" >&2; usage; }; package="$1" ;;
+  esac
+  shift
+done
+[ -n "$package" ] || usage
+open_package "$package"
+out="$(realpath -m "$out")"
+
+cd "$(dirname "$0")/.."
+build="$PWD/build/tools"
+tools/bench/build-tools.sh "$build"
+
+# Boxes of the arches the package's platform folders need; 8 dialogs at a time
+# in all, on a machine shared with others.
+boxes="${SHOT_BOXES:-8}"
+arches=()
+while IFS= read -r arch; do arches+=("$arch"); done \
+  < <(python3 tools/gallery/preview.py --package "$package_root" --arches)
+roots=() box_args=()
+for arch in "${arches[@]}"; do
+  # Prefixes of the preview's own: they have Marlett, the gallery's do not.
+  root="$build/preview-wine/$arch"
+  roots+=("$root")
+  box_args+=(--boxes "$arch=$root")
+done
+trap 'for r in "${roots[@]}"; do tools/bench/winebox.sh stop "$r"; done' EXIT
+per_arch=$(( boxes / (${#arches[@]} > 0 ? ${#arches[@]} : 1) ))
+[ "$per_arch" -ge 1 ] || per_arch=1
+starting=()
+for i in "${!roots[@]}"; do
+  arch="${arches[$i]}"
+  [ -f "${roots[$i]}/prefix/.ready" ] || echo "preview: creating the $arch Wine prefix (once)..." >&2
+  tools/bench/winebox.sh start "${roots[$i]}" --arch "$arch" --boxes "$per_arch" --marlett &
+  starting+=($!)
+done
+for pid in "${starting[@]}"; do wait "$pid"; done
+
+python3 tools/gallery/preview.py --package "$package_root" --out "$out" \
+  --watcher "$build/tools/bench/WatchDialog.exe" --checker "$build/Autorun/SetupCheck.exe" \
+  "${box_args[@]}" "${languages[@]}"
