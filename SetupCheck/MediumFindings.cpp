@@ -69,6 +69,9 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"tree-name") {
             medium->shownPaths.push_back(path);
             medium->treeNames.push_back(value);
+        } else if (id == L"listed") {
+            medium->listedFolders.push_back(path);
+            medium->listedNames.push_back(value);
         } else if (id == L"unpack-root") {
             medium->unpackRoot = path;
             medium->unpackBy = value;
@@ -85,6 +88,21 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         }
     }
     return TRUE;
+}
+
+void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform)
+{
+    std::vector<std::wstring> order;
+    for (size_t i = 0; i < medium.listedFolders.size(); i++) {
+        if (lstrcmpiW(medium.listedFolders[i].c_str(), platform->folder.c_str()) == 0)
+            order.push_back(medium.listedNames[i]);
+    }
+    if (order.empty())
+        return;
+    // The host found the same names, only in its own order.
+    std::stable_sort(platform->items.begin(), platform->items.end(), [&order](const ItemFacts &a, const ItemFacts &b) {
+        return std::find(order.begin(), order.end(), a.folder) < std::find(order.begin(), order.end(), b.folder);
+    });
 }
 
 BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error)

@@ -14,7 +14,7 @@
 
 // One line of the file: three tab-separated fields, either a finding (its id,
 // the path it is about relative to the root or empty, its message) or one of
-// the facts below (`volume`, `tree-name`, `unpack-root`).
+// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`).
 struct MediumFacts {
     std::vector<Finding> findings;      // the medium's own findings
     std::wstring volume;                // `volume`: the names Windows reads there, said for a person
@@ -22,6 +22,8 @@ struct MediumFacts {
     std::vector<std::wstring> treeNames;   // ...and the tree's name for it, empty when the medium keeps none
     std::wstring unpackRoot;            // `unpack-root`: where the package is unpacked by default...
     std::wstring unpackBy;              // ...and who puts it there
+    std::vector<std::wstring> listedFolders;  // `listed`: a folder below the root...
+    std::vector<std::wstring> listedNames;    // ...and a name in it, in the medium's own order
 };
 
 // Parses the file's text. FALSE, with `*error` naming the line, when a line has
@@ -36,6 +38,12 @@ BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error);
 // catalogue name ISO 9660 makes `shown` of (upper case, cut to 8 or more
 // characters); else the code of `shown` itself.
 int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName);
+
+// Puts the platform's items in the order the medium records their folders
+// (`listed` lines for that platform folder), where a host lists them in
+// another: Wine lists every folder by name. Items the medium does not name
+// keep their order, after the others. Nothing changes without such lines.
+void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform);
 
 // The medium's own findings, the language folders Windows shows under other
 // names than the tree's, and the default unpack root against the deepest root

@@ -150,7 +150,10 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       the tree); each failure it injects must be met while the launcher runs.
       Another kind of medium is a dict with "start" (scenario, tree, mount
       point, work folder -> state: it makes the medium and mounts it there),
-      "stop" (state, mount point: always called), "checker_options" and
+      "stop" (state, mount point: always called), "checker_options",
+      "host_lists_by_name" (the checker is told the medium's own order, which
+      Wine's listing does not keep: the dialog's caption is held against the
+      checker's NTFS caption), and
       "check" (scenario, facts -> failures, with the checker's report on the
       tree as well as on the mount); see tests/media/.
     expect: caption (text or LAST_LISTED_TITLE), listing (platform folder for
@@ -758,7 +761,8 @@ def check_prediction(s, facts):
         return [] if not shown and "nothing-on-9x" in notes else ["checker: 9x note %s, launcher showed %s"
                                                                    % (notes, shown)]
     platform = predicted_platform(report)
-    failures = prediction_differences(report, shown, selected, probe["caption"])
+    failures = prediction_differences(report, shown, selected, probe["caption"],
+                                      bool(s["medium"] and s["medium"].get("host_lists_by_name")))
     chosen = s["select"] if s["select"] is not None else selected
     if s["answer"] in ("ok", "enter") and chosen is not None:
         item = [i for i in platform["items"] if i["code"] == chosen][0]

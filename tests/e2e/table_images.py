@@ -11,7 +11,7 @@ from scenario_runner import language_folder as lang, package, scenario
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "media"))
 from disc_medium import disc, rename_in_udf, set_udf_revision  # noqa: E402
 
-ENGLISH, GERMAN, S_CHINESE = 156, 159, 171
+ENGLISH, GERMAN, S_CHINESE, SPANISH = 156, 159, 171, 173
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}
 TITLE = "Sample Printer 2000"
 XORRISO = ["xorriso", "-as", "mkisofs"]
@@ -19,6 +19,9 @@ GENISOIMAGE = ["genisoimage", "-quiet"]
 
 TREE = package(*[lang("WIN32", f, TITLE) for f in ("English", "German", "S_Chinese")])
 TITLED = package(*[lang("WIN32", f, "%s (%s)" % (TITLE, f)) for f in ("English", "German", "S_Chinese")])
+# Joliet records S_Chinese before Spanish ("_" is below "p"); NTFS and Wine
+# list Spanish first ("P" is below "_").
+UNDERSCORE = package(*[lang("WIN32", f, "%s (%s)" % (TITLE, f)) for f in ("English", "S_Chinese", "Spanish")])
 # A file name Joliet cuts at 64 characters.
 LONG_NAME = "Read me first - the Sample Printer 2000 driver and what it installs.txt"
 LONG = package(TREE, {"WIN32/German/" + LONG_NAME: "Lies mich\r\n"})
@@ -44,6 +47,11 @@ SCENARIOS = [
     image("joliet_with_udf", TREE, disc(GENISOIMAGE + ["-J", "-udf"])),
     # Joliet lists by name: S_Chinese is last.
     image("joliet_titles_differ", TITLED, disc(XORRISO + ["-R", "-J"]), caption="%s (S_Chinese)" % TITLE),
+    # On Windows the disc's caption is Spanish's title, which the checker reports;
+    # under Wine the launcher shows the last by name, S_Chinese's.
+    image("joliet_record_order", UNDERSCORE, disc(XORRISO + ["-R", "-J"]), caption="%s (S_Chinese)" % TITLE,
+          items=[("English", ENGLISH), ("Simplified Chinese", S_CHINESE), ("Spanish", SPANISH)],
+          selected=ENGLISH, started="Win32\\English"),
     image("joliet_name_cut", LONG, disc(XORRISO + ["-R", "-J"], findings=["disc-joliet-names-cut"])),
     # Vista and later read UDF 2.50 and see the names as written; XP reads the ISO 9660 names.
     image("udf_past_xp", TREE, disc(GENISOIMAGE + ["-udf"], findings=["disc-udf-past-xp"],

@@ -39,6 +39,7 @@ TEST(ParseMediumFindings, ReadsFindingsAndFacts)
                                     L"tree-name\tWIN32\\GERMAN\tGerman\n"
                                     L"zip-entry-climbs\t\tThe zip entry \"../x\" climbs.\n"
                                     L"disc-joliet-names-cut\tWIN64\\English\\a\tcut\n"
+                                    L"listed\tWIN32\tSpanish\n"
                                     L"unpack-root\tC:\\Users\\u\\Downloads\\d\tby the unpacker",
                                     &medium, &error))
         << error;
@@ -54,6 +55,46 @@ TEST(ParseMediumFindings, ReadsFindingsAndFacts)
     EXPECT_EQ(FINDING_WARNING, medium.findings[1].severity);
     EXPECT_EQ(L"C:\\Users\\u\\Downloads\\d", medium.unpackRoot);
     EXPECT_EQ(L"by the unpacker", medium.unpackBy);
+    ASSERT_EQ(1u, medium.listedFolders.size());
+    EXPECT_EQ(L"WIN32", medium.listedFolders[0]);
+    EXPECT_EQ(L"Spanish", medium.listedNames[0]);
+}
+
+// The folders' names in the platform's item order, after the medium's order is applied.
+static std::wstring ItemOrder(const wchar_t *listedFolder, std::vector<std::wstring> listed,
+                              std::vector<std::wstring> hostOrder)
+{
+    MediumFacts medium;
+    for (size_t i = 0; i < listed.size(); i++) {
+        medium.listedFolders.push_back(listedFolder);
+        medium.listedNames.push_back(listed[i]);
+    }
+    PlatformFacts platform = {};
+    platform.folder = L"WIN32";
+    for (size_t i = 0; i < hostOrder.size(); i++) {
+        ItemFacts item = {};
+        item.folder = hostOrder[i];
+        platform.items.push_back(item);
+    }
+    OrderItemsAsListed(medium, &platform);
+    std::wstring out;
+    for (size_t i = 0; i < platform.items.size(); i++)
+        out += (i ? L" " : L"") + platform.items[i].folder;
+    return out;
+}
+
+TEST(OrderItemsAsListed, TheMediumsOrderOverTheHosts)
+{
+    // Joliet's records by code unit, Wine's listing by upper-cased name.
+    EXPECT_EQ(L"English S_Chinese Spanish",
+              ItemOrder(L"WIN32", {L"English", L"S_Chinese", L"Spanish"}, {L"English", L"Spanish", L"S_Chinese"}));
+    // The platform folder as the disc names it, in any case.
+    EXPECT_EQ(L"German English", ItemOrder(L"win32", {L"German", L"English"}, {L"English", L"German"}));
+    // Another platform folder's order leaves this one alone, as no order does.
+    EXPECT_EQ(L"English German", ItemOrder(L"WIN64", {L"German", L"English"}, {L"English", L"German"}));
+    EXPECT_EQ(L"English German", ItemOrder(L"WIN32", {}, {L"English", L"German"}));
+    // A folder the medium does not name stays, after the named ones.
+    EXPECT_EQ(L"German English Other", ItemOrder(L"WIN32", {L"German", L"English"}, {L"Other", L"English", L"German"}));
 }
 
 TEST(ParseMediumFindings, RefusesWhatItDoesNotKnow)

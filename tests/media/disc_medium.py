@@ -142,7 +142,14 @@ def disc(tool_command, findings=(), patch=None):
         except BaseException:
             log.close()
             raise
-        return {"process": views[0], "log": log, "image": image, "digest": digest}
+        # The view lists in the image's record order (the reader's test holds it
+        # against pycdlib): the order Windows lists the disc in.
+        records = {}
+        for folder in os.listdir(mount):
+            if folder.upper() in ("WIN32", "WIN64"):
+                path = os.path.join(mount, folder)
+                records[folder.upper()] = [n for n in os.listdir(path) if os.path.isdir(os.path.join(path, n))]
+        return {"process": views[0], "log": log, "image": image, "digest": digest, "records": records}
 
     def check(s, facts):
         failures = []
@@ -152,6 +159,17 @@ def disc(tool_command, findings=(), patch=None):
             if got != sorted(findings):
                 failures.append("mastering findings %s, want %s" % (got, sorted(findings)))
         view = facts["medium_state"]
+        for platform in (report or {}).get("platforms", []):
+            # What Windows lists on this disc: the items in record order, and the
+            # title of the last one, exactly.
+            records = view["records"].get(platform["folder"], [])
+            folders = [i["folder"] for i in platform["items"]]
+            if folders != records:
+                failures.append("%s: checker lists %s, the disc records %s" % (platform["folder"], folders, records))
+            exact = platform["items"][-1]["title"] if platform["items"] else None
+            if not platform["caption"] == platform["captions"]["as_written"] == exact:
+                failures.append("%s: caption %r and as written %r, the disc's last record has the title %r"
+                                % (platform["folder"], platform["caption"], platform["captions"]["as_written"], exact))
         if image_digest(view["image"]) != view["digest"]:
             failures.append("the image changed while it was read")
         return failures
@@ -161,4 +179,4 @@ def disc(tool_command, findings=(), patch=None):
         view["log"].close()
 
     return {"kind": "disc image", "tool": tool_command, "start": start, "stop": stop,
-            "checker_options": checker_options, "check": check}
+            "checker_options": checker_options, "check": check, "host_lists_by_name": True}

@@ -544,6 +544,11 @@ def mastering_lines(disc):
     the mastering itself."""
     view = disc.windows_volume()
     lines = [("volume", "", volume_text(disc, view))]
+    # The record order of the platform folders: Windows lists a disc's folder in
+    # that order, Wine by name, so the checker under Wine learns it from here.
+    for folder in view.root.children:
+        if folder.is_dir and folder.name.upper() in ("WIN32", "WIN64"):
+            lines += [("listed", folder.name, child.name) for child in folder.children if child.is_dir]
     if view.kind == "iso9660":
         if disc.rock_ridge is not None:
             lines += [("tree-name", windows_path(p), n) for p, n in paired_names(view.root, disc.rock_ridge, True)]
