@@ -154,6 +154,8 @@ int wmain(int argc, wchar_t **argv)
     PackageFacts facts;
     GetPackageFacts(root.c_str(), &facts);
     facts.listedAsWritten = asWritten;
+    for (int i = 0; i < 2; i++)
+        OrderItemsAsListed(medium, &facts.platforms[i]);
     std::vector<Finding> findings = FindPackageProblems(facts);
     if (!mediumFile.empty()) {
         FindMediumProblems(facts, medium, &findings);
