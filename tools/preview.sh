@@ -4,13 +4,16 @@
 # has (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
 # with the language list dropped down, and lays the shots out as one contact sheet.
 #
-#   tools/preview.sh PACKAGE_DIR [--out DIR] [--languages LOCALE,...]
+#   tools/preview.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
 #
 # Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
 # each labelled with the platform, the language and the preselected item. Before
 # each shot the package checker runs in the same prefix and language, and the
 # dialog's items, selection and caption must be the ones it predicts; a tile that
 # differs is named. --languages takes only those locales (en_US,de_DE, say).
+# A disc image is shown from a view of the volume Windows reads, a zip unpacked
+# into a temporary folder, as tools/check-package.sh reads them; under Wine a
+# disc's folders list by name, so its tiles show the caption Wine gives them.
 # Installs what it needs and builds the launcher's tools (as the gallery does,
 # into build/tools; progress on stderr), runs the tiles side by side in Wine
 # prefixes and Xvfb displays of their own and stops them again.
@@ -29,21 +32,28 @@ usage() {
 }
 
 # open_package PATH: sets package_root to the folder that holds the package PATH
-# names (a folder: itself); it runs in this shell, so that opening an image can
-# leave a mount behind for the exit trap.
+# names (a folder: itself). A disc image or a zip is opened the way the checker
+# opens it, which then runs this script again on the opened folder, with the
+# medium's findings file, and closes the medium however the run ends.
 open_package() {
   if [ -d "$1" ]; then
     package_root="$(cd "$1" && pwd)"
+  elif [ -f "$1" ]; then
+    exec /usr/bin/python3 "$(dirname "$0")/medium/check_medium.py" "$1" --unix-paths -- \
+      "$0" --out "$(realpath -m "$out")" "${languages[@]}"
   else
-    echo "preview: $1 is not a folder" >&2
+    echo "preview: $1 is neither a folder nor a file" >&2
     exit 2
   fi
 }
 
-package="" out="build/preview" languages=()
+package="" out="build/preview" languages=() medium=()
 while [ "$#" -gt 0 ]; do
   case "$1" in
     --out) [ "$#" -ge 2 ] || usage; out="$2"; shift ;;
+    # Given by the medium's opener (above), not by people.
+    --medium-findings) [ "$#" -ge 2 ] || usage; medium+=(--medium-findings "$2"); shift ;;
+    --disc) medium+=(--disc) ;;
     --languages) [ "$#" -ge 2 ] || usage; languages=(--languages "$2"); shift ;;
     -h|--help) usage 0 ;;
     -*) echo "preview: unknown option $1" >&2; usage ;;
@@ -86,4 +96,4 @@ for pid in "${starting[@]}"; do wait "$pid"; done
 
 python3 tools/gallery/preview.py --package "$package_root" --out "$out" \
   --watcher "$build/tools/bench/WatchDialog.exe" --checker "$build/Autorun/SetupCheck.exe" \
-  "${box_args[@]}" "${languages[@]}"
+  "${box_args[@]}" "${languages[@]}" "${medium[@]}"

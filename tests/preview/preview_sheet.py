@@ -5,6 +5,12 @@ one PNG per tile and the sheet. The title is UTF-8, which a Western and a
 Japanese system read in different code pages: each tile's prediction must be
 the one for its own language.
 
+Then the preview of a disc image, opened as the checker opens it: a Joliet disc
+whose records list S_Chinese before Spanish, which Wine lists by name the other
+way round, so the dialog's caption is S_Chinese's title while the checker's
+caption for the disc is Spanish's; the tiles must still be as predicted, and
+the image's view is gone afterwards.
+
 Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
                         --wine-root DIR --work DIR
 The boxes' prefixes are copies of the test tree's win32 and win64 prefixes,
@@ -20,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = os.path.join(HERE, "..", "..", "tools")
 WINEBOX = os.path.join(TOOLS, "bench", "winebox.sh")
 PREVIEW = os.path.join(TOOLS, "gallery", "preview.py")
+CHECK_MEDIUM = os.path.join(TOOLS, "medium", "check_medium.py")
 
 
 def lay_out_package(root, setup, standin):
@@ -32,6 +39,45 @@ def lay_out_package(root, setup, standin):
             with open(os.path.join(path, "DRVINFO.INI"), "w", encoding="utf-8", newline="\r\n") as ini:
                 ini.write("[MODELINFO]\nMODELTITLE=Drücker – Setup\n")
     shutil.copyfile(setup, os.path.join(root, "Setup.exe"))
+
+
+def lay_out_disc(work, setup, standin):
+    """A Joliet image of WIN32/{English,S_Chinese,Spanish}, each with its own title."""
+    tree, image = os.path.join(work, "disc-tree"), os.path.join(work, "disc.iso")
+    shutil.rmtree(tree, ignore_errors=True)
+    for folder in ("English", "S_Chinese", "Spanish"):
+        path = os.path.join(tree, "WIN32", folder)
+        os.makedirs(path)
+        shutil.copyfile(standin, os.path.join(path, "Install.exe"))
+        with open(os.path.join(path, "DRVINFO.INI"), "w", encoding="ascii", newline="\r\n") as ini:
+            ini.write("[MODELINFO]\nMODELTITLE=Model (%s)\n" % folder)
+    shutil.copyfile(setup, os.path.join(tree, "Setup.exe"))
+    if os.path.exists(image):
+        os.remove(image)
+    subprocess.run(["xorriso", "-as", "mkisofs", "-R", "-J", "-o", image, tree], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return image
+
+
+def preview_of_disc(args, roots, out):
+    """Failures of the preview of a disc image through the medium's opener."""
+    image = lay_out_disc(args.work, args.setup, args.standin)
+    shutil.rmtree(out, ignore_errors=True)
+    run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
+                          sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
+                          "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+    print(run.stdout)
+    failures = []
+    if run.returncode != 0:
+        failures.append("disc: exit code %d, want 0" % run.returncode)
+    if run.stdout.count("as predicted") != 2:
+        failures.append("disc: %d tiles as predicted, want 2" % run.stdout.count("as predicted"))
+    with open("/proc/mounts") as mounts:
+        left = [line for line in mounts if "check-medium-" in line]
+    if left:
+        failures.append("disc: a view is still mounted: %s" % left)
+    return failures
 
 
 def image_size(path):
@@ -57,6 +103,7 @@ def main():
                               "--checker", args.checker, "--languages", "en_US,ja_JP"]
                              + ["--boxes=%s=%s" % item for item in roots.items()],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+        disc_failures = preview_of_disc(args, roots, os.path.join(args.work, "disc-out"))
     finally:
         for root in roots.values():
             subprocess.run([WINEBOX, "stop", root])
@@ -79,6 +126,7 @@ def main():
         dropped_height = max(image_size(os.path.join(out, t))[1] for t in tiles if "drop" in t)
         if image_size(sheet)[1] < 2 * (tile_height + dropped_height):
             failures.append("sheet %s is too low for four rows of tiles" % (image_size(sheet),))
+    failures += disc_failures
     for f in failures:
         print("FAIL " + f)
     return 1 if failures else 0

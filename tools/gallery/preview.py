@@ -42,10 +42,11 @@ def package_platforms(root):
     return [p for p in PLATFORMS if p[0] in names]
 
 
-def run_checker(checker, root, box, locale):
+def run_checker(checker, root, box, locale, medium_options=()):
     """The checker's JSON report on the package, in the box and the locale the
     dialog is shown in: the code page its titles are read in is the locale's."""
-    run = subprocess.run(["wine", checker, "--json", windows_path(root)], env=wine_env(box, locale),
+    run = subprocess.run(["wine", checker, "--json"] + list(medium_options) + [windows_path(root)],
+                         env=wine_env(box, locale),
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     try:
         report = json.loads(run.stdout.decode("utf-8"))
@@ -63,7 +64,7 @@ def shown_dialog(facts):
     return shown, selected, facts.get("caption", "")
 
 
-def tile_differences(platform_class, checked, facts):
+def tile_differences(platform_class, checked, facts, disc=False):
     """What keeps a tile from being the checker's prediction: [] when the dialog
     shows the items, the selection and the caption the checker predicts for the
     system it ran on, which must use the tile's platform."""
@@ -75,7 +76,7 @@ def tile_differences(platform_class, checked, facts):
     if report["system"]["class"] != platform_class:
         return ["checker ran on a system of class %s, the tile is of class %d"
                 % (report["system"]["class"], platform_class)]
-    return prediction_differences(report, *shown_dialog(facts))
+    return prediction_differences(report, *shown_dialog(facts), host_lists_by_name=disc)
 
 
 def preselected_name(checked, facts):
@@ -118,21 +119,21 @@ def choose_languages(spec):
     return chosen, sorted(set(wanted) - {l[1].split(".")[0] for l in chosen})
 
 
-def take_tiles(tiles, boxes, watcher, checker, root, out):
+def take_tiles(tiles, boxes, watcher, checker, root, out, medium_options=()):
     """Shows each tile's dialog in a box of its arch, after the checker's run in
     the same box and locale; returns (checked, facts) per tile."""
     setup = os.path.join(root, "Setup.exe")
 
     def take(tile, box):
         folder, _, _, _, locale, drop = tile
-        checked = run_checker(checker, root, box, locale)
+        checked = run_checker(checker, root, box, locale, medium_options)
         return checked, shoot(watcher, setup, box, locale, os.path.join(out, tile_name(folder, locale, drop)),
                               drop=drop)
 
     return run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
 
 
-def judge_and_lay_out(platforms, tiles, seen, out):
+def judge_and_lay_out(platforms, tiles, seen, out, disc=False):
     """Prints each tile's verdict, lays the tiles out as out/preview.png (each
     platform's languages, then its dropped-down list) and returns how many
     tiles differ from the prediction."""
@@ -144,7 +145,7 @@ def judge_and_lay_out(platforms, tiles, seen, out):
             if tile[0] != folder:
                 continue
             _, _, _, langid, locale, drop = tile
-            differences = tile_differences(platform_class, checked, facts)
+            differences = tile_differences(platform_class, checked, facts, disc)
             name = "%s %s%s" % (folder, locale.split(".")[0], " (list dropped down)" if drop else "")
             print("%-34s %s" % (name, "as predicted" if not differences else "DIFFERS: " + "; ".join(differences)))
             differing += bool(differences)
@@ -169,16 +170,22 @@ def judge_and_lay_out(platforms, tiles, seen, out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--package", required=True)
+    parser.add_argument("--package")
+    parser.add_argument("root", nargs="?", help="the package folder, where --package does not name it (as the "
+                        "medium's opener, tools/medium/check_medium.py --unix-paths, appends it)")
     parser.add_argument("--arches", action="store_true", help="print the arches of the boxes needed, then exit")
     parser.add_argument("--out")
     parser.add_argument("--watcher")
     parser.add_argument("--checker")
     parser.add_argument("--boxes", action="append", default=[], metavar="ARCH=WINE_ROOT")
     parser.add_argument("--languages", help="only these locales, such as en_US,de_DE")
+    parser.add_argument("--medium-findings", help="the findings file of the disc image or zip the package is read from")
+    parser.add_argument("--disc", action="store_true", help="the package is a disc image's view")
     args = parser.parse_args()
+    if bool(args.package) == bool(args.root):
+        parser.error("the package folder is needed, once")
 
-    root = os.path.abspath(args.package)
+    root = os.path.abspath(args.package or args.root)
     platforms = package_platforms(root)
     if args.arches:
         print("\n".join(arch for _, _, arch in platforms))
@@ -208,8 +215,11 @@ def main():
     for stale in glob.glob(os.path.join(args.out, "WIN??-*.png")):
         os.remove(stale)
     tiles = plan_tiles(platforms, languages)
-    seen = take_tiles(tiles, boxes, args.watcher, args.checker, root, args.out)
-    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out) else 0
+    # The checker is told what the medium itself adds, as check-package.sh tells it.
+    medium_options = (["--medium-findings", windows_path(args.medium_findings)] if args.medium_findings else []) + \
+        (["--as-written"] if args.disc else [])
+    seen = take_tiles(tiles, boxes, args.watcher, args.checker, root, args.out, medium_options)
+    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out, args.disc) else 0
 
 
 if __name__ == "__main__":

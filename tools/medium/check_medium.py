@@ -2,6 +2,7 @@
 """Runs the package checker on a disc image or a zip as Windows would read it.
 
   /usr/bin/python3 check_medium.py IMAGE.iso|DOWNLOAD.zip [--dosdevices DIR] -- CHECKER [ARGS...]
+  /usr/bin/python3 check_medium.py IMAGE.iso|DOWNLOAD.zip --unix-paths -- COMMAND [ARGS...]
 
 A disc image is mounted read-only through disc_image.py's view of the volume
 Windows reads; a zip is unpacked into a fresh temporary folder. The checker
@@ -17,6 +18,10 @@ read.
 
 Exit code: the checker's; 2 when the file is no disc image or zip that can be
 read (one line on stderr says why), 130 when interrupted.
+
+With --unix-paths the command is a Linux program that runs the checker itself
+(the preview): it is given `--medium-findings FILE` with the file's Unix path,
+`--disc` for an image, and the package root's Unix path.
 """
 
 import ctypes
@@ -145,9 +150,13 @@ def on_signal(number, frame):
 def main():
     argv = sys.argv[1:]
     dosdevices = None
+    unix_paths = False
     if len(argv) > 3 and argv[1] == "--dosdevices":
         dosdevices = argv[2]
         del argv[1:3]
+    elif len(argv) > 2 and argv[1] == "--unix-paths":
+        unix_paths = True
+        del argv[1:2]
     if len(argv) < 3 or argv[1] != "--" or argv[0] in ("-h", "--help"):
         print(__doc__.strip(), file=sys.stderr)
         return 2
@@ -166,6 +175,10 @@ def main():
             findings = os.path.join(work, "medium-findings.txt")
             with open(findings, "w", encoding="utf-8", newline="\n") as f:
                 f.write(disc_image.format_lines(lines))
+            if unix_paths:
+                disc = ["--disc"] if options else []
+                checker = start_process(command + ["--medium-findings", findings] + disc + [root], checkers)
+                return checker.wait()
             drive = windows_path(root)
             if dosdevices and root == view:
                 drive = link_drive(dosdevices, view, links)
