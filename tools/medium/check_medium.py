@@ -36,6 +36,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import disc_image  # noqa: E402
+import mirror  # noqa: E402
+from mirror import is_mounted  # noqa: E402
 import zip_download  # noqa: E402
 
 PYTHON = "/usr/bin/python3"
@@ -51,11 +53,6 @@ class Interrupted(Exception):
 def windows_path(path):
     """The path as Wine's Z: drive (the Unix root) names it."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def is_mounted(path):
-    with open("/proc/self/mounts", encoding="utf-8", errors="replace") as f:
-        return any(len(line.split()) > 1 and line.split()[1] == os.path.abspath(path) for line in f)
 
 
 def end_with_parent():
@@ -102,15 +99,8 @@ def mount_view(image, mountpoint, log, started=None):
     return process
 
 
-def unmount_view(process, mountpoint):
-    if is_mounted(mountpoint):
-        if subprocess.run(["fusermount3", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
-            subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+# Unmounts the view and waits for its process to end.
+unmount_view = mirror.stop_mirror
 
 
 def prepare(path, work, log, views):

@@ -58,9 +58,17 @@ def start_mirror(source, mountpoint, log, delay_ms=0, fail_listings=None, fail_r
     return process
 
 
+def is_mounted(path):
+    """Whether something is mounted at `path`, by the mount table: a FUSE mount
+    whose process died is there too, which os.path.ismount does not see."""
+    with open("/proc/self/mounts", encoding="utf-8", errors="replace") as f:
+        return any(len(line.split()) > 1 and line.split()[1] == os.path.abspath(path) for line in f)
+
+
 def stop_mirror(process, mountpoint):
-    """Unmounts the mirror and waits for its process to end."""
-    if os.path.ismount(mountpoint):
+    """Unmounts a FUSE view (the mirror, a disc image's) and waits for its
+    process to end."""
+    if is_mounted(mountpoint):
         if subprocess.run(["fusermount3", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
             subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
     try:
