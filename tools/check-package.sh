@@ -15,9 +15,15 @@
 # zip cannot be read.
 set -euo pipefail
 
+# usage [STATUS]: the text above; on stdout when asked for with --help (exit 0),
+# else on stderr with exit code 2.
 usage() {
-  sed -n '2,16s/^# \{0,1\}//p' "$0" >&2
-  exit 2
+  if [ "${1:-2}" -eq 0 ]; then
+    sed -n '2,15s/^# \{0,1\}//p' "$0"
+  else
+    sed -n '2,15s/^# \{0,1\}//p' "$0" >&2
+  fi
+  exit "${1:-2}"
 }
 
 package="" format=()
@@ -26,7 +32,7 @@ for arg in "$@"; do
     --json|--sarif)
       [ "${#format[@]}" -eq 0 ] || [ "${format[0]}" = "$arg" ] || { echo "check-package: --json and --sarif exclude each other" >&2; usage; }
       format=("$arg") ;;
-    -h|--help) usage ;;
+    -h|--help) usage 0 ;;
     -*) echo "check-package: unknown option $arg" >&2; usage ;;
     *) [ -z "$package" ] || { echo "check-package: one package only" >&2; usage; }; package="$arg" ;;
   esac

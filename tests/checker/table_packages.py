@@ -206,5 +206,5 @@ CASES = [
     case("arguments.json_and_sarif", {}, args=["--sarif", ROOT], exit_code=2,
          stderr_has=["--json and --sarif exclude each other"]),
     case("arguments.help", {}, args=["--help"], json_output=False,
-         stdout_has=["Usage: SetupCheck.exe", "--sarif", "Exit code"]),
+         stdout_has=["Usage: SetupCheck.exe", "--sarif", "--as-written", "--medium-findings", "Exit code"]),
 ]
