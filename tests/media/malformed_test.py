@@ -9,7 +9,6 @@ unwritten.
 """
 
 import argparse
-import hashlib
 import os
 import random
 import shutil
@@ -20,6 +19,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from disc_medium import image_digest  # noqa: E402
 DRIVER = os.path.join(HERE, "..", "..", "tools", "medium", "check_medium.py")
 PYTHON = "/usr/bin/python3"
 SECTOR = 2048
@@ -99,10 +100,6 @@ def leftovers(temp):
     return sorted(os.listdir(temp)) + mounts_below(temp)
 
 
-def digest(path):
-    with open(path, "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest(), os.stat(path).st_mtime_ns
-
 
 def run_driver(image, temp, command, options=(), **kwargs):
     return subprocess.Popen([PYTHON, DRIVER, image] + list(options) + ["--"] + command,
@@ -115,7 +112,7 @@ def check_malformed(work, temp):
         image = os.path.join(work, name.replace(" ", "-") + ".iso")
         with open(image, "wb") as f:
             f.write(damage(good_image(work, options)))
-        before = digest(image)
+        before = image_digest(image)
         # A checker that must never run: the image is refused first.
         run = run_driver(image, temp, ["/bin/sh", "-c", "echo the checker ran; exit 0"])
         out, err = run.communicate(timeout=60)
@@ -129,7 +126,7 @@ def check_malformed(work, temp):
             problems.append("stderr is not one line: %r" % err_lines[:5])
         elif words not in err_lines[0] or not err_lines[0].startswith("check-package: "):
             problems.append("message %r lacks %r" % (err_lines[0], words))
-        if digest(image) != before:
+        if image_digest(image) != before:
             problems.append("the image was written")
         if leftovers(temp):
             problems.append("left behind: %s" % leftovers(temp))
@@ -179,7 +176,7 @@ def check_endings(work, temp):
     image = os.path.join(work, "sound.iso")
     with open(image, "wb") as f:
         f.write(good_image(work, ["-J", "-udf"]))
-    before = digest(image)
+    before = image_digest(image)
     # A prefix's drive folder, where the view gets a letter of its own; d: is taken.
     dosdevices = os.path.join(work, "dosdevices")
     os.makedirs(dosdevices)
@@ -226,7 +223,7 @@ def check_endings(work, temp):
             os.killpg(run.pid, signal.SIGKILL)  # the checker stand-in of a killed driver
         except ProcessLookupError:
             pass
-        if digest(image) != before:
+        if image_digest(image) != before:
             problems.append("the image was written")
         print("ok   %s" % name if not problems else "FAIL " + name)
         failures += ["%s: %s" % (name, p) for p in problems]

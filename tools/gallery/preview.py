@@ -109,12 +109,12 @@ def plan_tiles(platforms, languages):
     return tiles
 
 
-def choose_languages(spec):
-    """The resource languages of the comma-separated locales in spec (all for
+def choose_languages(locales):
+    """The resource languages of the comma-separated `locales` (all for
     None) and the locales of none."""
-    if not spec:
+    if not locales:
         return LANGUAGES, []
-    wanted = [locale.split(".")[0] for locale in spec.split(",")]
+    wanted = [locale.split(".")[0] for locale in locales.split(",")]
     chosen = [l for l in LANGUAGES if l[1].split(".")[0] in wanted]
     return chosen, sorted(set(wanted) - {l[1].split(".")[0] for l in chosen})
 
@@ -203,8 +203,8 @@ def main():
         print("preview: no resource language of locale %s" % ", ".join(unknown), file=sys.stderr)
         return 2
     boxes = {}
-    for spec in args.boxes:
-        arch, _, wine_root = spec.partition("=")
+    for box in args.boxes:
+        arch, _, wine_root = box.partition("=")
         boxes[arch] = started_boxes(wine_root)
     missing = [arch for _, _, arch in platforms if not boxes.get(arch)]
     if missing:

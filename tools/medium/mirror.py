@@ -80,9 +80,7 @@ def stop_mirror(process, mountpoint):
 
 def unmount_stale(mountpoint):
     """Unmounts what a killed run left mounted at `mountpoint`, if anything."""
-    with open("/proc/self/mounts", encoding="utf-8", errors="replace") as f:
-        mounted = [line.split()[1] for line in f if len(line.split()) > 1]
-    if os.path.abspath(mountpoint) in mounted:
+    if is_mounted(mountpoint):
         subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
 
 
