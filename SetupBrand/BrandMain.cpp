@@ -1,0 +1,491 @@
+// SetupBrand.exe SETUP_EXE --out FILE [options]: writes a copy of a built
+// Setup.exe with the vendor's icon, names and version. The input is only read.
+#include <windows.h>
+#include <imagehlp.h>
+
+#include <string>
+#include <vector>
+
+#include "IconFile.h"
+#include "ImageSignature.h"
+#include "VersionBlock.h"
+
+enum {
+    EXIT_WRITTEN = 0,  // the output is written
+    EXIT_FAILED = 1,   // the output could not be written
+    EXIT_UNUSABLE = 2  // wrong arguments, or an input that cannot be used
+};
+
+// The launcher's resources that the branding replaces, from its resource ids.
+static const WORD kDialogId = 101;
+static const WORD kIconGroupId = 102;
+static const WORD kVersionId = 1;
+static const size_t kMaxText = 256;
+
+static const WCHAR kUsage[] =
+    L"Usage: SetupBrand.exe SETUP_EXE --out FILE [--icon ICO] [--product TEXT]\n"
+    L"                      [--description TEXT] [--company TEXT] [--copyright TEXT]\n"
+    L"                      [--internal-name TEXT] [--version A.B.C.D]\n"
+    L"\n"
+    L"Writes FILE, a copy of the launcher SETUP_EXE with the icon, the names and the\n"
+    L"version given; everything else stays as it is. SETUP_EXE is never changed.\n"
+    L"\n"
+    L"  --out FILE            the branded copy (replaced if it exists)\n"
+    L"  --icon ICO            the program's icon, from an icon file; Windows XP draws\n"
+    L"                        only its uncompressed (not PNG) 16x16 and 32x32 images\n"
+    L"  --product TEXT        ProductName, shown in the file's properties\n"
+    L"  --description TEXT    FileDescription, the name the elevation prompt shows\n"
+    L"  --company TEXT        CompanyName\n"
+    L"  --copyright TEXT      LegalCopyright (may be empty)\n"
+    L"  --internal-name TEXT  InternalName\n"
+    L"  --version A.B.C.D     the file's and the product's version, numbers and texts\n"
+    L"  --help                this text\n"
+    L"\n"
+    L"A signed SETUP_EXE loses its signature: FILE is written unsigned; sign it\n"
+    L"afterwards (tools/sign.sh on Linux).\n"
+    L"\n"
+    L"Exit code: 0 written, 1 the output could not be written, 2 wrong arguments or\n"
+    L"an input that cannot be used.\n";
+
+struct BrandRequest {
+    std::wstring input;
+    std::wstring output;
+    std::wstring icon;
+    VersionBranding branding;
+};
+
+// Writes `text` to a console as it is, or as UTF-8 to a file or pipe.
+static void WriteText(DWORD stream, const std::wstring &text)
+{
+    HANDLE out = GetStdHandle(stream);
+    DWORD mode, written;
+    if (GetConsoleMode(out, &mode)) {
+        WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, NULL);
+        return;
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, NULL, NULL);
+    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
+}
+
+static void Say(const std::wstring &message)
+{
+    WriteText(STD_ERROR_HANDLE, L"SetupBrand: " + message + L"\n");
+}
+
+static int Fail(int code, const std::wstring &message)
+{
+    Say(message);
+    return code;
+}
+
+static std::u16string Utf16(const std::wstring &text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+// A.B.C.D, each part 0 to 65535.
+static bool ParseVersion(const std::wstring &text, uint16_t version[4])
+{
+    size_t at = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part) {
+            if (at >= text.size() || text[at] != L'.')
+                return false;
+            ++at;
+        }
+        unsigned long n = 0;
+        size_t start = at;
+        while (at < text.size() && text[at] >= L'0' && text[at] <= L'9' && at - start < 5)
+            n = n * 10 + (text[at++] - L'0');
+        if (at == start || n > 0xFFFF)
+            return false;
+        version[part] = static_cast<uint16_t>(n);
+    }
+    return at == text.size();
+}
+
+// A name for the version block: not too long, no control characters.
+static bool CheckText(const std::wstring &option, const std::wstring &text, bool mayBeEmpty, std::wstring *error)
+{
+    if (text.empty() && !mayBeEmpty) {
+        *error = option + L" needs a text that is not empty";
+        return false;
+    }
+    if (text.size() > kMaxText) {
+        *error = option + L" is longer than " + std::to_wstring(kMaxText) + L" characters";
+        return false;
+    }
+    for (wchar_t c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            *error = option + L" holds a control character (a line break or a tab)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the command line into `request`; false with `error` set when it is wrong.
+static bool ParseBrandArguments(int argc, wchar_t **argv, BrandRequest *request, std::wstring *error)
+{
+    request->branding = VersionBranding();
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if (arg.size() < 2 || arg.compare(0, 2, L"--") != 0) {
+            if (!request->input.empty()) {
+                *error = L"one SETUP_EXE only (" + arg + L" is a second)";
+                return false;
+            }
+            request->input = arg;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            *error = arg == L"--out" || arg == L"--icon" || arg == L"--product" || arg == L"--description" ||
+                             arg == L"--company" || arg == L"--copyright" || arg == L"--internal-name" ||
+                             arg == L"--version"
+                         ? arg + L" needs a value"
+                         : L"unknown option " + arg;
+            return false;
+        }
+        std::wstring value = argv[++i];
+        VersionBranding &b = request->branding;
+        if (arg == L"--out") {
+            request->output = value;
+        } else if (arg == L"--icon") {
+            request->icon = value;
+        } else if (arg == L"--product" || arg == L"--description" || arg == L"--company" ||
+                   arg == L"--internal-name") {
+            if (!CheckText(arg, value, false, error))
+                return false;
+            std::u16string &field = arg == L"--product"       ? b.product
+                                    : arg == L"--description" ? b.description
+                                    : arg == L"--company"     ? b.company
+                                                              : b.internalName;
+            field = Utf16(value);
+        } else if (arg == L"--copyright") {
+            if (!CheckText(arg, value, true, error))
+                return false;
+            b.copyright = Utf16(value);
+            b.hasCopyright = true;
+        } else if (arg == L"--version") {
+            if (!ParseVersion(value, b.version)) {
+                *error = L"--version takes four numbers from 0 to 65535, as 2.1.0.7, not " + value;
+                return false;
+            }
+            b.hasVersion = true;
+        } else {
+            *error = L"unknown option " + arg;
+            return false;
+        }
+    }
+    if (request->input.empty()) {
+        *error = L"no SETUP_EXE given";
+        return false;
+    }
+    if (request->output.empty()) {
+        *error = L"no --out FILE given (the input is never changed in place)";
+        return false;
+    }
+    return true;
+}
+
+// The whole file at `path`; false when it cannot be read.
+static bool ReadFileBytes(const std::wstring &path, std::vector<uint8_t> *bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 64 * 1024 * 1024;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        ok = bytes->empty() || (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &read, NULL) &&
+                                read == bytes->size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+static bool WriteFileBytes(const std::wstring &path, const std::vector<uint8_t> &bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL) &&
+              written == bytes.size();
+    ok = CloseHandle(file) && ok;
+    return ok;
+}
+
+// Whether the two paths name one file (an output that exists and is the input).
+static bool IsSameFile(const std::wstring &a, const std::wstring &b)
+{
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const std::wstring *paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE file = CreateFileW(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  NULL, OPEN_EXISTING, 0, NULL);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        BOOL ok = GetFileInformationByHandle(file, &info[i]);
+        CloseHandle(file);
+        if (!ok)
+            return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+// One copy of a resource: its language and bytes.
+struct ResourceCopy {
+    WORD language;
+    std::vector<uint8_t> bytes;
+};
+
+struct LanguageSearch {
+    std::vector<WORD> languages;
+};
+
+static BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
+{
+    reinterpret_cast<LanguageSearch *>(param)->languages.push_back(language);
+    return TRUE;
+}
+
+// Every language's copy of resource `type`/`id` in `module`.
+static std::vector<ResourceCopy> ReadResourceCopies(HMODULE module, LPCWSTR type, WORD id)
+{
+    LanguageSearch search;
+    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(id), AddLanguage, reinterpret_cast<LONG_PTR>(&search));
+    std::vector<ResourceCopy> copies;
+    for (WORD language : search.languages) {
+        HRSRC found = FindResourceExW(module, type, MAKEINTRESOURCEW(id), language);
+        HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
+        const uint8_t *data = loaded ? static_cast<const uint8_t *>(LockResource(loaded)) : NULL;
+        if (!data)
+            continue;
+        ResourceCopy copy;
+        copy.language = language;
+        copy.bytes.assign(data, data + SizeofResource(module, found));
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+// What the launcher holds that the branding replaces.
+struct LauncherResources {
+    std::vector<ResourceCopy> versions;  // the version block, once per resource language
+    WORD iconLanguage;
+    std::vector<WORD> iconIds;           // the RT_ICON images of the icon group
+};
+
+// Reads the launcher's resources from `path`; false with `error` when it is no Setup.exe.
+static bool ReadLauncherResources(const std::wstring &path, LauncherResources *launcher, std::wstring *error)
+{
+    HMODULE module = LoadLibraryExW(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) {
+        *error = L"cannot read its resources";
+        return false;
+    }
+    std::vector<ResourceCopy> dialogs = ReadResourceCopies(module, RT_DIALOG, kDialogId);
+    std::vector<ResourceCopy> groups = ReadResourceCopies(module, RT_GROUP_ICON, kIconGroupId);
+    launcher->versions = ReadResourceCopies(module, RT_VERSION, kVersionId);
+    FreeLibrary(module);
+
+    if (dialogs.empty()) {
+        *error = L"it has no language dialog (dialog 101)";
+        return false;
+    }
+    if (groups.size() != 1) {
+        *error = L"it has no icon group 102 in one language";
+        return false;
+    }
+    if (launcher->versions.empty()) {
+        *error = L"it has no version block";
+        return false;
+    }
+    for (const ResourceCopy &copy : launcher->versions) {
+        VersionNode root;
+        if (!ReadVersionBlock(copy.bytes.data(), copy.bytes.size(), &root) ||
+            WriteVersionBlock(root) != copy.bytes) {
+            *error = L"its version block (language " + std::to_wstring(copy.language) + L") is not one it can rewrite";
+            return false;
+        }
+    }
+    const std::vector<uint8_t> &group = groups[0].bytes;
+    size_t count = group.size() >= 6 ? (group[4] | group[5] << 8) : 0;
+    if (group.size() < 6 + 14 * count || count == 0) {
+        *error = L"its icon group is damaged";
+        return false;
+    }
+    launcher->iconLanguage = groups[0].language;
+    launcher->iconIds.clear();
+    for (size_t i = 0; i < count; ++i)
+        launcher->iconIds.push_back(static_cast<WORD>(group[6 + 14 * i + 12] | group[6 + 14 * i + 13] << 8));
+    return true;
+}
+
+// Why an icon file is refused, for the message.
+static std::wstring IconFileProblem(int result, size_t failedImage, size_t imageCount)
+{
+    std::wstring image = L"image " + std::to_wstring(failedImage + 1);
+    switch (result) {
+    case ICON_FILE_NOT_AN_ICON:
+        return L"it is not an icon file (.ico)";
+    case ICON_FILE_NO_IMAGES:
+        return L"it holds no image";
+    case ICON_FILE_TRUNCATED:
+        return failedImage >= imageCount ? L"it is cut short in its list of images"
+                                         : L"it is cut short: " + image + L" runs past its end";
+    default:
+        return image + L" is neither a PNG nor an uncompressed bitmap of the size its list gives";
+    }
+}
+
+// The new version block of each language, from the launcher's.
+static bool BrandVersionCopies(std::vector<ResourceCopy> *copies, const VersionBranding &branding, std::wstring *error)
+{
+    for (ResourceCopy &copy : *copies) {
+        VersionNode root;
+        ReadVersionBlock(copy.bytes.data(), copy.bytes.size(), &root);
+        if (!BrandVersionBlock(&root, branding)) {
+            *error = L"its version block has no fixed part or no string table";
+            return false;
+        }
+        copy.bytes = WriteVersionBlock(root);
+        if (copy.bytes.empty()) {
+            *error = L"the texts given make the version block longer than 64 KiB";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Replaces the resources in the file `path` by Windows' resource update calls.
+static bool UpdateLauncherResources(const std::wstring &path, const LauncherResources &launcher,
+                                    const std::vector<uint8_t> *iconFile, const std::vector<IconImage> &images)
+{
+    HANDLE update = BeginUpdateResourceW(path.c_str(), FALSE);
+    if (!update)
+        return false;
+    bool ok = true;
+    for (const ResourceCopy &copy : launcher.versions)
+        ok = ok && UpdateResourceW(update, RT_VERSION, MAKEINTRESOURCEW(kVersionId), copy.language,
+                                   const_cast<uint8_t *>(copy.bytes.data()), static_cast<DWORD>(copy.bytes.size()));
+    if (iconFile) {
+        // The new images take ids 1, 2, ...; old images beyond them are removed.
+        for (WORD id : launcher.iconIds)
+            if (id == 0 || id > images.size())
+                ok = ok && UpdateResourceW(update, RT_ICON, MAKEINTRESOURCEW(id), launcher.iconLanguage, NULL, 0);
+        for (size_t i = 0; i < images.size(); ++i)
+            ok = ok && UpdateResourceW(update, RT_ICON, MAKEINTRESOURCEW(static_cast<WORD>(i + 1)),
+                                       launcher.iconLanguage,
+                                       const_cast<uint8_t *>(iconFile->data() + images[i].offset), images[i].size);
+        std::vector<uint8_t> group = IconGroupResource(images, 1);
+        ok = ok && UpdateResourceW(update, RT_GROUP_ICON, MAKEINTRESOURCEW(kIconGroupId), launcher.iconLanguage,
+                                   group.data(), static_cast<DWORD>(group.size()));
+    }
+    // Discarding leaves the file as it was.
+    return EndUpdateResourceW(update, ok ? FALSE : TRUE) && ok;
+}
+
+// Sets the PE checksum of the file at `path` to the one Windows computes.
+static bool UpdateImageChecksum(const std::wstring &path)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes))
+        return false;
+    DWORD stored = 0, computed = 0;
+    IMAGE_NT_HEADERS *headers =
+        CheckSumMappedFile(bytes.data(), static_cast<DWORD>(bytes.size()), &stored, &computed);
+    if (!headers)
+        return false;
+    headers->OptionalHeader.CheckSum = computed;
+    return WriteFileBytes(path, bytes);
+}
+
+// The folder part of `path` ("." when it has none), where the output's temporary file goes.
+static std::wstring FolderOf(const std::wstring &path)
+{
+    size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--help") {
+            WriteText(STD_OUTPUT_HANDLE, kUsage);
+            return EXIT_WRITTEN;
+        }
+    }
+    BrandRequest request;
+    std::wstring error;
+    if (!ParseBrandArguments(argc, argv, &request, &error)) {
+        Say(error);
+        WriteText(STD_ERROR_HANDLE, kUsage);
+        return EXIT_UNUSABLE;
+    }
+    const std::wstring &input = request.input;
+
+    std::vector<uint8_t> image;
+    if (!ReadFileBytes(input, &image))
+        return Fail(EXIT_UNUSABLE, L"cannot read " + input);
+    int signature = ReadImageSignature(image.data(), image.size());
+    if (signature == IMAGE_NOT_PE32_X86)
+        return Fail(EXIT_UNUSABLE, input + L" is not a Setup.exe: it is not a 32-bit Windows program");
+    if (signature == IMAGE_SIGNATURE_MISPLACED)
+        return Fail(EXIT_UNUSABLE, input + L" has a certificate table that is not at its end; it cannot be rewritten");
+    LauncherResources launcher;
+    if (!ReadLauncherResources(input, &launcher, &error))
+        return Fail(EXIT_UNUSABLE, input + L" is not a Setup.exe: " + error);
+
+    std::vector<uint8_t> iconFile;
+    std::vector<IconImage> images;
+    if (!request.icon.empty()) {
+        if (!ReadFileBytes(request.icon, &iconFile))
+            return Fail(EXIT_UNUSABLE, L"cannot read the icon " + request.icon);
+        size_t failedImage;
+        int result = ReadIconFile(iconFile.data(), iconFile.size(), &images, &failedImage);
+        if (result != ICON_FILE_OK)
+            return Fail(EXIT_UNUSABLE, L"the icon " + request.icon + L" cannot be used: " +
+                                           IconFileProblem(result, failedImage, images.size()));
+        if (!IconHasXpImages(images))
+            Say(L"warning: the icon " + request.icon + L" has no uncompressed 16x16 and 32x32 image: "
+                L"Windows XP, which the launcher runs on, draws no PNG image and shows the generic icon "
+                L"in a size it lacks; add both as bitmaps");
+    }
+    if (!BrandVersionCopies(&launcher.versions, request.branding, &error))
+        return Fail(EXIT_UNUSABLE, error);
+    if (IsSameFile(input, request.output))
+        return Fail(EXIT_UNUSABLE, L"--out names the input itself; the input is never changed in place");
+
+    if (signature == IMAGE_SIGNED) {
+        StripImageSignature(&image);
+        Say(L"warning: " + input + L" is signed, and the signature does not cover a changed file: "
+            L"the output is written unsigned; sign it again (tools/sign.sh FILE CERT.p12 PASSWORD_FILE)");
+    }
+
+    // Written beside the output, then moved over it: the output appears whole or not at all.
+    WCHAR temporary[MAX_PATH];
+    if (!GetTempFileNameW(FolderOf(request.output).c_str(), L"brd", 0, temporary))
+        return Fail(EXIT_FAILED, L"cannot write into the folder of " + request.output);
+    bool ok = WriteFileBytes(temporary, image);
+    if (ok && !UpdateLauncherResources(temporary, launcher, request.icon.empty() ? NULL : &iconFile, images)) {
+        Say(L"the resource update failed (error " + std::to_wstring(GetLastError()) + L")");
+        ok = false;
+    }
+    ok = ok && UpdateImageChecksum(temporary) &&
+         MoveFileExW(temporary, request.output.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    if (!ok) {
+        DeleteFileW(temporary);
+        return Fail(EXIT_FAILED, L"cannot write " + request.output);
+    }
+    WriteText(STD_OUTPUT_HANDLE, L"branded: " + request.output + L"\n");
+    return EXIT_WRITTEN;
+}

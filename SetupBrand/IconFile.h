@@ -1,0 +1,46 @@
+// Reads an icon file (.ico) from a byte buffer: the branding's only parse of
+// bytes that come from its user. Pure code over the buffer, no system calls,
+// so that it can be built and fuzzed on any host.
+#ifndef SETUPBRAND_ICON_FILE_H
+#define SETUPBRAND_ICON_FILE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+enum IconFileResult {
+    ICON_FILE_OK = 0,
+    ICON_FILE_NOT_AN_ICON,      // no icon header (reserved 0, type 1); a cursor has type 2
+    ICON_FILE_NO_IMAGES,        // the header counts no image
+    ICON_FILE_TRUNCATED,        // the directory or an image runs past the file's end
+    ICON_FILE_BAD_IMAGE         // an image is neither a PNG nor a bitmap of the size the directory gives
+};
+
+// One image as the file's directory describes it, with what its bytes say.
+struct IconImage {
+    uint8_t entry[12];  // the directory entry without its file offset: width .. bytes in image,
+                        // the first 12 bytes of the icon group's entry
+    uint32_t offset;    // where its bytes start in the file
+    uint32_t size;      // how many bytes it has
+    uint32_t width;     // pixels (a directory's 0 is 256)
+    uint32_t height;
+    uint16_t bitCount;  // bits per pixel, from the bitmap's or the PNG's header
+    bool png;           // PNG-compressed (Windows Vista on draws it; XP does not)
+};
+
+// Reads the directory and checks every image of the icon file in `bytes`
+// (`size` bytes). On ICON_FILE_BAD_IMAGE and ICON_FILE_TRUNCATED `*failedImage`
+// is the index of the image at fault (the directory's count when the directory
+// itself is cut). Never reads outside the buffer.
+int ReadIconFile(const uint8_t *bytes, size_t size, std::vector<IconImage> *images, size_t *failedImage);
+
+// Whether Windows XP finds an image it draws for both of its sizes: an
+// uncompressed 16x16 and an uncompressed 32x32.
+bool IconHasXpImages(const std::vector<IconImage> &images);
+
+// The icon group resource (RT_GROUP_ICON) that names `images` as RT_ICON ids
+// firstId, firstId + 1, ... in the file's order.
+std::vector<uint8_t> IconGroupResource(const std::vector<IconImage> &images, uint16_t firstId);
+
+#endif
