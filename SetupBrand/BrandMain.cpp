@@ -239,97 +239,144 @@ static bool IsSameFile(const std::wstring &a, const std::wstring &b)
            info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
-// One copy of a resource: its language and bytes.
-struct ResourceCopy {
+// A resource type or name: a number, or a text when `text` is not empty.
+struct ResourceName {
+    WORD id;
+    std::wstring text;
+};
+
+// One resource of the image: what the update writes back.
+struct Resource {
+    ResourceName type;
+    ResourceName name;
     WORD language;
     std::vector<uint8_t> bytes;
 };
 
-struct LanguageSearch {
-    std::vector<WORD> languages;
+// The enumeration's state, handed through the callbacks' parameter.
+struct ResourceSearch {
+    HMODULE module;
+    ResourceName type;
+    ResourceName name;
+    std::vector<Resource> *found;
+    bool failed;  // a resource that is listed but cannot be loaded
 };
 
-static BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
+static ResourceName NameFromPointer(LPCWSTR name)
 {
-    reinterpret_cast<LanguageSearch *>(param)->languages.push_back(language);
+    ResourceName result = {0, L""};
+    if (IS_INTRESOURCE(name))
+        result.id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+    else
+        result.text = name;
+    return result;
+}
+
+static LPCWSTR PointerFromName(const ResourceName &name)
+{
+    return name.text.empty() ? MAKEINTRESOURCEW(name.id) : name.text.c_str();
+}
+
+static BOOL CALLBACK AddLanguage(HMODULE module, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param)
+{
+    ResourceSearch *search = reinterpret_cast<ResourceSearch *>(param);
+    HRSRC found = FindResourceExW(module, PointerFromName(search->type), PointerFromName(search->name), language);
+    HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
+    const uint8_t *data = loaded ? static_cast<const uint8_t *>(LockResource(loaded)) : NULL;
+    if (!data) {
+        search->failed = true;
+        return FALSE;
+    }
+    Resource resource = {search->type, search->name, language, std::vector<uint8_t>()};
+    resource.bytes.assign(data, data + SizeofResource(module, found));
+    search->found->push_back(resource);
     return TRUE;
 }
 
-// Every language's copy of resource `type`/`id` in `module`.
-static std::vector<ResourceCopy> ReadResourceCopies(HMODULE module, LPCWSTR type, WORD id)
+static BOOL CALLBACK AddName(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param)
 {
-    LanguageSearch search;
-    EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(id), AddLanguage, reinterpret_cast<LONG_PTR>(&search));
-    std::vector<ResourceCopy> copies;
-    for (WORD language : search.languages) {
-        HRSRC found = FindResourceExW(module, type, MAKEINTRESOURCEW(id), language);
-        HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
-        const uint8_t *data = loaded ? static_cast<const uint8_t *>(LockResource(loaded)) : NULL;
-        if (!data)
-            continue;
-        ResourceCopy copy;
-        copy.language = language;
-        copy.bytes.assign(data, data + SizeofResource(module, found));
-        copies.push_back(copy);
-    }
-    return copies;
+    ResourceSearch *search = reinterpret_cast<ResourceSearch *>(param);
+    search->name = NameFromPointer(name);
+    return EnumResourceLanguagesW(module, PointerFromName(search->type), name, AddLanguage, param);
 }
 
-// What the launcher holds that the branding replaces.
-struct LauncherResources {
-    std::vector<ResourceCopy> versions;  // the version block, once per resource language
-    WORD iconLanguage;
-    std::vector<WORD> iconIds;           // the RT_ICON images of the icon group
-};
+static BOOL CALLBACK AddType(HMODULE module, LPWSTR type, LONG_PTR param)
+{
+    ResourceSearch *search = reinterpret_cast<ResourceSearch *>(param);
+    search->type = NameFromPointer(type);
+    return EnumResourceNamesW(module, type, AddName, param);
+}
 
-// Reads the launcher's resources from `path`; false with `error` when it is no Setup.exe.
-static bool ReadLauncherResources(const std::wstring &path, LauncherResources *launcher, std::wstring *error)
+// The resource of numbered `type` and `id` in `language` (any language when 0), or NULL.
+static Resource *FindResourceOf(std::vector<Resource> *resources, WORD type, WORD id, WORD language)
+{
+    for (Resource &resource : *resources)
+        if (resource.type.text.empty() && resource.type.id == type && resource.name.text.empty() &&
+            resource.name.id == id && (language == 0 || resource.language == language))
+            return &resource;
+    return NULL;
+}
+
+static size_t CountResourcesOf(const std::vector<Resource> &resources, WORD type, WORD id)
+{
+    size_t count = 0;
+    for (const Resource &resource : resources)
+        count += resource.type.text.empty() && resource.type.id == type && resource.name.text.empty() &&
+                 resource.name.id == id;
+    return count;
+}
+
+// Reads every resource of the launcher at `path`; false with `error` when it is no Setup.exe.
+static bool ReadLauncherResources(const std::wstring &path, std::vector<Resource> *resources, std::wstring *error)
 {
     HMODULE module = LoadLibraryExW(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) {
         *error = L"cannot read its resources";
         return false;
     }
-    std::vector<ResourceCopy> dialogs = ReadResourceCopies(module, RT_DIALOG, kDialogId);
-    std::vector<ResourceCopy> groups = ReadResourceCopies(module, RT_GROUP_ICON, kIconGroupId);
-    launcher->versions = ReadResourceCopies(module, RT_VERSION, kVersionId);
+    ResourceSearch search = {module, {0, L""}, {0, L""}, resources, false};
+    resources->clear();
+    // An image without resources fails the enumeration; the checks below name what it lacks.
+    EnumResourceTypesW(module, AddType, reinterpret_cast<LONG_PTR>(&search));
     FreeLibrary(module);
+    if (search.failed) {
+        *error = L"cannot read its resources";
+        return false;
+    }
 
-    if (dialogs.empty()) {
+    if (!FindResourceOf(resources, 5 /* RT_DIALOG */, kDialogId, 0)) {
         *error = L"it has no language dialog (dialog 101)";
         return false;
     }
-    if (groups.size() != 1) {
+    if (CountResourcesOf(*resources, 14 /* RT_GROUP_ICON */, kIconGroupId) != 1) {
         *error = L"it has no icon group 102 in one language";
         return false;
     }
-    if (launcher->versions.empty()) {
+    if (!FindResourceOf(resources, 16 /* RT_VERSION */, kVersionId, 0)) {
         *error = L"it has no version block";
         return false;
     }
-    for (const ResourceCopy &copy : launcher->versions) {
+    for (const Resource &resource : *resources) {
         VersionNode root;
-        if (!ReadVersionBlock(copy.bytes.data(), copy.bytes.size(), &root) ||
-            WriteVersionBlock(root) != copy.bytes) {
-            *error = L"its version block (language " + std::to_wstring(copy.language) + L") is not one it can rewrite";
+        if (resource.type.text.empty() && resource.type.id == 16 &&
+            (!ReadVersionBlock(resource.bytes.data(), resource.bytes.size(), &root) ||
+             WriteVersionBlock(root) != resource.bytes)) {
+            *error = L"its version block (language " + std::to_wstring(resource.language) +
+                     L") is not one it can rewrite";
             return false;
         }
     }
-    const std::vector<uint8_t> &group = groups[0].bytes;
+    const std::vector<uint8_t> &group = FindResourceOf(resources, 14, kIconGroupId, 0)->bytes;
     size_t count = group.size() >= 6 ? (group[4] | group[5] << 8) : 0;
-    if (group.size() < 6 + 14 * count || count == 0) {
+    if (count == 0 || group.size() < 6 + 14 * count) {
         *error = L"its icon group is damaged";
         return false;
     }
-    launcher->iconLanguage = groups[0].language;
-    launcher->iconIds.clear();
-    for (size_t i = 0; i < count; ++i)
-        launcher->iconIds.push_back(static_cast<WORD>(group[6 + 14 * i + 12] | group[6 + 14 * i + 13] << 8));
     return true;
 }
 
 // Why an icon file is refused, for the message.
-static std::wstring IconFileProblem(int result, size_t failedImage, size_t imageCount)
+static std::wstring IconFileProblem(int result, size_t failedImage)
 {
     std::wstring image = L"image " + std::to_wstring(failedImage + 1);
     switch (result) {
@@ -337,26 +384,29 @@ static std::wstring IconFileProblem(int result, size_t failedImage, size_t image
         return L"it is not an icon file (.ico)";
     case ICON_FILE_NO_IMAGES:
         return L"it holds no image";
+    case ICON_FILE_CUT_DIRECTORY:
+        return L"it is cut short in its list of images";
     case ICON_FILE_TRUNCATED:
-        return failedImage >= imageCount ? L"it is cut short in its list of images"
-                                         : L"it is cut short: " + image + L" runs past its end";
+        return L"it is cut short: " + image + L" runs past its end";
     default:
         return image + L" is neither a PNG nor an uncompressed bitmap of the size its list gives";
     }
 }
 
-// The new version block of each language, from the launcher's.
-static bool BrandVersionCopies(std::vector<ResourceCopy> *copies, const VersionBranding &branding, std::wstring *error)
+// Sets the branding's values in every language's version block.
+static bool BrandVersionBlocks(std::vector<Resource> *resources, const VersionBranding &branding, std::wstring *error)
 {
-    for (ResourceCopy &copy : *copies) {
+    for (Resource &resource : *resources) {
+        if (!resource.type.text.empty() || resource.type.id != 16 || resource.name.id != kVersionId)
+            continue;
         VersionNode root;
-        ReadVersionBlock(copy.bytes.data(), copy.bytes.size(), &root);
+        ReadVersionBlock(resource.bytes.data(), resource.bytes.size(), &root);
         if (!BrandVersionBlock(&root, branding)) {
             *error = L"its version block has no fixed part or no string table";
             return false;
         }
-        copy.bytes = WriteVersionBlock(root);
-        if (copy.bytes.empty()) {
+        resource.bytes = WriteVersionBlock(root);
+        if (resource.bytes.empty()) {
             *error = L"the texts given make the version block longer than 64 KiB";
             return false;
         }
@@ -364,30 +414,49 @@ static bool BrandVersionCopies(std::vector<ResourceCopy> *copies, const VersionB
     return true;
 }
 
-// Replaces the resources in the file `path` by Windows' resource update calls.
-static bool UpdateLauncherResources(const std::wstring &path, const LauncherResources &launcher,
-                                    const std::vector<uint8_t> *iconFile, const std::vector<IconImage> &images)
+// Puts the icon file's images in place of the icon group's: RT_ICON 1, 2, ...
+// in the group's language, and the group naming them.
+static void ReplaceIcon(std::vector<Resource> *resources, const std::vector<uint8_t> &iconFile,
+                        const std::vector<IconImage> &images)
 {
-    HANDLE update = BeginUpdateResourceW(path.c_str(), FALSE);
+    Resource *groupResource = FindResourceOf(resources, 14, kIconGroupId, 0);
+    WORD language = groupResource->language;
+    std::vector<uint8_t> group = groupResource->bytes;
+    size_t count = group[4] | group[5] << 8;
+    for (size_t i = 0; i < count; ++i) {
+        WORD id = static_cast<WORD>(group[6 + 14 * i + 12] | group[6 + 14 * i + 13] << 8);
+        for (size_t j = resources->size(); j-- > 0;) {
+            const Resource &r = (*resources)[j];
+            if (r.type.text.empty() && r.type.id == 3 && r.name.text.empty() && r.name.id == id &&
+                r.language == language)
+                resources->erase(resources->begin() + static_cast<std::ptrdiff_t>(j));
+        }
+    }
+    FindResourceOf(resources, 14, kIconGroupId, 0)->bytes = IconGroupResource(images, 1);
+    for (size_t i = 0; i < images.size(); ++i) {
+        Resource image = {{3 /* RT_ICON */, L""}, {static_cast<WORD>(i + 1), L""}, language,
+                          std::vector<uint8_t>(iconFile.begin() + images[i].offset,
+                                               iconFile.begin() + images[i].offset + images[i].size)};
+        Resource *existing = FindResourceOf(resources, 3, static_cast<WORD>(i + 1), language);
+        if (existing)
+            *existing = image;
+        else
+            resources->push_back(image);
+    }
+}
+
+// Writes `resources` as the only resources of the file at `path`, by Windows'
+// resource update calls. Every resource is written anew rather than deleted
+// one by one: Wine 8 keeps a resource that UpdateResourceW was told to delete.
+static bool WriteResources(const std::wstring &path, const std::vector<Resource> &resources)
+{
+    HANDLE update = BeginUpdateResourceW(path.c_str(), TRUE);
     if (!update)
         return false;
     bool ok = true;
-    for (const ResourceCopy &copy : launcher.versions)
-        ok = ok && UpdateResourceW(update, RT_VERSION, MAKEINTRESOURCEW(kVersionId), copy.language,
-                                   const_cast<uint8_t *>(copy.bytes.data()), static_cast<DWORD>(copy.bytes.size()));
-    if (iconFile) {
-        // The new images take ids 1, 2, ...; old images beyond them are removed.
-        for (WORD id : launcher.iconIds)
-            if (id == 0 || id > images.size())
-                ok = ok && UpdateResourceW(update, RT_ICON, MAKEINTRESOURCEW(id), launcher.iconLanguage, NULL, 0);
-        for (size_t i = 0; i < images.size(); ++i)
-            ok = ok && UpdateResourceW(update, RT_ICON, MAKEINTRESOURCEW(static_cast<WORD>(i + 1)),
-                                       launcher.iconLanguage,
-                                       const_cast<uint8_t *>(iconFile->data() + images[i].offset), images[i].size);
-        std::vector<uint8_t> group = IconGroupResource(images, 1);
-        ok = ok && UpdateResourceW(update, RT_GROUP_ICON, MAKEINTRESOURCEW(kIconGroupId), launcher.iconLanguage,
-                                   group.data(), static_cast<DWORD>(group.size()));
-    }
+    for (const Resource &r : resources)
+        ok = ok && UpdateResourceW(update, PointerFromName(r.type), PointerFromName(r.name), r.language,
+                                   const_cast<uint8_t *>(r.bytes.data()), static_cast<DWORD>(r.bytes.size()));
     // Discarding leaves the file as it was.
     return EndUpdateResourceW(update, ok ? FALSE : TRUE) && ok;
 }
@@ -441,8 +510,8 @@ int wmain(int argc, wchar_t **argv)
         return Fail(EXIT_UNUSABLE, input + L" is not a Setup.exe: it is not a 32-bit Windows program");
     if (signature == IMAGE_SIGNATURE_MISPLACED)
         return Fail(EXIT_UNUSABLE, input + L" has a certificate table that is not at its end; it cannot be rewritten");
-    LauncherResources launcher;
-    if (!ReadLauncherResources(input, &launcher, &error))
+    std::vector<Resource> resources;
+    if (!ReadLauncherResources(input, &resources, &error))
         return Fail(EXIT_UNUSABLE, input + L" is not a Setup.exe: " + error);
 
     std::vector<uint8_t> iconFile;
@@ -454,14 +523,16 @@ int wmain(int argc, wchar_t **argv)
         int result = ReadIconFile(iconFile.data(), iconFile.size(), &images, &failedImage);
         if (result != ICON_FILE_OK)
             return Fail(EXIT_UNUSABLE, L"the icon " + request.icon + L" cannot be used: " +
-                                           IconFileProblem(result, failedImage, images.size()));
+                                           IconFileProblem(result, failedImage));
         if (!IconHasXpImages(images))
             Say(L"warning: the icon " + request.icon + L" has no uncompressed 16x16 and 32x32 image: "
                 L"Windows XP, which the launcher runs on, draws no PNG image and shows the generic icon "
                 L"in a size it lacks; add both as bitmaps");
     }
-    if (!BrandVersionCopies(&launcher.versions, request.branding, &error))
+    if (!BrandVersionBlocks(&resources, request.branding, &error))
         return Fail(EXIT_UNUSABLE, error);
+    if (!request.icon.empty())
+        ReplaceIcon(&resources, iconFile, images);
     if (IsSameFile(input, request.output))
         return Fail(EXIT_UNUSABLE, L"--out names the input itself; the input is never changed in place");
 
@@ -476,7 +547,7 @@ int wmain(int argc, wchar_t **argv)
     if (!GetTempFileNameW(FolderOf(request.output).c_str(), L"brd", 0, temporary))
         return Fail(EXIT_FAILED, L"cannot write into the folder of " + request.output);
     bool ok = WriteFileBytes(temporary, image);
-    if (ok && !UpdateLauncherResources(temporary, launcher, request.icon.empty() ? NULL : &iconFile, images)) {
+    if (ok && !WriteResources(temporary, resources)) {
         Say(L"the resource update failed (error " + std::to_wstring(GetLastError()) + L")");
         ok = false;
     }

@@ -62,10 +62,8 @@ int ReadIconFile(const uint8_t *bytes, size_t size, std::vector<IconImage> *imag
     size_t count = Word(bytes + 4);
     if (count == 0)
         return ICON_FILE_NO_IMAGES;
-    if (size < 6 + 16 * count) {
-        *failedImage = count;
-        return ICON_FILE_TRUNCATED;
-    }
+    if (size < 6 + 16 * count)
+        return ICON_FILE_CUT_DIRECTORY;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t *entry = bytes + 6 + 16 * i;
         IconImage image;

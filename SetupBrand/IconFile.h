@@ -13,7 +13,8 @@ enum IconFileResult {
     ICON_FILE_OK = 0,
     ICON_FILE_NOT_AN_ICON,      // no icon header (reserved 0, type 1); a cursor has type 2
     ICON_FILE_NO_IMAGES,        // the header counts no image
-    ICON_FILE_TRUNCATED,        // the directory or an image runs past the file's end
+    ICON_FILE_CUT_DIRECTORY,    // the list of images runs past the file's end
+    ICON_FILE_TRUNCATED,        // an image runs past the file's end
     ICON_FILE_BAD_IMAGE         // an image is neither a PNG nor a bitmap of the size the directory gives
 };
 
@@ -31,8 +32,7 @@ struct IconImage {
 
 // Reads the directory and checks every image of the icon file in `bytes`
 // (`size` bytes). On ICON_FILE_BAD_IMAGE and ICON_FILE_TRUNCATED `*failedImage`
-// is the index of the image at fault (the directory's count when the directory
-// itself is cut). Never reads outside the buffer.
+// is the index of the image at fault. Never reads outside the buffer.
 int ReadIconFile(const uint8_t *bytes, size_t size, std::vector<IconImage> *images, size_t *failedImage);
 
 // Whether Windows XP finds an image it draws for both of its sizes: an

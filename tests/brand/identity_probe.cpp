@@ -1,0 +1,115 @@
+// identity_probe FILE: what Windows' own calls read of a program's identity,
+// as one JSON object on stdout: the version block through GetFileVersionInfoW
+// and VerQueryValueW, and the icons Explorer would draw through ExtractIconExW
+// (the size and the centre pixel's colour of the large and the small one),
+// and the images LoadImageW picks for 16, 32 and 48 pixels.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "JsonText.h"
+
+static std::string JsonNumber(unsigned long n) { return std::to_string(n); }
+
+// "width,height,[r,g,b]" of an icon, as an object; null for none.
+static std::string IconJson(HICON icon)
+{
+    if (!icon)
+        return "null";
+    ICONINFO info;
+    if (!GetIconInfo(icon, &info))
+        return "null";
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    int width = bitmap.bmWidth, height = bitmap.bmHeight;
+    BITMAPINFO request = {};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = width;
+    request.bmiHeader.biHeight = -height;  // top-down
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    std::vector<BYTE> pixels(static_cast<size_t>(width) * height * 4);
+    HDC screen = GetDC(NULL);
+    int rows = GetDIBits(screen, info.hbmColor, 0, height, pixels.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(NULL, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    std::string rgb = "null";
+    if (rows == height && width > 0) {
+        const BYTE *p = &pixels[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
+        rgb = "[" + JsonNumber(p[2]) + "," + JsonNumber(p[1]) + "," + JsonNumber(p[0]) + "]";
+    }
+    return "{\"width\":" + JsonNumber(width) + ",\"height\":" + JsonNumber(height) + ",\"rgb\":" + rgb + "}";
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc != 2)
+        return 2;
+    const wchar_t *file = argv[1];
+    std::string json = "{";
+
+    DWORD handle = 0, size = GetFileVersionInfoSizeW(file, &handle);
+    std::vector<BYTE> block(size);
+    if (size && GetFileVersionInfoW(file, 0, size, block.data())) {
+        VS_FIXEDFILEINFO *fixed = NULL;
+        UINT length = 0;
+        if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) && fixed) {
+            json += "\"file_version\":[" + JsonNumber(HIWORD(fixed->dwFileVersionMS)) + "," +
+                    JsonNumber(LOWORD(fixed->dwFileVersionMS)) + "," + JsonNumber(HIWORD(fixed->dwFileVersionLS)) +
+                    "," + JsonNumber(LOWORD(fixed->dwFileVersionLS)) + "],";
+            json += "\"product_version\":[" + JsonNumber(HIWORD(fixed->dwProductVersionMS)) + "," +
+                    JsonNumber(LOWORD(fixed->dwProductVersionMS)) + "," +
+                    JsonNumber(HIWORD(fixed->dwProductVersionLS)) + "," +
+                    JsonNumber(LOWORD(fixed->dwProductVersionLS)) + "],";
+        }
+        // The strings of the first translation, as the file's properties read them.
+        WORD *translation = NULL;
+        if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation),
+                           &length) && length >= 4) {
+            wchar_t table[64];
+            wsprintfW(table, L"\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+            json += "\"strings\":{";
+            static const wchar_t *const kKeys[] = {L"CompanyName", L"FileDescription", L"FileVersion",
+                                                   L"InternalName", L"LegalCopyright", L"OriginalFilename",
+                                                   L"ProductName", L"ProductVersion"};
+            bool first = true;
+            for (const wchar_t *key : kKeys) {
+                wchar_t *text = NULL;
+                UINT chars = 0;
+                if (!VerQueryValueW(block.data(), (std::wstring(table) + key).c_str(),
+                                    reinterpret_cast<void **>(&text), &chars) || !text)
+                    continue;
+                json += (first ? "" : ",") + JsonStringFromWide(key) + ":" + JsonStringFromWide(text);
+                first = false;
+            }
+            json += "},";
+        }
+    }
+
+    UINT icons = ExtractIconExW(file, -1, NULL, NULL, 0);
+    HICON large = NULL, small = NULL;
+    ExtractIconExW(file, 0, &large, &small, 1);
+    json += "\"icon_groups\":" + JsonNumber(icons) + ",\"large\":" + IconJson(large) + ",\"small\":" +
+            IconJson(small);
+    // Each size as the resource loader picks it from the first icon group.
+    HMODULE module = LoadLibraryExW(file, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (module) {
+        static const int kSizes[] = {16, 32, 48};
+        for (int side : kSizes) {
+            HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(102), IMAGE_ICON, side, side, 0));
+            json += ",\"loaded_" + JsonNumber(side) + "\":" + IconJson(icon);
+            if (icon)
+                DestroyIcon(icon);
+        }
+        FreeLibrary(module);
+    }
+    json += "}\n";
+    if (large)
+        DestroyIcon(large);
+    if (small)
+        DestroyIcon(small);
+    return WriteAllText(GetStdHandle(STD_OUTPUT_HANDLE), json) ? 0 : 1;
+}
