@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds a release from a clean build folder (build-release/) and writes
 # dist/Setup-<version>.zip and dist/SHA256SUMS. The version is the CMake
-# project version. The zip holds Setup.exe, SetupCheck.exe, the package
-# authors' guide (packages.md) and LICENSE, in a fixed order with fixed times,
-# so that the same commit gives the same zip.
+# project version. The zip holds Setup.exe, SetupCheck.exe, SetupBrand.exe,
+# the package authors' guide (packages.md) and LICENSE, in a fixed order with
+# fixed times, so that the same commit gives the same zip.
 #
 # Usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]]
-#                         [--build DIR] [--dist DIR]
+#                         [--icon ICO] [--product TEXT] [--description TEXT]
+#                         [--company TEXT] [--copyright TEXT] [--internal-name TEXT]
+#                         [--version A.B.C.D] [--build DIR] [--dist DIR]
+#
+# The branding options are those of tools/brand.sh: with any of them the
+# bundle's Setup.exe is branded (under Wine, by the SetupBrand.exe just built)
+# before it is signed. The zip keeps the project version in its name.
 #
 # --build and --dist name other folders than build-release/ and dist/ (the
 # tests use them); the build folder is removed and made anew.
@@ -25,8 +31,11 @@ password_file=${SETUP_SIGN_PASSWORD_FILE:-}
 timestamp_url=${SETUP_SIGN_TIMESTAMP_URL:-}
 build=$PWD/build-release
 dist=$PWD/dist
+branding=()
 usage() {
-  echo "usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]] [--build DIR] [--dist DIR]" >&2
+  echo "usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]]" \
+       "[--icon ICO] [--product TEXT] [--description TEXT] [--company TEXT] [--copyright TEXT]" \
+       "[--internal-name TEXT] [--version A.B.C.D] [--build DIR] [--dist DIR]" >&2
   exit 2
 }
 while [ "$#" -gt 0 ]; do
@@ -36,6 +45,9 @@ while [ "$#" -gt 0 ]; do
   --timestamp-url) [ "$#" -ge 2 ] || usage; timestamp_url=$2; shift 2 ;;
   --build) [ "$#" -ge 2 ] || usage; build=$(realpath -m "$2"); shift 2 ;;
   --dist) [ "$#" -ge 2 ] || usage; dist=$(realpath -m "$2"); shift 2 ;;
+  --icon) [ "$#" -ge 2 ] || usage; branding+=("$1" "$(realpath -m "$2")"); shift 2 ;;
+  --product|--description|--company|--copyright|--internal-name|--version)
+    [ "$#" -ge 2 ] || usage; branding+=("$1" "$2"); shift 2 ;;
   *) usage ;;
   esac
 done
@@ -58,7 +70,7 @@ version=$(cat "$build/version.txt")
 # The programs of the bundle that this tree builds.
 programs=()
 targets=$(ninja -C "$build" -t targets all)
-for target in Setup SetupCheck; do
+for target in Setup SetupCheck SetupBrand; do
   if printf '%s\n' "$targets" | grep -q "^$target: phony"; then
     programs+=("$target")
   else
@@ -66,6 +78,10 @@ for target in Setup SetupCheck; do
   fi
 done
 [ "${#programs[@]}" -gt 0 ] || { echo "release: neither Setup nor SetupCheck is a target here" >&2; exit 1; }
+if [ "${#branding[@]}" -gt 0 ] && ! printf '%s\n' "${programs[@]}" | grep -qx SetupBrand; then
+  echo "release: branding needs the SetupBrand target, which this tree lacks" >&2
+  exit 1
+fi
 cmake --build "$build" --target "${programs[@]}"
 
 stage="$build/bundle"
@@ -80,6 +96,13 @@ if [ -f docs/packages.md ]; then
   cp docs/packages.md "$stage/packages.md"
 else
   echo "release: docs/packages.md is missing; the bundle leaves the guide out" >&2
+fi
+
+# Branded before signing: a signature covers the file's final bytes.
+if [ "${#branding[@]}" -gt 0 ]; then
+  SETUP_BRAND_EXE="$stage/SetupBrand.exe" SETUP_BRAND_WINEPREFIX="$build/wine" \
+    tools/brand.sh "$stage/Setup.exe" --out "$build/Setup-branded.exe" "${branding[@]}"
+  mv -f "$build/Setup-branded.exe" "$stage/Setup.exe"
 fi
 
 if [ -n "$cert" ]; then

@@ -5,7 +5,8 @@ Unsigned twice (in build folders of different paths): the same zip bytes, the
 bundle's four files, SHA256SUMS naming the zip, and a plain word that nothing
 was signed. Signed twice with a throwaway certificate, once through options and
 once through the environment, with SOURCE_DATE_EPOCH set: the same zip bytes
-again, and both programs in it verify against the CA.
+again, and the programs in it verify against the CA. Branded and signed: the
+bundle's Setup.exe carries the vendor's names, icon and version, and verifies.
 
   release_test.py --source DIR --work DIR
 """
@@ -23,7 +24,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reproducible_test import first_difference  # noqa: E402
 from sign_test import make_certificates  # noqa: E402
 
-BUNDLE = ["LICENSE", "Setup.exe", "SetupCheck.exe", "packages.md"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "brand"))
+from icons import vendor_icon  # noqa: E402
+
+BUNDLE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
+PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
 failures = []
 
 
@@ -51,6 +56,18 @@ def release(source, build, dist, options=(), env=None):
     with open(os.path.join(dist, "SHA256SUMS")) as f:
         sums = f.read()
     return zips[0], data, sums, result.stdout + result.stderr
+
+
+def check_signed(work, archive, program, prefix):
+    """The bundle's program verifies against the test CA; returns its bytes."""
+    path = os.path.join(work, prefix + program)
+    data = archive.read(program)
+    with open(path, "wb") as f:
+        f.write(data)
+    result = subprocess.run(["osslsigncode", "verify", "-CAfile", os.path.join(work, "ca.pem"), "-in", path],
+                            capture_output=True, text=True)
+    check(result.returncode == 0, "the bundle's signed %s does not verify:\n%s" % (program, result.stdout))
+    return data
 
 
 def check_same(label, a, b):
@@ -92,13 +109,25 @@ def main():
     check_same("signed through options and through the environment", by_options, by_environment)
     check(by_options != first, "the signed zip is the unsigned one")
     with zipfile.ZipFile(io.BytesIO(by_options)) as archive:
-        for program in ("Setup.exe", "SetupCheck.exe"):
-            path = os.path.join(work, "signed-" + program)
-            with open(path, "wb") as f:
-                f.write(archive.read(program))
-            result = subprocess.run(["osslsigncode", "verify", "-CAfile", os.path.join(work, "ca.pem"), "-in", path],
-                                    capture_output=True, text=True)
-            check(result.returncode == 0, "the bundle's signed %s does not verify:\n%s" % (program, result.stdout))
+        for program in PROGRAMS:
+            check_signed(work, archive, program, "signed-")
+
+    # Branded, then signed: the bundle's launcher carries the names, the icon and the version, and verifies.
+    icon = os.path.join(work, "vendor.ico")
+    with open(icon, "wb") as f:
+        f.write(vendor_icon())
+    _, branded, _, output = release(args.source, os.path.join(work, "b5"), os.path.join(work, "d5"),
+                                    ["--cert", certificate, "--password-file", password, "--icon", icon,
+                                     "--product", "Acme Drivers", "--company", "Acme Ltd.", "--version", "3.2.1.0"],
+                                    epoch)
+    with zipfile.ZipFile(io.BytesIO(branded)) as archive:
+        check(archive.namelist() == BUNDLE, "the branded bundle holds %s" % archive.namelist())
+        launcher = check_signed(work, archive, "Setup.exe", "branded-")
+        check(archive.read("SetupCheck.exe") == zipfile.ZipFile(io.BytesIO(by_options)).read("SetupCheck.exe"),
+              "branding changed the bundle's SetupCheck.exe")
+    check(b"A\0c\0m\0e\0 \0D\0r\0i\0v\0e\0r\0s\0" in launcher and b"3\0,\0 \x002\0,\0 \x001\0" in launcher,
+          "the branded bundle's Setup.exe lacks its product name or version")
+    check(vendor_icon()[6 + 16 * 4:6 + 16 * 4 + 64] in launcher, "the branded bundle's Setup.exe lacks the icon's images")
 
     print("%d failures" % len(failures) if failures else "release: all checks passed")
     if not failures:

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Brands a built Setup.exe on Linux: runs SetupBrand.exe under Wine, which
+# writes a copy with the vendor's icon, names and version.
+#
+#   tools/brand.sh SETUP_EXE --out FILE [--icon ICO] [--product TEXT]
+#                  [--description TEXT] [--company TEXT] [--copyright TEXT]
+#                  [--internal-name TEXT] [--version A.B.C.D]
+#
+# SETUP_EXE is never changed; FILE is replaced when it exists. --description
+# is the name Windows' elevation prompt shows; --version sets the file's and
+# the product's version, numbers and texts. A signed SETUP_EXE gives an
+# unsigned FILE: sign it afterwards with tools/sign.sh. Installs what it needs
+# and builds SetupBrand.exe when needed (progress on stderr), runs it in a Wine
+# prefix of its own (build/brand/wine, made once) and stops that prefix's
+# wineserver. Exit code: 0 written, 1 FILE could not be written, 2 wrong
+# arguments or an input that cannot be used (the icon, a file that is no
+# Setup.exe). SETUP_BRAND_EXE names a SetupBrand.exe to use instead of this
+# tree's build, SETUP_BRAND_WINEPREFIX another prefix.
+set -euo pipefail
+
+# usage [STATUS]: the text above; on stdout when asked for with --help (exit 0),
+# else on stderr with exit code 2.
+usage() {
+  if [ "${1:-2}" -eq 0 ]; then
+    sed -n '2,20s/^# \{0,1\}//p' "$0"
+  else
+    sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
+  fi
+  exit "${1:-2}"
+}
+
+# A Unix path as Wine's drive Z: names it.
+windows_path() {
+  local full
+  full=$(realpath -m -- "$1")
+  printf 'Z:%s' "${full//\//\\}"
+}
+
+args=()
+input=""
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    -h|--help) usage 0 ;;
+    --out|--icon)
+      [ "$#" -ge 2 ] || { echo "brand: $1 needs a value" >&2; usage; }
+      args+=("$1" "$(windows_path "$2")"); shift 2 ;;
+    --product|--description|--company|--copyright|--internal-name|--version)
+      [ "$#" -ge 2 ] || { echo "brand: $1 needs a value" >&2; usage; }
+      args+=("$1" "$2"); shift 2 ;;
+    -*) echo "brand: unknown option $1" >&2; usage ;;
+    *) [ -z "$input" ] || { echo "brand: one SETUP_EXE only" >&2; usage; }
+       input=$1; shift ;;
+  esac
+done
+[ -n "$input" ] || { echo "brand: no SETUP_EXE given" >&2; usage; }
+[ -f "$input" ] || { echo "brand: $input is not a file" >&2; exit 2; }
+input=$(windows_path "$input")
+
+cd "$(dirname "$0")/.."
+brand_exe=${SETUP_BRAND_EXE:-}
+if [ -z "$brand_exe" ]; then
+  {
+    if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; fi
+    [ -f build/build.ninja ] || cmake --preset mingw >/dev/null
+    cmake --build --preset mingw --target SetupBrand
+  } >&2
+  brand_exe=build/Autorun/SetupBrand.exe
+fi
+
+. tools/wine_helpers.sh
+export WINEPREFIX="${SETUP_BRAND_WINEPREFIX:-$PWD/build/brand/wine}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine hands the program its arguments from the Unix locale's encoding.
+export LC_ALL=C.UTF-8
+unset DISPLAY  # a console program: no window, no display
+mkdir -p "$(dirname "$WINEPREFIX")"
+if [ ! -f "$WINEPREFIX/.ready" ]; then
+  echo "brand: creating the branding's Wine prefix (once)..." >&2
+fi
+create_prefix "$WINEPREFIX" win64 >&2
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+status=0
+wine "$brand_exe" "$input" "${args[@]}" || status=$?
+exit $status
