@@ -524,10 +524,12 @@ int wmain(int argc, wchar_t **argv)
         if (result != ICON_FILE_OK)
             return Fail(EXIT_UNUSABLE, L"the icon " + request.icon + L" cannot be used: " +
                                            IconFileProblem(result, failedImage));
-        if (!IconHasXpImages(images))
-            Say(L"warning: the icon " + request.icon + L" has no uncompressed 16x16 and 32x32 image: "
-                L"Windows XP, which the launcher runs on, draws no PNG image and shows the generic icon "
-                L"in a size it lacks; add both as bitmaps");
+        bool small = IconHasUncompressedImage(images, 16), large = IconHasUncompressedImage(images, 32);
+        if (!small || !large)
+            Say(L"warning: the icon " + request.icon + L" has no uncompressed " +
+                (small ? L"32x32" : large ? L"16x16" : L"16x16 and no uncompressed 32x32") +
+                L" image: Windows XP, which the launcher runs on, draws no PNG image, so it shows a "
+                L"scaled or a blank icon there; add the image as a bitmap");
     }
     if (!BrandVersionBlocks(&resources, request.branding, &error))
         return Fail(EXIT_UNUSABLE, error);

@@ -88,16 +88,12 @@ int ReadIconFile(const uint8_t *bytes, size_t size, std::vector<IconImage> *imag
     return ICON_FILE_OK;
 }
 
-bool IconHasXpImages(const std::vector<IconImage> &images)
+bool IconHasUncompressedImage(const std::vector<IconImage> &images, uint32_t side)
 {
-    bool small = false, large = false;
-    for (const IconImage &image : images) {
-        if (image.png || image.width != image.height)
-            continue;
-        small = small || image.width == 16;
-        large = large || image.width == 32;
-    }
-    return small && large;
+    for (const IconImage &image : images)
+        if (!image.png && image.width == side && image.height == side)
+            return true;
+    return false;
 }
 
 std::vector<uint8_t> IconGroupResource(const std::vector<IconImage> &images, uint16_t firstId)

@@ -35,9 +35,9 @@ struct IconImage {
 // is the index of the image at fault. Never reads outside the buffer.
 int ReadIconFile(const uint8_t *bytes, size_t size, std::vector<IconImage> *images, size_t *failedImage);
 
-// Whether Windows XP finds an image it draws for both of its sizes: an
-// uncompressed 16x16 and an uncompressed 32x32.
-bool IconHasXpImages(const std::vector<IconImage> &images);
+// Whether the icon has an uncompressed (not PNG) square image of `side` pixels:
+// Windows XP draws no PNG image, and its two sizes are 16 and 32.
+bool IconHasUncompressedImage(const std::vector<IconImage> &images, uint32_t side);
 
 // The icon group resource (RT_GROUP_ICON) that names `images` as RT_ICON ids
 // firstId, firstId + 1, ... in the file's order.

@@ -253,11 +253,16 @@ def main():
         check_others_unchanged("names only", original, resources(names_only), (RT_VERSION,))
 
     # Icons Windows XP cannot draw in one of its sizes: written, with a warning.
-    for label, icon in (
+    for label, icon, missing in (
         ("PNG images only", icons.icon_file([(16, icons.png_image(16, (1, 2, 3)), 32),
-                                             (32, icons.png_image(32, (1, 2, 3)), 32)])),
+                                             (32, icons.png_image(32, (1, 2, 3)), 32)]),
+         "no uncompressed 16x16 and no uncompressed 32x32 image"),
         ("no 16x16 image", icons.icon_file([(32, icons.bitmap_image(32, (1, 2, 3), 4), 4),
-                                            (48, icons.bitmap_image(48, (1, 2, 3), 24), 24)])),
+                                            (48, icons.bitmap_image(48, (1, 2, 3), 24), 24)]),
+         "no uncompressed 16x16 image"),
+        ("a PNG 32x32 image", icons.icon_file([(16, icons.bitmap_image(16, (1, 2, 3), 24), 24),
+                                               (32, icons.png_image(32, (1, 2, 3)), 32)]),
+         "no uncompressed 32x32 image"),
     ):
         path = os.path.join(work, "xp.ico")
         with open(path, "wb") as f:
@@ -265,7 +270,7 @@ def main():
         out = os.path.join(work, "xp.exe")
         code, _, err = brand(args, setup, out, "--icon", windows(path))
         check(code == 0 and os.path.exists(out), "%s: not written (%d): %s" % (label, code, err))
-        check("Windows XP" in err and "16x16 and 32x32" in err, "%s: no warning about XP: %r" % (label, err))
+        check("Windows XP" in err and missing in err, "%s: the warning does not say %r: %r" % (label, missing, err))
         if os.path.exists(out):
             check_icon(label, icon, resources(out))
             os.remove(out)
