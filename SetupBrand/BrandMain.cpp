@@ -42,7 +42,7 @@ static const WCHAR kUsage[] =
     L"  --help                this text\n"
     L"\n"
     L"A signed SETUP_EXE loses its signature: FILE is written unsigned; sign it\n"
-    L"afterwards (tools/sign.sh on Linux).\n"
+    L"afterwards (tools/sign.sh on Linux, signtool sign /fd SHA256 on Windows).\n"
     L"\n"
     L"Exit code: 0 written, 1 the output could not be written, 2 wrong arguments or\n"
     L"an input that cannot be used.\n";
@@ -541,7 +541,8 @@ int wmain(int argc, wchar_t **argv)
     if (signature == IMAGE_SIGNED) {
         StripImageSignature(&image);
         Say(L"warning: " + input + L" is signed, and the signature does not cover a changed file: "
-            L"the output is written unsigned; sign it again (tools/sign.sh FILE CERT.p12 PASSWORD_FILE)");
+            L"the output is written unsigned; sign it again (tools/sign.sh FILE CERT.p12 PASSWORD_FILE on Linux, "
+            L"signtool sign /fd SHA256 on Windows)");
     }
 
     // Written beside the output, then moved over it: the output appears whole or not at all.
