@@ -24,3 +24,8 @@ foreach(group launch answer caption)
       --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/brand/e2e-${group})
   set_tests_properties(brand.${group} PROPERTIES FIXTURES_REQUIRED "wine;branded_setup" TIMEOUT 600)
 endforeach()
+
+# The icon file reader and the version block's rules on plain bytes.
+add_executable(brand_rules_test brand/BrandRulesTest.cpp)
+target_link_libraries(brand_rules_test PRIVATE SetupBrandCore gtest_main)
+add_wine_test(brand.rules win32-headless COMMAND $<TARGET_FILE:brand_rules_test>)
