@@ -3,6 +3,8 @@
 # and UndefinedBehaviorSanitizer, and fuzzes it for a bounded time, starting
 # from the headers of real executables. Fails on any finding.
 # Usage: run_fuzz.sh SOURCE_DIR WORK_DIR SECONDS SEED_EXECUTABLE...
+# FUZZ_NAME, FUZZ_INCLUDE and FUZZ_SOURCES (relative to SOURCE_DIR) fuzz
+# another reader the same way.
 set -euo pipefail
 source_dir="$1"
 work="$2"
@@ -12,12 +14,13 @@ shift 3
 cxx="${FUZZ_CXX:-clang++}"
 command -v "$cxx" >/dev/null || { echo "run_fuzz: $cxx not found (tools/bootstrap.sh installs clang)" >&2; exit 1; }
 mkdir -p "$work"
-fuzzer="$work/executable_header_fuzz"
+fuzzer="$work/${FUZZ_NAME:-executable_header}_fuzz"
+read -r -a sources <<<"${FUZZ_SOURCES:-SetupCheck/ExecutableHeader.cpp tests/fuzz/ExecutableHeaderFuzz.cpp}"
 # Every sanitizer finding aborts: UBSan would otherwise print and go on.
 "$cxx" -std=c++17 -g -O1 -Wall -Wextra -Werror \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I "$source_dir/SetupCheck" \
-  "$source_dir/SetupCheck/ExecutableHeader.cpp" "$source_dir/tests/fuzz/ExecutableHeaderFuzz.cpp" \
+  -I "$source_dir/${FUZZ_INCLUDE:-SetupCheck}" \
+  "${sources[@]/#/$source_dir/}" \
   -o "$fuzzer"
 
 # A fresh corpus each run, so that a run depends on the seeds alone. The
