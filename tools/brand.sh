@@ -17,17 +17,10 @@
 # Setup.exe). SETUP_BRAND_EXE names a SetupBrand.exe to use instead of this
 # tree's build, SETUP_BRAND_WINEPREFIX another prefix.
 set -euo pipefail
+. "$(dirname "$0")/wine_helpers.sh"
 
-# usage [STATUS]: the text above; on stdout when asked for with --help (exit 0),
-# else on stderr with exit code 2.
-usage() {
-  if [ "${1:-2}" -eq 0 ]; then
-    sed -n '2,20s/^# \{0,1\}//p' "$0"
-  else
-    sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
-  fi
-  exit "${1:-2}"
-}
+# usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
+usage() { print_usage "$0" 20 "${1:-2}"; }
 
 # A Unix path as Wine's drive Z: names it.
 windows_path() {
@@ -67,7 +60,6 @@ if [ -z "$brand_exe" ]; then
   brand_exe=build/Autorun/SetupBrand.exe
 fi
 
-. tools/wine_helpers.sh
 export WINEPREFIX="${SETUP_BRAND_WINEPREFIX:-$PWD/build/brand/wine}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine hands the program its arguments from the Unix locale's encoding.

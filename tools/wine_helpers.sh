@@ -76,3 +76,15 @@ stop_display() {
     rm -f "$1/xvfb.pid" "$1/display"
   fi
 }
+
+# print_usage SCRIPT LAST_LINE STATUS: the script's header comment (lines 2 to
+# LAST_LINE) as its help text, on stdout when STATUS is 0 (asked for with
+# --help), else on stderr; then exits with STATUS.
+print_usage() {
+  if [ "$3" -eq 0 ]; then
+    sed -n "2,$2s/^# \{0,1\}//p" "$1"
+  else
+    sed -n "2,$2s/^# \{0,1\}//p" "$1" >&2
+  fi
+  exit "$3"
+}
