@@ -17,7 +17,9 @@ enum {
     EXIT_UNUSABLE = 2  // wrong arguments, or an input that cannot be used
 };
 
-// The launcher's resources that the branding replaces, from its resource ids.
+// The resource types by number (the RT_ macros are pointers).
+static const WORD kTypeIcon = 3, kTypeDialog = 5, kTypeIconGroup = 14, kTypeVersion = 16;
+// The launcher's resources that the branding reads or replaces, by their ids.
 static const WORD kDialogId = 101;
 static const WORD kIconGroupId = 102;
 static const WORD kVersionId = 1;
@@ -35,7 +37,8 @@ static const WCHAR kUsage[] =
     L"  --icon ICO            the program's icon, from an icon file; Windows XP draws\n"
     L"                        only its uncompressed (not PNG) 16x16 and 32x32 images\n"
     L"  --product TEXT        ProductName, shown in the file's properties\n"
-    L"  --description TEXT    FileDescription, the name the elevation prompt shows\n"
+    L"  --description TEXT    FileDescription, the program's name in the elevation\n"
+    L"                        prompt once it is signed\n"
     L"  --company TEXT        CompanyName\n"
     L"  --copyright TEXT      LegalCopyright (may be empty)\n"
     L"  --internal-name TEXT  InternalName\n"
@@ -330,21 +333,21 @@ static bool ReadLauncherResources(const std::wstring &path, std::vector<Resource
         return false;
     }
 
-    if (!FindResourceOf(resources, 5 /* RT_DIALOG */, kDialogId, 0)) {
+    if (!FindResourceOf(resources, kTypeDialog, kDialogId, 0)) {
         *error = L"it has no language dialog (dialog 101)";
         return false;
     }
-    if (CountResourcesOf(*resources, 14 /* RT_GROUP_ICON */, kIconGroupId) != 1) {
+    if (CountResourcesOf(*resources, kTypeIconGroup, kIconGroupId) != 1) {
         *error = L"it has no icon group 102 in one language";
         return false;
     }
-    if (!FindResourceOf(resources, 16 /* RT_VERSION */, kVersionId, 0)) {
+    if (!FindResourceOf(resources, kTypeVersion, kVersionId, 0)) {
         *error = L"it has no version block";
         return false;
     }
     for (const Resource &resource : *resources) {
         VersionNode root;
-        if (resource.type.text.empty() && resource.type.id == 16 &&
+        if (resource.type.text.empty() && resource.type.id == kTypeVersion &&
             (!ReadVersionBlock(resource.bytes.data(), resource.bytes.size(), &root) ||
              WriteVersionBlock(root) != resource.bytes)) {
             *error = L"its version block (language " + std::to_wstring(resource.language) +
@@ -352,7 +355,7 @@ static bool ReadLauncherResources(const std::wstring &path, std::vector<Resource
             return false;
         }
     }
-    const std::vector<uint8_t> &group = FindResourceOf(resources, 14, kIconGroupId, 0)->bytes;
+    const std::vector<uint8_t> &group = FindResourceOf(resources, kTypeIconGroup, kIconGroupId, 0)->bytes;
     size_t count = group.size() >= 6 ? (group[4] | group[5] << 8) : 0;
     if (count == 0 || group.size() < 6 + 14 * count) {
         *error = L"its icon group is damaged";
@@ -383,7 +386,7 @@ static std::wstring IconFileProblem(int result, size_t failedImage)
 static bool BrandVersionBlocks(std::vector<Resource> *resources, const VersionBranding &branding, std::wstring *error)
 {
     for (Resource &resource : *resources) {
-        if (!resource.type.text.empty() || resource.type.id != 16 || resource.name.id != kVersionId)
+        if (!resource.type.text.empty() || resource.type.id != kTypeVersion || resource.name.id != kVersionId)
             continue;
         VersionNode root;
         ReadVersionBlock(resource.bytes.data(), resource.bytes.size(), &root);
@@ -405,7 +408,7 @@ static bool BrandVersionBlocks(std::vector<Resource> *resources, const VersionBr
 static void ReplaceIcon(std::vector<Resource> *resources, const std::vector<uint8_t> &iconFile,
                         const std::vector<IconImage> &images)
 {
-    Resource *groupResource = FindResourceOf(resources, 14, kIconGroupId, 0);
+    Resource *groupResource = FindResourceOf(resources, kTypeIconGroup, kIconGroupId, 0);
     WORD language = groupResource->language;
     std::vector<uint8_t> group = groupResource->bytes;
     size_t count = group[4] | group[5] << 8;
@@ -413,17 +416,17 @@ static void ReplaceIcon(std::vector<Resource> *resources, const std::vector<uint
         WORD id = static_cast<WORD>(group[6 + 14 * i + 12] | group[6 + 14 * i + 13] << 8);
         for (size_t j = resources->size(); j-- > 0;) {
             const Resource &r = (*resources)[j];
-            if (r.type.text.empty() && r.type.id == 3 && r.name.text.empty() && r.name.id == id &&
+            if (r.type.text.empty() && r.type.id == kTypeIcon && r.name.text.empty() && r.name.id == id &&
                 r.language == language)
                 resources->erase(resources->begin() + static_cast<std::ptrdiff_t>(j));
         }
     }
-    FindResourceOf(resources, 14, kIconGroupId, 0)->bytes = IconGroupResource(images, 1);
+    FindResourceOf(resources, kTypeIconGroup, kIconGroupId, 0)->bytes = IconGroupResource(images, 1);
     for (size_t i = 0; i < images.size(); ++i) {
-        Resource image = {{3 /* RT_ICON */, L""}, {static_cast<WORD>(i + 1), L""}, language,
+        Resource image = {{kTypeIcon, L""}, {static_cast<WORD>(i + 1), L""}, language,
                           std::vector<uint8_t>(iconFile.begin() + images[i].offset,
                                                iconFile.begin() + images[i].offset + images[i].size)};
-        Resource *existing = FindResourceOf(resources, 3, static_cast<WORD>(i + 1), language);
+        Resource *existing = FindResourceOf(resources, kTypeIcon, static_cast<WORD>(i + 1), language);
         if (existing)
             *existing = image;
         else

@@ -7,8 +7,8 @@
 #                  [--internal-name TEXT] [--version A.B.C.D]
 #
 # SETUP_EXE is never changed; FILE is replaced when it exists. --description
-# is the name Windows' elevation prompt shows; --version sets the file's and
-# the product's version, numbers and texts. A signed SETUP_EXE gives an
+# is the program's name in the elevation prompt once signed; --version sets
+# the file's and the product's version, numbers and texts. A signed SETUP_EXE gives an
 # unsigned FILE: sign it afterwards with tools/sign.sh. Installs what it needs
 # and builds SetupBrand.exe when needed (progress on stderr), runs it in a Wine
 # prefix of its own (build/brand/wine, made once) and stops that prefix's
