@@ -328,6 +328,8 @@ def main():
         check_refused(args, label, launcher, refused, options, 2, message)
     code, _, err = wine(args, args.brand, windows(setup), "--product", "Acme")
     check(code == 2 and "no --out" in err, "without --out: %d %r" % (code, err))
+    code, _, err = brand(args, setup, os.path.join(work, "no-such-folder", "Setup.exe"), "--product", "Acme")
+    check(code == 1 and "cannot write into the folder" in err, "--out in a missing folder: %d %r" % (code, err))
     code, _, err = brand(args, setup, setup, "--product", "Acme")
     check(code == 2 and "never changed in place" in err, "--out naming the input: %d %r" % (code, err))
     check(hashlib.sha256(read(setup)).hexdigest() == setup_digest, "the input changed")
