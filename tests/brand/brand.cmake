@@ -7,11 +7,18 @@ if(NOT MSVC)
   target_link_options(brand_identity_probe PRIVATE -municode)
 endif()
 
+# What Wine does with a resource UpdateResourceW is told to delete.
+add_executable(brand_delete_probe brand/delete_probe.cpp)
+target_link_libraries(brand_delete_probe PRIVATE project_warnings)
+if(NOT MSVC)
+  target_link_options(brand_delete_probe PRIVATE -municode)
+endif()
+
 set(BRANDED_SETUP ${CMAKE_BINARY_DIR}/brand/branded/Setup.exe)
 add_test(NAME brand.exe
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/brand/brand_test.py
           --brand $<TARGET_FILE:SetupBrand> --setup $<TARGET_FILE:Setup> --checker $<TARGET_FILE:SetupCheck>
-          --probe $<TARGET_FILE:brand_identity_probe> --run ${WINE_RUN} --wine-root ${WINE_ROOT}
+          --probe $<TARGET_FILE:brand_identity_probe> --delete-probe $<TARGET_FILE:brand_delete_probe> --run ${WINE_RUN} --wine-root ${WINE_ROOT}
           --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh --work ${CMAKE_BINARY_DIR}/brand/work --out ${BRANDED_SETUP})
 set_tests_properties(brand.exe PROPERTIES FIXTURES_REQUIRED wine FIXTURES_SETUP branded_setup TIMEOUT 600)
 

@@ -4,7 +4,8 @@ result back from outside (pefile) and through Windows' own calls (the
 identity probe). Leaves the branded launcher at --out for the scenarios.
 
   brand_test.py --brand SetupBrand.exe --setup Setup.exe --checker SetupCheck.exe
-                --probe identity_probe.exe --run tests/wine/run.sh --wine-root DIR
+                --probe identity_probe.exe --delete-probe delete_probe.exe
+                --run tests/wine/run.sh --wine-root DIR
                 --sign tools/sign.sh --work DIR --out BRANDED.exe
 """
 
@@ -198,7 +199,7 @@ def check_refused(args, label, setup, out, options, code, message):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("brand", "setup", "checker", "probe", "run", "wine-root", "sign", "work", "out"):
+    for name in ("brand", "setup", "checker", "probe", "delete-probe", "run", "wine-root", "sign", "work", "out"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     work = args.work
@@ -333,6 +334,15 @@ def main():
     code, _, err = brand(args, setup, setup, "--product", "Acme")
     check(code == 2 and "never changed in place" in err, "--out naming the input: %d %r" % (code, err))
     check(hashlib.sha256(read(setup)).hexdigest() == setup_digest, "the input changed")
+
+    # Windows' UpdateResourceW deletes a resource given no data; Wine 8's keeps
+    # it, so the branding writes every resource anew. When this fails, Wine
+    # deletes as Windows does.
+    deleted = os.path.join(work, "delete.exe")
+    shutil.copyfile(setup, deleted)
+    code, out, err = wine(args, args.delete_probe, windows(deleted))
+    check(code == 0 and out.strip() == "kept",
+          "UpdateResourceW's delete under Wine: %d %r %r (Wine kept the resource until now)" % (code, out, err))
 
     print("%d failures" % len(failures) if failures else "branding: all checks passed")
     return 1 if failures else 0
