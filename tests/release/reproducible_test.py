@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds Setup.exe and SetupCheck.exe in fresh folders and compares the bytes.
+"""Builds Setup.exe, SetupCheck.exe and SetupBrand.exe in fresh folders and compares the bytes.
 
 Two builds without SOURCE_DATE_EPOCH, in folders of different paths (and
 lengths), started at different times, must give the same bytes, with the time
@@ -22,7 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pe  # noqa: E402
 
-PROGRAMS = ("Setup.exe", "SetupCheck.exe")
+PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
 EPOCH = 1700000000
 
 
@@ -35,7 +35,7 @@ def build(source, toolchain, build_type, folder, epoch):
     subprocess.run(["cmake", "-S", source, "-B", folder, "-G", "Ninja",
                     "-DCMAKE_TOOLCHAIN_FILE=" + toolchain, "-DCMAKE_BUILD_TYPE=" + build_type,
                     "-DBUILD_TESTING=OFF"], env=env, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", folder, "--target", "Setup", "SetupCheck"],
+    subprocess.run(["cmake", "--build", folder, "--target", "Setup", "SetupCheck", "SetupBrand"],
                    env=env, check=True, stdout=subprocess.DEVNULL)
     found = {}
     for name in PROGRAMS:
