@@ -14,7 +14,7 @@
 
 // One line of the file: three tab-separated fields, either a finding (its id,
 // the path it is about relative to the root or empty, its message) or one of
-// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`).
+// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`, `medium`).
 struct MediumFacts {
     std::vector<Finding> findings;      // the medium's own findings
     std::wstring volume;                // `volume`: the names Windows reads there, said for a person
@@ -24,6 +24,8 @@ struct MediumFacts {
     std::wstring unpackBy;              // ...and who puts it there
     std::vector<std::wstring> listedFolders;  // `listed`: a folder below the root...
     std::vector<std::wstring> listedNames;    // ...and a name in it, in the medium's own order
+    std::wstring mediumFile;            // `medium`: the image or zip file, as a full Windows path...
+    std::wstring mediumRoot;            // ...and the package root's path inside it, empty for its top
 };
 
 // Parses the file's text. FALSE, with `*error` naming the line, when a line has
@@ -47,7 +49,9 @@ void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform);
 
 // The medium's own findings, the language folders Windows shows under other
 // names than the tree's, and the default unpack root against the deepest root
-// the package allows.
+// the package allows. The package's findings that follow from a changed list
+// are folded into the medium's finding that names the cause; what only
+// Windows XP meets is left out when the package supports nothing before Vista.
 void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings);
 
 #endif
