@@ -430,11 +430,15 @@ static void FindPlatformFolderProblems(const PackageFacts &facts, const Platform
                        L"meant to be it: the launcher looks for " + folder + L" alone, so " + UsersOf(c) +
                            L" see an empty list and OK starts nothing; rename " + Quoted(misnamed[0]) + L" to " +
                            folder + L".");
-        } else if (other.state != PLATFORM_FOLDER_MISSING)
-            AddFinding(findings, "platform-folder-missing", FINDING_WARNING, c, folder,
-                       L"There is no " + folder + L" folder: " + UsersOf(c) +
-                           L" see an empty list and OK starts nothing; add " + folder +
-                           L" with its language folders if the driver supports them.");
+        } else if (other.state != PLATFORM_FOLDER_MISSING) {
+            Finding &f = AddFinding(findings, "platform-folder-missing", FINDING_WARNING, c, folder,
+                                    L"There is no " + folder + L" folder: " + UsersOf(c) +
+                                        L" see an empty list and OK starts nothing; add " + folder +
+                                        L" with its language folders if the driver supports them.");
+            // Nothing of that name is there to point at: the package's launcher is.
+            if (facts.launcherExists)
+                f.file = kLauncherName;
+        }
         break;
     case PLATFORM_FOLDER_IS_FILE:
         AddFinding(findings, "platform-folder-is-file", FINDING_ERROR, c, folder,
@@ -521,12 +525,11 @@ static std::wstring WhyNoTitle(const DescriptionKeys &keys)
         return L" has MODELTITLE= with nothing after it (line " + Number(keys.titleLine) + L")";
     if (!keys.sectionLine && !keys.nearSection.empty())
         return L" has no [MODELINFO] section, but a section [" + keys.nearSection + L"] (line " +
-               Number(keys.nearSectionLine) + L"), which the launcher does not read: it is probably meant to be "
-               L"[MODELINFO]" + (keys.nearKey.empty() ? L"" : L", and " + keys.nearKey + L" in it MODELTITLE");
+               Number(keys.nearSectionLine) + L"), which the launcher does not read (probably meant to be "
+               L"[MODELINFO]" + (keys.nearKey.empty() ? L"" : L", and " + keys.nearKey + L" in it MODELTITLE") + L")";
     if (!keys.nearKey.empty())
         return L" has no MODELTITLE in [MODELINFO], but a key " + keys.nearKey + L" (line " +
-               Number(keys.nearKeyLine) + L"), which the launcher does not read: it is probably meant to be "
-               L"MODELTITLE";
+               Number(keys.nearKeyLine) + L"), which the launcher does not read (probably meant to be MODELTITLE)";
     return keys.sectionLine ? L" has no MODELTITLE in its [MODELINFO] section"
                             : L" has no MODELTITLE in a [MODELINFO] section";
 }
@@ -621,14 +624,17 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                        L"The folder name " + Quoted(item.folder) + L" in " + platform.folder + L" " + problem +
                            L": no Windows medium can hold it as it stands; rename it to its catalogue name.");
 
+        // A tool's folder is one mistake, whatever else the launcher makes of it.
+        if (IsToolFolderName(item.folder.c_str())) {
+            AddFinding(findings, "tool-folder", FINDING_WARNING, c, where,
+                       Quoted(item.folder) + L" in " + platform.folder + L" is a folder that a tool leaves (version "
+                       L"control, or macOS's zipper), not a language: the launcher lists it all the same, as an "
+                       L"English item that starts " + installer + L"; remove it from the package.");
+            continue;
+        }
         if (item.code == LANGUAGE_CODE_ENGLISH) {
             english.push_back(item.folder);
-            if (IsToolFolderName(item.folder.c_str())) {
-                AddFinding(findings, "tool-folder", FINDING_WARNING, c, where,
-                           Quoted(item.folder) + L" in " + platform.folder + L" is a folder that a tool leaves "
-                           L"(version control, or macOS's zipper), not a language: the launcher lists it all the "
-                           L"same, as an English item that starts " + installer + L"; remove it from the package.");
-            } else if (lstrcmpW(item.folder.c_str(), L"English") != 0) {
+            if (lstrcmpW(item.folder.c_str(), L"English") != 0) {
                 BOOL caseOnly = FALSE;
                 std::vector<int> meant = LanguageCodesFromNearName(item.folder.c_str(), &caseOnly);
                 std::wstring guess;
