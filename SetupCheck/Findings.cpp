@@ -554,7 +554,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
     FindingPlace place = Place(item.descriptionExists ? where : platform.folder + L"\\" + item.folder,
                                item.descriptionExists ? description : std::wstring(), DescriptionLine(item.keys));
     if (!item.descriptionExists && item.win64Description)
-        place = Place(L"WIN64\\" + item.folder, misplaced);
+        place = Place(where, misplaced);
 
     if (item.description.size() >= MAX_PATH) {
         AddFinding(findings, "description-path-too-long", FINDING_WARNING, dc, where,
@@ -566,13 +566,13 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         const char *id = c == 2 && !shared ? "win64-without-description" : "title-missing";
         AddToGroup(groups, L"below-win64 " + std::wstring(id, id + strlen(id)), id,
                    FINDING_WARNING, dc,
-                   L" sits below WIN64, where the launcher reads no description file: both platforms' items read "
-                   L"their title from " + description + L", which is missing, so the caption is empty when that "
-                   L"folder is listed last; move the file to " + description + L".",
-                   L" sit below WIN64, where the launcher reads no description file: both platforms' items read "
-                   L"their titles from WIN32\\<folder>\\DRVINFO.INI, which is missing, so the caption is empty when "
-                   L"one of those folders is listed last; move the files below WIN32 (WIN64\\<folder>\\DRVINFO.INI "
-                   L"to WIN32\\<folder>\\DRVINFO.INI).",
+                   L" sits below WIN64, where the launcher reads no description file: it reads the title of " +
+                       where + L" from " + description + L", which is missing, so the caption is empty when that "
+                       L"folder is listed last; move the file to " + description + L".",
+                   L" sit below WIN64, where the launcher reads no description file: it reads every title from "
+                   L"WIN32\\<folder>\\DRVINFO.INI, which is missing there, so the caption is empty when one of "
+                   L"those folders is listed last; move the files below WIN32 (WIN64\\<folder>\\DRVINFO.INI to "
+                   L"WIN32\\<folder>\\DRVINFO.INI).",
                    misplaced, place);
     } else if (!item.descriptionExists && c == 2) {
         AddFinding(findings, "win64-without-description", FINDING_WARNING, c, where,

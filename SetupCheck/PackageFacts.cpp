@@ -239,9 +239,8 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
                          facts->platforms[1].state != PLATFORM_FOLDER_MISSING;
     for (size_t i = 0; i < facts->names.size(); i++) {
         std::wstring path = facts->root + L"\\" + facts->names[i];
-        if (!IsFolder(path))
-            continue;
-        int meant = PlatformClassFromNearName(facts->names[i].c_str());
+        // A name with a trailing blank cannot be looked up by path (Windows drops the blank): not a file will do.
+        int meant = IsFile(path) ? 0 : PlatformClassFromNearName(facts->names[i].c_str());
         if (meant != 0)
             facts->misnamedPlatforms[meant - 1].push_back(facts->names[i]);
         if (!facts->launcherExists && !platformFound && facts->packageBelow.empty() && IsPackageRoot(path))
