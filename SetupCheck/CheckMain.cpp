@@ -41,7 +41,7 @@ static const WCHAR kUsage[] =
     L"                inside it\n"
     L"  --as-written  PACKAGE_ROOT lists its folders in the order they were written\n"
     L"                (a FAT drive, a disc image mounted): the caption is exact there\n"
-    L"  --oldest-windows VERSION\n"
+    L"  --oldest-windows VERSION, --oldest-windows=VERSION\n"
     L"                the oldest Windows the package supports: XP (the launcher's\n"
     L"                own, the default), Vista, 7, 8, 8.1, 10 or a version such as\n"
     L"                6.1; installers and a disc's UDF revision are judged against it\n"
@@ -120,12 +120,14 @@ int wmain(int argc, wchar_t **argv)
             if (i + 1 >= argc)
                 return Fail(L"--medium-findings needs a file\n\n" + std::wstring(kUsage));
             mediumFile = argv[++i];
-        } else if (arg == L"--oldest-windows") {
-            if (i + 1 >= argc)
+        } else if (arg == L"--oldest-windows" || arg.compare(0, 17, L"--oldest-windows=") == 0) {
+            // Either form: "--oldest-windows 10" or "--oldest-windows=10".
+            if (arg.size() == 16 && i + 1 >= argc)
                 return Fail(L"--oldest-windows needs a Windows version\n\n" + std::wstring(kUsage));
-            oldestWindows = WindowsVersionFromName(argv[++i]);
+            std::wstring value = arg.size() == 16 ? std::wstring(argv[++i]) : arg.substr(17);
+            oldestWindows = WindowsVersionFromName(value.c_str());
             if (oldestWindows == 0)
-                return Fail(L"--oldest-windows: " + std::wstring(argv[i]) +
+                return Fail(L"--oldest-windows: " + value +
                             L" names no Windows (XP, Vista, 7, 8, 8.1, 10, or a version such as 6.1)");
         } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
             WriteText(STD_OUTPUT_HANDLE, kUsage);

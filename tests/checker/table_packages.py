@@ -224,6 +224,7 @@ CASES = [
     case("one_cause.newer_windows.text", MODERN, json_output=False,
          stdout_has=["0 errors, 1 warning, 2 notes"]),
     case("oldest_windows.10", MODERN, args=["--oldest-windows", "10", ROOT]),
+    case("oldest_windows.10.joined", MODERN, args=["--oldest-windows=10", ROOT]),
     case("oldest_windows.8_1", MODERN, args=["--oldest-windows", "8.1", ROOT],
          findings=[("installer-needs-newer-windows", None, "WIN32\\English")],
          messages={("installer-needs-newer-windows", "WIN32\\English"): [
@@ -323,5 +324,6 @@ CASES = [
     case("arguments.json_and_sarif", {}, args=["--sarif", ROOT], exit_code=2,
          stderr_has=["--json and --sarif exclude each other"]),
     case("arguments.help", {}, args=["--help"], json_output=False,
-         stdout_has=["Usage: SetupCheck.exe", "--sarif", "--as-written", "--medium-findings", "Exit code"]),
+         stdout_has=["Usage: SetupCheck.exe", "--sarif", "--as-written", "--oldest-windows", "--medium-findings",
+                     "Exit code"]),
 ]
