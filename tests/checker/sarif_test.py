@@ -268,6 +268,20 @@ def check_package(args, name, tree, exit_code, schema, multitool, below_cwd):
     return failures
 
 
+def checked_run(args, run, exit_code, log_path, schema, multitool):
+    """(log or None, failures) of a finished run that wrote a log on stdout: its exit code, and the log
+    kept at `log_path` and checked."""
+    failures = [] if run.returncode == exit_code else [
+        "exit code %d: %s" % (run.returncode, run.stderr.decode()[-2000:])]
+    with open(log_path, "wb") as f:
+        f.write(run.stdout)
+    try:
+        log = json.loads(run.stdout.decode("utf-8"))
+    except ValueError as error:
+        return None, failures + ["no JSON on stdout (%s): %r" % (error, run.stdout[:300])]
+    return log, failures + check_log(args, log, log_path, schema, multitool)
+
+
 def check_zip(args, schema, multitool):
     """The mistakes zipped, checked as check-package.sh checks a zip: each result nested in the zip's file,
     named relative to the folder the check ran from, never in the folder it was unpacked into."""
@@ -282,15 +296,9 @@ def check_zip(args, schema, multitool):
                args.checker, "--sarif"]
     run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300,
                          cwd=work)
-    failures = [] if run.returncode == 1 else ["exit code %d: %s" % (run.returncode, run.stderr.decode()[-2000:])]
-    log_path = os.path.join(work, "log.sarif")
-    with open(log_path, "wb") as f:
-        f.write(run.stdout)
-    try:
-        log = json.loads(run.stdout.decode("utf-8"))
-    except ValueError as error:
-        return failures + ["no JSON on stdout (%s): %r" % (error, run.stdout[:300])]
-    failures += check_log(args, log, log_path, schema, multitool)
+    log, failures = checked_run(args, run, 1, os.path.join(work, "log.sarif"), schema, multitool)
+    if log is None:
+        return failures
     artifacts = log["runs"][0].get("artifacts", [])
     if not artifacts or artifacts[0]["location"] != {"uri": "dist/driver.zip", "uriBaseId": "%SRCROOT%"}:
         failures.append("the first artifact is not the zip below %%SRCROOT%%: %r" % artifacts[:1])
@@ -347,16 +355,8 @@ def check_script(args, schema, multitool):
     root = os.path.join(args.work, "demo", "pkg")
     run = subprocess.run([args.check_package, root, "--sarif"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          timeout=600)
-    failures = [] if run.returncode == 0 else ["exit code %d: %s" % (run.returncode, run.stderr.decode()[-2000:])]
     os.makedirs(os.path.join(args.work, "script"), exist_ok=True)
-    log_path = os.path.join(args.work, "script", "log.sarif")
-    with open(log_path, "wb") as f:
-        f.write(run.stdout)
-    try:
-        log = json.loads(run.stdout.decode("utf-8"))
-    except ValueError as error:
-        return failures + ["no JSON on stdout (%s): %r" % (error, run.stdout[:300])]
-    return failures + check_log(args, log, log_path, schema, multitool)
+    return checked_run(args, run, 0, os.path.join(args.work, "script", "log.sarif"), schema, multitool)[1]
 
 
 def main():
