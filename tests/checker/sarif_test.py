@@ -3,8 +3,8 @@
 validator, and against the guide and the checker's own JSON report.
 
 Logs checked: the demo package's (clean), a package with mistakes in folders
-whose names need encoding, the same package zipped (its results nested in the
-zip's file), and one with a result of every finding id (written by
+whose names need encoding, the same package zipped and on a disc image (its
+results nested in the zip's or image's file), and one with a result of every finding id (written by
 sarif_every_finding.exe). Each must pass the SARIF 2.1.0 schema (Debian's
 python3-jsonschema, Draft 4) and `Sarif.Multitool validate` with no error,
 its default rules and GitHub code scanning's rules (GH1001 on, which the
@@ -263,8 +263,8 @@ def check_package(args, name, tree, exit_code, schema, multitool, below_cwd):
             failures.append("%s's location %r is not the report's %r" % (result["ruleId"], uri, wanted))
         elif not os.path.exists(path):
             failures.append("%s's location %r names nothing there (%s)" % (result["ruleId"], uri, path))
-        if location["region"]["startLine"] != line:
-            failures.append("%s's line %r is not the report's %d" % (result["ruleId"], location["region"], line))
+        if location.get("region", {}).get("startLine") != line:
+            failures.append("%s's line %r is not the report's %d" % (result["ruleId"], location.get("region"), line))
     return failures
 
 
@@ -282,17 +282,24 @@ def checked_run(args, run, exit_code, log_path, schema, multitool):
     return log, failures + check_log(args, log, log_path, schema, multitool)
 
 
-def check_zip(args, schema, multitool):
-    """The mistakes zipped, checked as check-package.sh checks a zip: each result nested in the zip's file,
-    named relative to the folder the check ran from, never in the folder it was unpacked into."""
-    work = os.path.join(args.work, "zip")
+def check_medium(args, kind, schema, multitool):
+    """The mistakes zipped (kind "zip") or mastered on a Joliet disc ("iso"), checked as check-package.sh
+    checks a medium: each result nested in the medium's file, which is named relative to the folder the
+    check ran from, never at the drive letter or the folder it was unpacked into."""
+    work = os.path.join(args.work, kind)
     shutil.rmtree(work, ignore_errors=True)
     tree = os.path.join(work, "tree", "Driver")
-    lay_out(args, case("zip", MISTAKES), tree)
-    archive = os.path.join(work, "dist", "driver.zip")
-    os.makedirs(os.path.dirname(archive))
-    shutil.make_archive(archive[:-4], "zip", os.path.dirname(tree), "Driver")
-    command = [DEBIAN_PYTHON, CHECK_MEDIUM, archive, "--", RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--",
+    lay_out(args, case(kind, MISTAKES), tree)
+    medium = os.path.join(work, "dist", "driver." + kind)
+    os.makedirs(os.path.dirname(medium))
+    if kind == "zip":
+        shutil.make_archive(medium[:-4], "zip", os.path.dirname(tree), "Driver")
+        inside = "Driver/"
+    else:
+        subprocess.run(["xorriso", "-as", "mkisofs", "-R", "-J", "-o", medium, tree], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        inside = ""
+    command = [DEBIAN_PYTHON, CHECK_MEDIUM, medium, "--", RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--",
                args.checker, "--sarif"]
     run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300,
                          cwd=work)
@@ -300,14 +307,15 @@ def check_zip(args, schema, multitool):
     if log is None:
         return failures
     artifacts = log["runs"][0].get("artifacts", [])
-    if not artifacts or artifacts[0]["location"] != {"uri": "dist/driver.zip", "uriBaseId": "%SRCROOT%"}:
-        failures.append("the first artifact is not the zip below %%SRCROOT%%: %r" % artifacts[:1])
+    want = {"uri": "dist/driver." + kind, "uriBaseId": "%SRCROOT%"}
+    if not artifacts or artifacts[0]["location"] != want:
+        failures.append("the first artifact is not %r: %r" % (want, artifacts[:1]))
     for result in log["runs"][0]["results"]:
         location = result["locations"][0]["physicalLocation"]["artifactLocation"]
-        if location.get("index", 0) < 1 or not location["uri"].startswith("Driver/"):
-            failures.append("%s is not nested in the zip: %r" % (result["ruleId"], location))
+        if location.get("index", 0) < 1 or not location["uri"].startswith(inside):
+            failures.append("%s is not nested in the medium: %r" % (result["ruleId"], location))
     if "installer-missing" not in [r["ruleId"] for r in log["runs"][0]["results"]]:
-        failures.append("the zip's log lacks the package's installer-missing")
+        failures.append("the medium's log lacks the package's installer-missing")
     return failures
 
 
@@ -374,7 +382,8 @@ def main():
               ("mistakes below the folder checked from",
                lambda: check_package(args, "mistakes-below", MISTAKES, 1, schema, multitool, below_cwd=True)),
               ("a log without regions", lambda: check_regions_required(args, schema, multitool)),
-              ("zip", lambda: check_zip(args, schema, multitool)),
+              ("zip", lambda: check_medium(args, "zip", schema, multitool)),
+              ("disc image", lambda: check_medium(args, "iso", schema, multitool)),
               ("every finding", lambda: check_every_finding(args, schema, multitool))]
     if args.check_package:
         checks.append(("check-package.sh --sarif", lambda: check_script(args, schema, multitool)))
