@@ -554,7 +554,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
     FindingPlace place = Place(item.descriptionExists ? where : platform.folder + L"\\" + item.folder,
                                item.descriptionExists ? description : std::wstring(), DescriptionLine(item.keys));
     if (!item.descriptionExists && item.win64Description)
-        place = Place(where, misplaced);
+        place = Place(where, misplaced, DescriptionLine(item.keys));
 
     if (item.description.size() >= MAX_PATH) {
         AddFinding(findings, "description-path-too-long", FINDING_WARNING, dc, where,

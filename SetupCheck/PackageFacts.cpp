@@ -112,6 +112,12 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     DWORD win64Attributes = GetFileAttributesW(win64Description.c_str());
     item->win64Description = !item->descriptionExists && win64Attributes != INVALID_FILE_ATTRIBUTES &&
                              (win64Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (item->win64Description) {
+        // Where the author wrote the title is what a reader is pointed at.
+        bool unused;
+        ReadDescriptionFile(win64Description.c_str(), &unused, &text);
+        GetDescriptionKeys(text, &item->keys);
+    }
 
     WCHAR title[PATH_BUFFER_SIZE];
     GetModelTitle(root, item->folder.c_str(), title);

@@ -43,6 +43,7 @@ struct ItemFacts {
     std::wstring title;         // the title as the launcher reads it
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
     DescriptionKeys keys;       // where the title is in the file, or what stands near it
+                                // (without the file, in the one below WIN64, if any)
     bool win64Description;      // without a file here, WIN64\<folder> holds one, which nothing reads
     std::vector<std::wstring> names;  // every name in the folder as listed
 };
