@@ -176,6 +176,7 @@ int wmain(int argc, wchar_t **argv)
     facts.oldestWindows = oldestWindows;
     for (int i = 0; i < 2; i++)
         OrderItemsAsListed(medium, &facts.platforms[i]);
+    AddMediumLinks(medium, &facts);
     std::vector<Finding> findings = FindPackageProblems(facts);
     if (!mediumFile.empty()) {
         FindMediumProblems(facts, medium, &findings);

@@ -821,7 +821,8 @@ static void FindLinks(const PackageFacts &facts, std::vector<Finding> *findings)
                    facts.links[i] + L" is a symbolic link: no Windows medium holds one, and the tools that master a "
                    L"disc or zip the tree each make something else of it (an empty file, nothing, or a small file "
                    L"holding the link's target, as zip -y stores it), so what users get is not what is checked "
-                   L"here; put the file or folder itself there.");
+                   L"here; put the file or folder itself there.")
+            .file = facts.links[i];  // the link itself, whatever it points to
 }
 
 static void FindLauncher(const PackageFacts &facts, std::vector<Finding> *findings)

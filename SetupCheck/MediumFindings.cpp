@@ -72,6 +72,8 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"listed") {
             medium->listedFolders.push_back(path);
             medium->listedNames.push_back(value);
+        } else if (id == L"link") {
+            medium->links.push_back(path);
         } else if (id == L"medium") {
             medium->mediumFile = value;
             medium->mediumRoot = path;
@@ -106,6 +108,17 @@ void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform)
     std::stable_sort(platform->items.begin(), platform->items.end(), [&order](const ItemFacts &a, const ItemFacts &b) {
         return std::find(order.begin(), order.end(), a.folder) < std::find(order.begin(), order.end(), b.folder);
     });
+}
+
+void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts)
+{
+    for (size_t i = 0; i < medium.links.size(); i++) {
+        bool known = false;
+        for (size_t j = 0; j < facts->links.size(); j++)
+            known = known || lstrcmpiW(facts->links[j].c_str(), medium.links[i].c_str()) == 0;
+        if (!known)
+            facts->links.push_back(medium.links[i]);
+    }
 }
 
 BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error)

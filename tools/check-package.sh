@@ -80,6 +80,11 @@ if [ -n "$medium" ]; then
   /usr/bin/python3 tools/medium/check_medium.py "$medium" --dosdevices "$WINEPREFIX/dosdevices" -- \
     wine build/Autorun/SetupCheck.exe "${format[@]}" "${options[@]}" || status=$?
 else
+  # Wine shows a symbolic link to a file as the file itself: the links are named to the checker from here.
+  links="$(mktemp "$PWD/build/check/links.XXXXXX")"
+  trap 'rm -f "$links"; wineserver -k 2>/dev/null || true' EXIT
+  (cd "$package" && find . -mindepth 1 -type l -printf '%P\n') | sed 's|/|\\|g; s|^|link\t|; s|$|\t|' >"$links"
+  [ -s "$links" ] && options+=(--medium-findings "Z:${links//\//\\}")
   wine build/Autorun/SetupCheck.exe "${format[@]}" "${options[@]}" "Z:${package//\//\\}" || status=$?
 fi
 exit $status

@@ -359,12 +359,20 @@ def check_every_finding(args, schema, multitool):
 
 
 def check_script(args, schema, multitool):
-    """tools/check-package.sh PACKAGE --sarif on the demo package, as an author runs it."""
-    root = os.path.join(args.work, "demo", "pkg")
+    """tools/check-package.sh PACKAGE --sarif on the demo package, as an author runs it, with a symbolic
+    link to a file in it, which Wine shows the checker as the file: the script names it."""
+    root = os.path.join(args.work, "script", "pkg")
+    shutil.rmtree(os.path.dirname(root), ignore_errors=True)
+    lay_out(args, case("script", DEMO), root)
+    os.symlink("DRVINFO.INI", os.path.join(root, "WIN32", "German", "Readme.txt"))
     run = subprocess.run([args.check_package, root, "--sarif"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          timeout=600)
-    os.makedirs(os.path.join(args.work, "script"), exist_ok=True)
-    return checked_run(args, run, 0, os.path.join(args.work, "script", "log.sarif"), schema, multitool)[1]
+    log, failures = checked_run(args, run, 0, os.path.join(args.work, "script", "log.sarif"), schema, multitool)
+    links = [r["locations"][0]["physicalLocation"]["artifactLocation"]["uri"] for r in
+             (log or {"runs": [{"results": []}]})["runs"][0]["results"] if r["ruleId"] == "symbolic-link"]
+    if not [uri for uri in links if uri.endswith("pkg/WIN32/German/Readme.txt")]:
+        failures.append("no symbolic-link result for WIN32/German/Readme.txt: %s" % links)
+    return failures
 
 
 def main():

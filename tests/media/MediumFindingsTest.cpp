@@ -214,6 +214,13 @@ TEST(FindMediumProblems, ConsequencesFoldIntoTheirCause)
     EXPECT_EQ(0, count("several-english-items"));
     EXPECT_EQ(1, count("disc-udf-past-xp"));
 
+    // Links the host does not show are added to the package's, each once.
+    facts.links = {L"WIN32\\French"};
+    ASSERT_TRUE(ParseMediumFindings(L"link\tWIN32\\french\t\nlink\tWIN32\\German\\Readme.txt\t\n", &medium, &error))
+        << error;
+    AddMediumLinks(medium, &facts);
+    EXPECT_EQ(facts.links, std::vector<std::wstring>({L"WIN32\\French", L"WIN32\\German\\Readme.txt"}));
+
     facts.oldestWindows = 0x0600;  // --oldest-windows Vista
     findings.clear();
     FindMediumProblems(facts, medium, &findings);
