@@ -158,6 +158,11 @@ def disc(tool_command, findings=(), patch=None, checker_args=()):
             got = sorted({f["id"] for f in report["findings"] if f["id"].startswith("disc-")})
             if got != sorted(findings):
                 failures.append("mastering findings %s, want %s" % (got, sorted(findings)))
+            # What the renamed folders cause is said in the one finding of the cause.
+            folded = [f["id"] for f in report["findings"]
+                      if f["id"] in ("folder-counts-as-english", "several-english-items")]
+            if "disc-names-change-list" in got and folded:
+                failures.append("consequences of disc-names-change-list reported beside it: %s" % folded)
         view = facts["medium_state"]
         for platform in (report or {}).get("platforms", []):
             # What Windows lists on this disc: the items in record order, and the
