@@ -160,19 +160,13 @@ static std::wstring PlacePath(const PackageFacts &facts, const FindingPlace &pla
     return facts.launcherExists ? L"Setup.exe" : L"";
 }
 
-static std::wstring UriOfPath(const std::wstring &path)
-{
-    return UriFromRelativePath(path);
-}
-
+// The artifactLocation of a place: below the run's base, or nested in the medium's artifact.
 static std::wstring ArtifactLocation(SarifPaths *paths, const std::wstring &path)
 {
-    if (paths->mediumUri.empty()) {
-        std::wstring uri = paths->prefix + UriOfPath(path);
+    std::wstring uri = paths->prefix + UriFromRelativePath(path);
+    if (paths->mediumUri.empty())  // "./": the base folder itself, never an empty URI
         return L"{\"uri\": " + JsonString(uri.empty() ? L"./" : uri) + L", \"uriBaseId\": " +
                JsonString(paths->baseId) + L"}";
-    }
-    std::wstring uri = paths->prefix + UriOfPath(path);
     if (uri.empty())  // the root at the medium's top: the medium itself
         return L"{\"uri\": " + JsonString(paths->mediumUri) +
                (paths->baseId.empty() ? L"" : L", \"uriBaseId\": " + JsonString(paths->baseId)) + L", \"index\": 0}";
@@ -215,15 +209,15 @@ std::wstring FormatSarifLog(const PackageFacts &facts, const std::vector<Finding
         // The medium's file where the check runs, or by its full path; the places nested in it.
         if (GetPathBelow(origin.folder, origin.mediumFile, &below)) {
             paths.baseId = kSourceRootBaseId;
-            paths.mediumUri = UriOfPath(below);
+            paths.mediumUri = UriFromRelativePath(below);
             baseUri = FileUriFromFolderPath(origin.folder);
         } else {
             paths.mediumUri = FileUriFromFilePath(origin.mediumFile);
         }
-        paths.prefix = origin.mediumRoot.empty() ? L"" : UriOfPath(origin.mediumRoot) + L"/";
+        paths.prefix = origin.mediumRoot.empty() ? L"" : UriFromRelativePath(origin.mediumRoot) + L"/";
     } else if (GetPathBelow(origin.folder, facts.root, &below)) {
         paths.baseId = kSourceRootBaseId;
-        paths.prefix = UriOfPath(below) + L"/";
+        paths.prefix = UriFromRelativePath(below) + L"/";
         baseUri = FileUriFromFolderPath(origin.folder);
     } else {
         paths.baseId = kRootBaseId;
