@@ -176,7 +176,8 @@ def main():
                                     checkers)
             return checker.wait()
     except (disc_image.NotADisc, zip_download.NotAZip) as e:
-        print("check-package: %s: %s" % (path, e), file=sys.stderr)
+        # A damaged image's names can hold anything.
+        print(disc_image.printable("check-package: %s: %s" % (path, e)), file=sys.stderr)
         return 2
     except Interrupted:
         print("check-package: interrupted", file=sys.stderr)
