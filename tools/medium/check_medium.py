@@ -106,7 +106,8 @@ unmount_view = mirror.stop_mirror
 def prepare(path, work, log, views):
     """(package root, findings lines, extra checker options) for the medium at
     `path`; the process of a view it mounts is appended to `views`."""
-    if path.lower().endswith(".zip"):
+    # By its bytes, whatever its name (a disc image may be .iso, .img or .ISO).
+    if zip_download.looks_like_zip(path) or path.lower().endswith(".zip"):
         unpacked = os.path.join(work, "unpacked")
         os.makedirs(unpacked)
         root, lines = zip_download.unpack(path, unpacked)
