@@ -71,14 +71,14 @@ def case_twin_lines(paths, folders):
         where = first.rpartition("/")[0].replace("/", "\\") or "the zip's top"
         is_folder = first in folders or any(p.startswith(first + "/") for p in paths)
         if is_folder:
-            what = ("Windows' unpacker merges them into one folder, \"%s\" (the name the zip gives first), which "
-                    "holds the files of all of them and asks which to keep where two hold a file of one name"
-                    % names[0])
+            what = ("Windows' unpacker merges them into one folder, \"%s\" (the name the zip gives first), with the "
+                    "files of all of them, and asks which to keep where two hold a file of one name; name them "
+                    "alike, or remove all but one" % names[0])
         else:
-            what = "Windows' unpacker keeps only one of them (it asks whether to replace the first)"
+            what = ("Windows' unpacker keeps only one of them (it asks whether to replace the first), so what users "
+                    "get depends on the answer; rename or remove all but one")
         lines.append(("zip-case-twins", first.replace("/", "\\"),
-                      "The zip holds %s in %s, which differ only in letter case: %s, so what users get depends on "
-                      "which; rename or remove all but one." % (quoted, where, what)))
+                      "The zip holds %s in %s, which differ only in letter case: %s." % (quoted, where, what)))
     return lines
 
 
