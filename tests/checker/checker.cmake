@@ -36,3 +36,10 @@ if(CMAKE_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
       --standin $<TARGET_FILE:e2e_standin> --work ${CMAKE_BINARY_DIR}/wrapper)
   set_tests_properties(checker.wrapper PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 RESOURCE_LOCK check_prefix)
 endif()
+
+# The guide, which ships alone: the JSON report's fields and its links.
+add_test(NAME checker.guide_json
+  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/guide_json_test.py
+    --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin> --wine-root ${WINE_ROOT}
+    --work ${CMAKE_BINARY_DIR}/guide_json --guide ${PROJECT_SOURCE_DIR}/docs/packages.md)
+set_tests_properties(checker.guide_json PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
