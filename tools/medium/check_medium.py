@@ -21,7 +21,8 @@ read (one line on stderr says why), 130 when interrupted.
 
 With --unix-paths the command is a Linux program that runs the checker itself
 (the preview): it is given `--medium-findings FILE` with the file's Unix path,
-`--disc` for an image, and the package root's Unix path.
+`--medium-file` with the image's or the zip's own path, `--disc` for an image,
+and the package root's Unix path.
 """
 
 import ctypes
@@ -168,7 +169,8 @@ def main():
                 f.write(disc_image.format_lines(lines))
             if unix_paths:
                 disc = ["--disc"] if options else []
-                checker = start_process(command + ["--medium-findings", findings] + disc + [root], checkers)
+                checker = start_process(command + ["--medium-findings", findings, "--medium-file", os.path.abspath(path)]
+                                        + disc + [root], checkers)
                 return checker.wait()
             drive = windows_path(root)
             if dosdevices and root == view:
