@@ -18,6 +18,7 @@ kept in WINE_ROOT/preview/.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -68,20 +69,27 @@ def preview_of_disc(args, roots, out):
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
                           sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
                           "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work)
     print(run.stdout)
     failures = []
     if run.returncode != 0:
         failures.append("disc: exit code %d, want 0" % run.returncode)
     if run.stdout.count("as predicted") != 2:
         failures.append("disc: %d tiles as predicted, want 2" % run.stdout.count("as predicted"))
-    if "headed: Setup.exe of the disc image %s" % image not in run.stdout:
+    if not names(run.stdout, "the disc image", image, args.work):
         failures.append("disc: the sheet's heading does not name the image")
     with open("/proc/mounts") as mounts:
         left = [line for line in mounts if "check-medium-" in line]
     if left:
         failures.append("disc: a view is still mounted: %s" % left)
     return failures
+
+
+def names(output, kind, path, folder):
+    """Whether the sheet's heading, as the preview prints it, names `path`
+    (relative to `folder`, where the preview ran, or whole)."""
+    heading = re.search(r"headed: Setup\.exe of %s (.+?)(,|$)" % kind, output, re.M)
+    return heading is not None and os.path.join(folder, heading.group(1)) == path
 
 
 def pixels(path):
@@ -131,7 +139,8 @@ def main():
         run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--watcher", args.watcher,
                               "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
                              + ["--boxes=%s=%s" % item for item in roots.items()],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
+                             cwd=args.work)
         disc_failures = preview_of_disc(args, roots, os.path.join(args.work, "disc-out"))
     finally:
         for root in roots.values():
@@ -149,7 +158,7 @@ def main():
     # The right-to-left tiles (ar_SA) most of all: their light frame edge is on the right.
     for tile in tiles:
         failures += crop_failures(os.path.join(out, tile))
-    if "headed: Setup.exe of the package %s" % package not in run.stdout:
+    if not names(run.stdout, "the package", package, args.work):
         failures.append("the sheet's heading does not name the package")
     sheet = os.path.join(out, "preview.png")
     if not os.path.exists(sheet):

@@ -133,12 +133,19 @@ def take_tiles(tiles, boxes, watcher, checker, root, out, medium_options=()):
     return run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
 
 
+def shown_path(path):
+    """A path as the sheet names it: relative to the current folder (the
+    repository's root, where the preview is run) when it lies below it."""
+    relative = os.path.relpath(path)
+    return path if relative.startswith("..") else relative
+
+
 def sheet_heading(root, medium_file=None, disc=False):
     """The line above the sheet: which package or medium it shows."""
     if medium_file:
         what = "the disc image %s, as Windows reads it" if disc else "the zip %s, unpacked as Windows' unpacker does"
-        return "Setup.exe of " + what % medium_file
-    return "Setup.exe of the package %s" % root
+        return "Setup.exe of " + what % shown_path(medium_file)
+    return "Setup.exe of the package %s" % shown_path(root)
 
 
 def judge_and_lay_out(platforms, tiles, seen, out, disc=False, heading=None):
