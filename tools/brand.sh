@@ -60,17 +60,9 @@ if [ -z "$brand_exe" ]; then
   brand_exe=build/Autorun/SetupBrand.exe
 fi
 
-export WINEPREFIX="${SETUP_BRAND_WINEPREFIX:-$PWD/build/brand/wine}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+use_console_prefix "${SETUP_BRAND_WINEPREFIX:-$PWD/build/brand/wine}" brand
 # Wine hands the program its arguments from the Unix locale's encoding.
 export LC_ALL=C.UTF-8
-unset DISPLAY  # a console program: no window, no display
-mkdir -p "$(dirname "$WINEPREFIX")"
-if [ ! -f "$WINEPREFIX/.ready" ]; then
-  echo "brand: creating the branding's Wine prefix (once)..." >&2
-fi
-create_prefix "$WINEPREFIX" win64 >&2
-trap 'wineserver -k 2>/dev/null || true' EXIT
 
 status=0
 wine "$brand_exe" "$input" "${args[@]}" || status=$?

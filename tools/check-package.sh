@@ -20,16 +20,10 @@
 # 2 wrong arguments or the package, image or zip cannot be read.
 set -euo pipefail
 
-# usage [STATUS]: the text above; on stdout when asked for with --help (exit 0),
-# else on stderr with exit code 2.
-usage() {
-  if [ "${1:-2}" -eq 0 ]; then
-    sed -n '2,20s/^# \{0,1\}//p' "$0"
-  else
-    sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
-  fi
-  exit "${1:-2}"
-}
+. "$(dirname "$0")/wine_helpers.sh"
+
+# usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
+usage() { print_usage "$0" 20 "${1:-2}"; }
 
 package="" format=() options=() written=""
 for arg in "$@"; do
@@ -69,16 +63,7 @@ cd "$(dirname "$0")/.."
   cmake --build --preset mingw --target Setup SetupCheck
 } >&2
 
-. tools/wine_helpers.sh
-export WINEPREFIX="$PWD/build/check/wine"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY  # a console program: no window, no display
-mkdir -p "$(dirname "$WINEPREFIX")"
-if [ ! -f "$WINEPREFIX/.ready" ]; then
-  echo "check-package: creating the checker's Wine prefix (once)..." >&2
-fi
-create_prefix "$WINEPREFIX" win64 >&2
-trap 'wineserver -k 2>/dev/null || true' EXIT
+use_console_prefix "$PWD/build/check/wine" check-package
 
 # Wine's drive Z: is the Unix root.
 status=0

@@ -21,15 +21,10 @@
 # (the sheet is written all the same), 2 wrong arguments or no package there.
 set -euo pipefail
 
-# usage [STATUS]: the text above; on stderr unless asked for with --help.
-usage() {
-  if [ "${1:-2}" -eq 0 ]; then
-    sed -n '2,20s/^# \{0,1\}//p' "$0"
-  else
-    sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
-  fi
-  exit "${1:-2}"
-}
+. "$(dirname "$0")/wine_helpers.sh"
+
+# usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
+usage() { print_usage "$0" 20 "${1:-2}"; }
 
 # open_package PATH: sets package_root to the folder that holds the package PATH
 # names (a folder: itself). A disc image or a zip is opened the way the checker

@@ -88,3 +88,16 @@ print_usage() {
   fi
   exit "$3"
 }
+
+# use_console_prefix PREFIX NAME: runs the script's console programs in the
+# 64-bit PREFIX (made once; NAME, the script's, announces it on stderr),
+# quietly and without a display, and stops its wineserver when the script exits.
+use_console_prefix() {
+  export WINEPREFIX="$1"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY  # a console program: no window, no display
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  [ -f "$WINEPREFIX/.ready" ] || echo "$2: creating the Wine prefix $WINEPREFIX (once)..." >&2
+  create_prefix "$WINEPREFIX" win64 >&2
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+}
