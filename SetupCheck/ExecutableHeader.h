@@ -25,6 +25,8 @@ struct ExecutableHeaderFacts {
     uint16_t subsystem;        // optional header Subsystem (2 GUI, 3 console)
     uint16_t subsystemMajor;   // optional header Major/MinorSubsystemVersion: the oldest
     uint16_t subsystemMinor;   // Windows version the loader starts the image on
+    uint64_t sectionsEnd;      // the file offset where the last section's raw data ends; 0 when the
+                               // section table does not lie whole in the bytes read
 };
 
 // What an image that is not a program is instead, from its headers.
@@ -47,6 +49,11 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
 // that ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
 // start what was never read whole; 0 for class 0 (the 9x family) and any other.
 int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
+
+// Whether Windows' loader refuses the image for being cut short: its sections'
+// raw data runs past the file's `fileSize` bytes ("not a valid Win32
+// application"). Wine's loader maps what there is and starts it.
+int ExecutableCutShort(const ExecutableHeaderFacts *facts, uint64_t fileSize);
 
 // What the facts make of the image: EXECUTABLE_KIND_PROGRAM exactly when
 // ReadExecutableHeader would say EXECUTABLE_OK, EXECUTABLE_KIND_UNKNOWN for

@@ -251,8 +251,13 @@ static void FindPlatformFolderProblems(const PlatformFacts &platform, const Plat
 }
 
 // What an image that is no program is instead, as the tail of a sentence.
-static std::wstring WhatImageIs(const ExecutableHeaderFacts &header)
+static std::wstring WhatImageIs(const ExecutableHeaderFacts &header, uint64_t fileSize)
 {
+    if (ExecutableKindFromFacts(&header) == EXECUTABLE_KIND_PROGRAM && ExecutableCutShort(&header, fileSize))
+        return L": it is cut short (a truncated copy or download), its sections end at byte " +
+               std::to_wstring(static_cast<unsigned long long>(header.sectionsEnd)) + L" of a file of " +
+               std::to_wstring(static_cast<unsigned long long>(fileSize)) +
+               L" bytes, and Windows refuses it as \"not a valid Win32 application\" (Wine starts it all the same)";
     switch (ExecutableKindFromFacts(&header)) {
     case EXECUTABLE_KIND_DLL:
         return L": it is a DLL, a library that programs load";
@@ -340,7 +345,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                            subject + L" is an empty file; copy the real installer there.");
             else if (item.installerState == INSTALLER_NOT_A_PROGRAM)
                 AddFinding(findings, "installer-not-a-program", FINDING_ERROR, c, where,
-                           subject + L" is not a Windows program" + WhatImageIs(item.header) +
+                           subject + L" is not a Windows program" + WhatImageIs(item.header, item.installerSize) +
                                L"; copy the real installer there.");
             else if (item.installerState == INSTALLER_WRONG_MACHINE)
                 AddFinding(findings, "installer-wrong-machine", FINDING_ERROR, c, where,

@@ -79,7 +79,7 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     WCHAR path[PATH_BUFFER_SIZE];
     FormatInstallerPath(path, root, folderName, platformClass);
     item->installer = path;
-    item->installerState = GetInstallerState(path, platformClass, &item->header);
+    item->installerState = GetInstallerState(path, platformClass, &item->header, &item->installerSize);
 
     FormatDescriptionPath(path, root, item->folder.c_str());
     item->description = path;

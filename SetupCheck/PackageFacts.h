@@ -25,6 +25,7 @@ struct ItemFacts {
     std::wstring installer;     // the path OK starts for this item
     int installerState;         // INSTALLER_* of that file
     ExecutableHeaderFacts header;
+    uint64_t installerSize;     // its size in bytes, 0 where it was not opened
     std::wstring description;   // the description file the launcher reads for it
     bool descriptionExists;     // a file is there (a folder of that name is not)
     bool descriptionInCodePage; // its text is read in the ANSI code page and is not all ASCII
