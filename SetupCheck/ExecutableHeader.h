@@ -52,7 +52,8 @@ int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformC
 
 // Whether Windows' loader refuses the image for being cut short: its sections'
 // raw data runs past the file's `fileSize` bytes ("not a valid Win32
-// application"). Wine's loader maps what there is and starts it.
+// application"). Wine's loader refuses it only when the cut reaches past the
+// file's last sector of 512 bytes.
 int ExecutableCutShort(const ExecutableHeaderFacts *facts, uint64_t fileSize);
 
 // What the facts make of the image: EXECUTABLE_KIND_PROGRAM exactly when

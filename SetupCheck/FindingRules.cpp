@@ -87,6 +87,10 @@ static const FindingRule kFindingRules[] = {
     {"title-in-code-page", FINDING_WARNING,
      "A description file holds letters outside ASCII without a UTF-16 byte-order mark (UTF-8 too): Windows"
      " reads it in the system's ANSI code page and the title shows garbled elsewhere."},
+    {"description-encoding", FINDING_WARNING,
+     "A description file is saved in an encoding Windows' profile functions do not read as such (UTF-8 "
+     "with a byte-order mark, UTF-16 big-endian, UTF-16 without a mark): the message says what Windows "
+     "reads instead, and what Wine reads where that differs; save it as UTF-16 LE with its byte-order mark."},
     {"description-path-too-long", FINDING_WARNING,
      "A description file's path has 260 characters or more under this root: its title is empty."},
     {"disc-names-differ", FINDING_WARNING,

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "InstallerFile.h"
+#include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
 
@@ -173,7 +174,7 @@ static std::wstring FolderNameOf(int code)
 // Who uses a platform folder, as a user would say it.
 static std::wstring UsersOf(int platformClass)
 {
-    return platformClass == 1 ? L"users of 32-bit Windows and of Windows on ARM" : L"users of 64-bit Windows (x64)";
+    return L"users of " + std::wstring(WindowsOfPlatformClass(platformClass));
 }
 
 
@@ -257,7 +258,7 @@ static std::wstring WhatImageIs(const ExecutableHeaderFacts &header, uint64_t fi
         return L": it is cut short (a truncated copy or download), its sections end at byte " +
                std::to_wstring(static_cast<unsigned long long>(header.sectionsEnd)) + L" of a file of " +
                std::to_wstring(static_cast<unsigned long long>(fileSize)) +
-               L" bytes, and Windows refuses it as \"not a valid Win32 application\" (Wine starts it all the same)";
+               L" bytes, and Windows refuses it as \"not a valid Win32 application\"";
     switch (ExecutableKindFromFacts(&header)) {
     case EXECUTABLE_KIND_DLL:
         return L": it is a DLL, a library that programs load";
@@ -287,6 +288,38 @@ static void FindNewerWindows(const ItemFacts &item, const std::wstring &installe
                installer + L" asks in its header for Windows " + version + L" or newer: " + who +
                    L", so there OK on " + Quoted(item.folder) + L" starts nothing while the launcher runs from "
                    L"Windows XP on; link it for an older subsystem version, or tell users which Windows it needs.");
+}
+
+// What Windows makes of a description file's encoding, as the middle of a
+// sentence about the file; empty when the encoding changes nothing there.
+static std::wstring DescriptionEncodingProblem(const ItemFacts &item)
+{
+    std::wstring wine = item.titleHere.empty() ? L"" : L" " + Quoted(item.titleHere);
+    switch (item.descriptionEncoding) {
+    case DESCRIPTION_UTF8_MARK:
+        if (item.title == item.titleHere)
+            return L"";
+        if (item.title.empty())
+            return L" is saved as UTF-8 with a byte order mark, which Windows' profile functions do not know: its "
+                   L"three bytes stay in front of line 1, so the byte order mark hides [MODELINFO] and Windows "
+                   L"reads no title (Wine skips the mark and reads" + wine + L")";
+        return L" is saved as UTF-8 with a byte order mark, which Windows' profile functions do not know: they "
+               L"read the file in the system's ANSI code page, so the title reads " + Quoted(item.title) +
+               L" on this code page and otherwise on others (Wine skips the mark and reads" + wine + L")";
+    case DESCRIPTION_UTF16BE_MARK:
+        if (item.title == item.titleHere)
+            return L"";
+        return L" is saved as UTF-16 big-endian, whose byte order mark Windows 10's profile functions do not know: "
+               L"they read its bytes as ANSI text and find " +
+               (item.title.empty() ? std::wstring(L"no title") : L"the title " + Quoted(item.title)) +
+               L" (Wine reads UTF-16 BE and finds" + (wine.empty() ? L" none" : wine) + L")";
+    case DESCRIPTION_UTF16_WITHOUT_MARK:
+        if (!item.title.empty())
+            return L"";
+        return L" is saved as UTF-16 without a byte order mark: Windows' profile functions, Wine's too, read its "
+               L"bytes as ANSI text and find no title";
+    }
+    return L"";
 }
 
 static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &platform, std::vector<Finding> *findings,
@@ -382,6 +415,13 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                        where + L" has no " + description +
                            L", where the title of 64-bit items is read: when it is listed last, 64-bit users see "
                            L"an empty caption; add the file below WIN32.");
+        else if (!DescriptionEncodingProblem(item).empty())
+            AddFinding(findings, "description-encoding", FINDING_WARNING, dc, where,
+                       description + DescriptionEncodingProblem(item) +
+                           (item.title.empty() ? L": when " + where + L" is listed last the caption is empty" + both
+                                               : both) +
+                           L"; save it as UTF-16 LE with its byte order mark (Notepad's \"UTF-16 LE\"), which "
+                           L"every Windows reads alike.");
         else if (item.title.empty())
             AddFinding(findings, "title-missing", FINDING_WARNING, dc, where,
                        description + (item.descriptionExists ? L" has no MODELTITLE in a [MODELINFO] section"
@@ -529,7 +569,8 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING)
         AddFinding(&findings, "no-platform-folder", FINDING_ERROR, 0, L"",
                    L"The package has neither WIN32 nor WIN64: every user sees an empty list and OK starts nothing; "
-                   L"put the language folders into WIN32 (32-bit Windows, ARM64) and WIN64 (x64).");
+                   L"put the language folders into WIN32 (" + std::wstring(WindowsOfPlatformClass(1)) + L") and WIN64 (" +
+                       WindowsOfPlatformClass(2) + L").");
 
     std::vector<std::wstring> platformNames;
     for (size_t i = 0; i < facts.names.size(); i++) {

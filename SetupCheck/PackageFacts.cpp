@@ -4,6 +4,7 @@
 
 #include "Findings.h"
 #include "InstallerFile.h"
+#include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"
 #include "package/PackagePaths.h"
@@ -47,18 +48,70 @@ static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
     return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
 }
 
-// Whether the file's first bytes are text read through the ANSI code page.
-static bool IsFileInCodePage(LPCWSTR path)
+// The file's first bytes, up to `limit`.
+static std::vector<BYTE> ReadFileStart(LPCWSTR path, DWORD limit)
 {
+    std::vector<BYTE> bytes;
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
-    static const DWORD kRoom = 65536;
-    std::vector<BYTE> bytes(kRoom);
-    DWORD read = 0;
-    BOOL ok = ReadFile(file, bytes.data(), kRoom, &read, NULL);
+        return bytes;
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file, &size))
+        bytes.resize(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, limit)));
+    DWORD total = 0;
+    while (total < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data() + total, static_cast<DWORD>(bytes.size()) - total, &read, NULL) || read == 0)
+            break;
+        total += read;
+    }
     CloseHandle(file);
-    return ok && IsTextInCodePage(bytes.data(), read);
+    bytes.resize(total);
+    return bytes;
+}
+
+static BOOL WriteWholeFile(const std::wstring &path, const void *data, DWORD size)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, data, size, &written, NULL) && written == size;
+    CloseHandle(file);
+    return ok;
+}
+
+// The title and its stored length as Windows reads the description file of
+// `folderName`, given the text Windows' profile functions parse there: the
+// launcher's own read, on a copy of that text saved as UTF-16 LE with its mark
+// (which every profile reader reads alike) below a fresh folder of the
+// system's temporary folder, removed again. FALSE when no copy can be made.
+static BOOL ReadTitleFromText(const std::wstring &text, LPCWSTR folderName, std::wstring *title,
+                              size_t *storedLength)
+{
+    WCHAR temp[MAX_PATH], unique[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, temp) == 0 || GetTempFileNameW(temp, L"chk", 0, unique) == 0)
+        return FALSE;
+    // A fresh name each time: a profile reader may keep a file it read before.
+    std::wstring root = unique;
+    DeleteFileW(root.c_str());
+    std::wstring platform = root + L"\\WIN32", folder = platform + L"\\" + folderName;
+    std::wstring copy = folder + L"\\DRVINFO.INI";
+    std::wstring marked = L"\xFEFF" + text;
+    BOOL ok = CreateDirectoryW(root.c_str(), NULL) && CreateDirectoryW(platform.c_str(), NULL) &&
+              CreateDirectoryW(folder.c_str(), NULL) &&
+              WriteWholeFile(copy, marked.data(), static_cast<DWORD>(marked.size() * sizeof(WCHAR)));
+    if (ok) {
+        WCHAR read[PATH_BUFFER_SIZE];
+        GetModelTitle(root.c_str(), folderName, read);
+        *title = read;
+        *storedLength = GetStoredTitleLength(copy.c_str());
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(platform.c_str());
+    RemoveDirectoryW(root.c_str());
+    return ok;
 }
 
 // The launcher's listing hands each folder here, in its order.
@@ -86,12 +139,28 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     DWORD attributes = GetFileAttributesW(path);
     item->descriptionExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 
-    item->descriptionInCodePage = item->descriptionExists && IsFileInCodePage(path);
+    // Enough to tell the encoding; the whole file where Windows' text is made of it.
+    static const DWORD kStartSize = 65536, kWholeSize = 64 << 20;
+    std::vector<BYTE> bytes;
+    if (item->descriptionExists)
+        bytes = ReadFileStart(path, kStartSize);
+    item->descriptionEncoding = DescriptionEncodingFromBytes(bytes.data(), bytes.size());
+    // The UTF-8 mark's own bytes have a finding of their own.
+    size_t mark = item->descriptionEncoding == DESCRIPTION_UTF8_MARK ? 3 : 0;
+    item->descriptionInCodePage = IsTextInCodePage(bytes.data() + mark, bytes.size() - mark) != FALSE;
 
     WCHAR title[PATH_BUFFER_SIZE];
     GetModelTitle(root, item->folder.c_str(), title);
+    item->titleHere = title;
     item->title = title;
     item->storedTitleLength = GetStoredTitleLength(path);
+    // Where Windows reads the file otherwise, the launcher's read of what Windows reads.
+    if (WindowsReadsEncodingOtherwise(item->descriptionEncoding)) {
+        bytes = ReadFileStart(path, kWholeSize);
+        if (!ReadTitleFromText(WindowsProfileTextFromBytes(bytes.data(), bytes.size()), item->folder.c_str(),
+                               &item->title, &item->storedTitleLength))
+            item->title.clear();
+    }
 }
 
 static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *platform)
@@ -125,6 +194,7 @@ static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *pla
     if (platform->state != PLATFORM_FOLDER_LISTED)
         platform->error = error;
 
+    platform->lastListedHere = platform->items.empty() ? L"" : platform->items.back().folder;
     for (size_t i = 0; i < platform->items.size(); i++) {
         GetItemFacts(root, platformClass, &platform->items[i]);
         GetFolderNames(folderPath + L"\\" + platform->items[i].folder, &platform->items[i].names);

@@ -29,7 +29,10 @@ struct ItemFacts {
     std::wstring description;   // the description file the launcher reads for it
     bool descriptionExists;     // a file is there (a folder of that name is not)
     bool descriptionInCodePage; // its text is read in the ANSI code page and is not all ASCII
-    std::wstring title;         // the title as the launcher reads it
+    int descriptionEncoding;    // DescriptionEncoding of its first bytes
+    std::wstring title;         // the title as the launcher reads it on Windows
+    std::wstring titleHere;     // the title as the launcher reads it on this system (under Wine, Wine's
+                                // profile functions), where that differs from Windows'
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
     std::vector<std::wstring> names;  // every name in the folder as listed
 };
@@ -41,6 +44,8 @@ struct PlatformFacts {
     DWORD error;                // the listing's error, for the unreadable states
     std::vector<ItemFacts> items;
     std::vector<std::wstring> names;  // every name in the platform folder, files included
+    std::wstring lastListedHere;      // the folder this system's listing gave last, whatever order
+                                      // the items are put in afterwards; empty for none
 };
 
 struct PackageFacts {

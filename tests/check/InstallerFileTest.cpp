@@ -213,9 +213,9 @@ TEST_F(InstallerFiles, StartsWhatTheSystemStarts)
 }
 
 // Where Wine's loader answers otherwise than Windows': it starts a program whose
-// sections run past the file's end, which Windows refuses, and the checker
-// predicts Windows. Should Wine refuse it one day, this fails: the guide's
-// table of differences then has a row to drop.
+// sections run past the file's end inside its last sector, which Windows
+// refuses, and the checker predicts Windows. Should Wine refuse it one day,
+// this fails: the guide's table of differences then has a row to change.
 TEST_F(InstallerFiles, WineStartsAProgramCutShort)
 {
     std::wstring path = folder_ + L"\\x86-cut-in-sections.exe";

@@ -179,4 +179,4 @@ def disc(tool_command, findings=(), patch=None):
         view["log"].close()
 
     return {"kind": "disc image", "tool": tool_command, "start": start, "stop": stop,
-            "checker_options": checker_options, "check": check, "host_lists_by_name": True}
+            "checker_options": checker_options, "check": check}

@@ -1,0 +1,43 @@
+#include "WindowsReading.h"
+
+int DescriptionEncodingFromBytes(const BYTE *bytes, size_t size)
+{
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+        return DESCRIPTION_UTF16LE_MARK;
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        return DESCRIPTION_UTF8_MARK;
+    if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
+        return DESCRIPTION_UTF16BE_MARK;
+    // ASCII text as UTF-16 has a zero in every other byte; a text file in a
+    // code page has none at all.
+    size_t zeros[2] = {0, 0};
+    for (size_t i = 0; i < size; i++)
+        zeros[i % 2] += bytes[i] == 0 ? 1 : 0;
+    size_t pairs = size / 2;
+    if (pairs >= 2 && (zeros[0] * 2 > pairs || zeros[1] * 2 > pairs))
+        return DESCRIPTION_UTF16_WITHOUT_MARK;
+    return DESCRIPTION_ANSI;
+}
+
+BOOL WindowsReadsEncodingOtherwise(int encoding)
+{
+    return encoding == DESCRIPTION_UTF8_MARK || encoding == DESCRIPTION_UTF16BE_MARK;
+}
+
+std::wstring WindowsProfileTextFromBytes(const BYTE *bytes, size_t size)
+{
+    if (size == 0)
+        return L"";
+    const char *text = reinterpret_cast<const char *>(bytes);
+    int length = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(size), NULL, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(size), &wide[0], length);
+    return wide;
+}
+
+LPCWSTR WindowsOfPlatformClass(int platformClass)
+{
+    return platformClass == 1 ? L"32-bit Windows and Windows 10 on ARM"
+                              : L"64-bit Windows (x64) and Windows 11 on ARM";
+}
