@@ -300,23 +300,23 @@ static std::wstring DescriptionEncodingProblem(const ItemFacts &item)
         if (item.title == item.titleHere)
             return L"";
         if (item.title.empty())
-            return L" is saved as UTF-8 with a byte order mark, which Windows' profile functions do not know: its "
-                   L"three bytes stay in front of line 1, so the byte order mark hides [MODELINFO] and Windows "
+            return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: its "
+                   L"three bytes stay in front of line 1, so the byte-order mark hides [MODELINFO] and Windows "
                    L"reads no title (Wine skips the mark and reads" + wine + L")";
-        return L" is saved as UTF-8 with a byte order mark, which Windows' profile functions do not know: they "
+        return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: they "
                L"read the file in the system's ANSI code page, so the title reads " + Quoted(item.title) +
                L" on this code page and otherwise on others (Wine skips the mark and reads" + wine + L")";
     case DESCRIPTION_UTF16BE_MARK:
         if (item.title == item.titleHere)
             return L"";
-        return L" is saved as UTF-16 big-endian, whose byte order mark Windows 10's profile functions do not know: "
+        return L" is saved as UTF-16 big-endian, whose byte-order mark Windows 10's profile functions do not know: "
                L"they read its bytes as ANSI text and find " +
                (item.title.empty() ? std::wstring(L"no title") : L"the title " + Quoted(item.title)) +
                L" (Wine reads UTF-16 BE and finds" + (wine.empty() ? L" none" : wine) + L")";
     case DESCRIPTION_UTF16_WITHOUT_MARK:
         if (!item.title.empty())
             return L"";
-        return L" is saved as UTF-16 without a byte order mark: Windows' profile functions, Wine's too, read its "
+        return L" is saved as UTF-16 without a byte-order mark: Windows' profile functions, Wine's too, read its "
                L"bytes as ANSI text and find no title";
     }
     return L"";
@@ -420,7 +420,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                        description + DescriptionEncodingProblem(item) +
                            (item.title.empty() ? L": when " + where + L" is listed last the caption is empty" + both
                                                : both) +
-                           L"; save it as UTF-16 LE with its byte order mark (Notepad's \"UTF-16 LE\"), which "
+                           L"; save it as UTF-16 LE with its byte-order mark (Notepad's \"UTF-16 LE\"), which "
                            L"every Windows reads alike.");
         else if (item.title.empty())
             AddFinding(findings, "title-missing", FINDING_WARNING, dc, where,

@@ -42,12 +42,18 @@ SOUND = [("Setup.exe", INSTALLER)] + language("WIN32", "English") + language("WI
     language("WIN64", "English") + language("WIN64", "German")
 
 
-def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package_findings=(), items=(156, 159)):
+def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package_findings=(), items=(156, 159),
+         seven_zip=None, methods=None, messages=()):
     """findings: the zip's own, exactly; package_findings: (id, folder) of the
     package's that must be there too (twins inside the package are named once,
-    by the package's own finding)."""
+    by the package's own finding). An entry may name its compression method
+    as a third field (Python's zipfile writes it). seven_zip: the zip is made
+    by 7-Zip from the entries laid out as a tree, with these options instead;
+    methods: the compression methods its entries must have beside stored
+    ones, which 7-Zip writes for what does not shrink (proof of the fixture). messages: words the zip findings' messages hold."""
     return {"name": name, "entries": entries, "zip_name": zip_name, "exit_code": exit_code,
-            "findings": sorted(findings), "package_findings": list(package_findings), "items": list(items)}
+            "findings": sorted(findings), "package_findings": list(package_findings), "items": list(items),
+            "seven_zip": seven_zip, "methods": methods, "messages": list(messages)}
 
 
 LONG = ("Sample Printer 2000 Driver " + "d" * 97)[:97]
@@ -74,18 +80,55 @@ CASES = [
     case("unpacked too deep by default", [(LONG + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip",
          exit_code=1, findings=[("zip-root-too-deep", None)]),
     case("just deep enough", [(LONG[:95] + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip"),
+
+    # Compression methods: Windows' unpacker reads stored, deflate and Deflate64
+    # (which Windows writes for large files and Python's zipfile cannot read),
+    # asks a password for ZipCrypto and refuses the others and AES.
+    case("Deflate64, as 7-Zip and Windows write it", SOUND, seven_zip=["-mm=Deflate64"], methods={9}),
+    case("bzip2 and LZMA entries beside deflate ones",
+         SOUND + [("WIN32/German/Readme.txt", "Lies mich", zipfile.ZIP_BZIP2),
+                  ("WIN32/English/Readme.txt", "Read me", zipfile.ZIP_LZMA),
+                  ("WIN32/English/Licence.txt", "Licence", zipfile.ZIP_LZMA)],
+         exit_code=1, findings=[("zip-method-refused", None)] * 2, methods={8, 12, 14},
+         messages=["bzip2 entry (WIN32\\German\\Readme.txt)",
+                   "LZMA entries (WIN32\\English\\Readme.txt, WIN32\\English\\Licence.txt)"]),
+    case("an LZMA zip", SOUND, seven_zip=["-mm=LZMA"], methods={14}, exit_code=1,
+         findings=[("zip-method-refused", None)], messages=["LZMA entries (", "Setup.exe"]),
+    # Their folders are unpacked, the files in them not: the package's own findings follow.
+    case("AES encryption", SOUND, seven_zip=["-mem=AES256", "-pSecret"], methods={99}, exit_code=1,
+         findings=[("zip-method-refused", None)], messages=["AES-encrypted entries"]),
+    case("ZipCrypto asks a password", SOUND, seven_zip=["-mm=Deflate", "-mem=ZipCrypto", "-pSecret"], methods={8},
+         exit_code=1, findings=[("zip-needs-password", None)], messages=["asks users for it"]),
 ]
 
 
+def entry_bytes(content, standin):
+    if content == INSTALLER:
+        with open(standin, "rb") as f:
+            return f.read()
+    return content.encode("utf-8") if isinstance(content, str) else content
+
+
 def write_zip(path, entries, standin, outside):
-    with zipfile.ZipFile(path, "w") as archive:
-        for name, content in entries:
-            if content == INSTALLER:
-                with open(standin, "rb") as f:
-                    content = f.read()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, content, *method in entries:
             if isinstance(name, str):
                 name = name.replace(OUTSIDE, outside)
-            archive.writestr(name, content)
+            archive.writestr(name, entry_bytes(content, standin), *method)
+
+
+def write_zip_with_7zip(path, entries, standin, options, work):
+    """The entries laid out as a tree and zipped by 7-Zip with `options`."""
+    tree = os.path.join(work, "tree")
+    shutil.rmtree(tree, ignore_errors=True)
+    for name, content in entries:
+        target = os.path.join(tree, *name.split("/"))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "wb") as f:
+            f.write(entry_bytes(content, standin))
+    if os.path.exists(path):
+        os.remove(path)
+    subprocess.run(["7zz", "a", "-tzip", "-bd", "-bso0"] + options + [path, "."], cwd=tree, check=True)
 
 
 def outside_files(work):
@@ -97,13 +140,22 @@ def run_case(args, c, work):
     shutil.rmtree(temp, ignore_errors=True)
     os.makedirs(temp)
     archive = os.path.join(work, c["zip_name"])
-    write_zip(archive, c["entries"], args.standin, work)
+    if c["seven_zip"]:
+        write_zip_with_7zip(archive, c["entries"], args.standin, c["seven_zip"], work)
+    else:
+        write_zip(archive, c["entries"], args.standin, work)
+    failures = []
+    if c["methods"] is not None:
+        with zipfile.ZipFile(archive) as z:
+            methods = {i.compress_type for i in z.infolist() if not i.is_dir()} - {zipfile.ZIP_STORED}
+        if methods != c["methods"]:
+            failures.append("the zip's methods are %s, want %s: the fixture is not what it claims"
+                            % (sorted(methods), sorted(c["methods"])))
     # The driver's temporary folder goes below the work folder; Wine's own stays where it always is.
     checker = ["env", "TMPDIR=" + os.environ.get("TMPDIR", "/tmp"), RUN_SH, args.wine_root, "win32",
                "LC_ALL=en_US.UTF-8", "--", args.checker, "--json"]
     run = subprocess.run([PYTHON, DRIVER, archive, "--"] + checker, env=dict(os.environ, TMPDIR=temp),
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    failures = []
     if run.returncode != c["exit_code"]:
         failures.append("exit code %s, want %s: %s" % (run.returncode, c["exit_code"], run.stderr[-300:]))
     try:
@@ -113,6 +165,8 @@ def run_case(args, c, work):
     got = sorted((f["id"], f["folder"]) for f in report["findings"] if f["id"].startswith("zip-"))
     if got != c["findings"]:
         failures.append("zip findings %s, want %s" % (got, c["findings"]))
+    said = " ".join(f["message"] for f in report["findings"] if f["id"].startswith("zip-"))
+    failures += ["no zip finding says %r: %s" % (words, said) for words in c["messages"] if words not in said]
     for wanted in c["package_findings"]:
         if wanted not in [(f["id"], f["folder"]) for f in report["findings"]]:
             failures.append("no finding %s" % (wanted,))
@@ -164,6 +218,24 @@ def check_findings_files(args, work):
     return failures
 
 
+def check_python_reads_no_deflate64(args, work):
+    """Python's zipfile, which unpacks every other entry, still reads no
+    Deflate64: the reason the unpacker hands those entries to 7-Zip. Should it
+    read them one day, this fails, and the guide's table of differences has a
+    row to change."""
+    archive = os.path.join(work, "deflate64.zip")
+    write_zip_with_7zip(archive, SOUND[:2], args.standin, ["-mm=Deflate64"], work)
+    failures = []
+    with zipfile.ZipFile(archive) as z:
+        try:
+            z.read("Setup.exe")
+            failures.append("Python's zipfile reads Deflate64 now")
+        except NotImplementedError:
+            pass
+    print(("FAIL " if failures else "ok   ") + "Python's zipfile reads no Deflate64")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work"):
@@ -179,11 +251,12 @@ def main():
         for f in failures:
             print("     " + f)
         failed += bool(failures)
-    refused = check_findings_files(args, work)
-    for f in refused:
-        print("     " + f)
-    failed += bool(refused)
-    print("%d of %d cases failed" % (failed, len(CASES) + 1) if failed else "all %d cases passed" % (len(CASES) + 1))
+    for check in (check_findings_files, check_python_reads_no_deflate64):
+        refused = check(args, work)
+        for f in refused:
+            print("     " + f)
+        failed += bool(refused)
+    print("%d of %d cases failed" % (failed, len(CASES) + 2) if failed else "all %d cases passed" % (len(CASES) + 2))
     return 1 if failed else 0
 
 
