@@ -213,14 +213,17 @@ TEST_F(InstallerFiles, StartsWhatTheSystemStarts)
 }
 
 // Where Wine's loader answers otherwise than Windows': it starts a program whose
-// sections run past the file's end inside its last sector, which Windows
-// refuses, and the checker predicts Windows. Should Wine refuse it one day,
-// this fails: the guide's table of differences then has a row to change.
-TEST_F(InstallerFiles, WineStartsAProgramCutShort)
+// sections run past the file's end inside its last sector, and an image its
+// linker did not mark executable, both of which Windows refuses; the checker
+// predicts Windows. Should Wine refuse one of them one day, this fails: the
+// guide's table of differences then has a row to change.
+TEST_F(InstallerFiles, WineStartsWhatWindowsRefuses)
 {
-    std::wstring path = folder_ + L"\\x86-cut-in-sections.exe";
-    EXPECT_EQ(GetInstallerState(path.c_str(), GetPlatformClass(), NULL), INSTALLER_NOT_A_PROGRAM);
-    EXPECT_TRUE(CreatesProcess(path));
+    for (const wchar_t *file : {L"x86-cut-in-sections.exe", L"x86-unmarked.exe"}) {
+        std::wstring path = folder_ + L"\\" + file;
+        EXPECT_EQ(GetInstallerState(path.c_str(), GetPlatformClass(), NULL), INSTALLER_NOT_A_PROGRAM) << Utf8(file);
+        EXPECT_TRUE(CreatesProcess(path)) << Utf8(file);
+    }
 }
 
 TEST_F(InstallerFiles, LeavesTheFileAsItWas)
