@@ -8,13 +8,14 @@ int DescriptionEncodingFromBytes(const BYTE *bytes, size_t size)
         return DESCRIPTION_UTF8_MARK;
     if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
         return DESCRIPTION_UTF16BE_MARK;
-    // ASCII text as UTF-16 has a zero in every other byte; a text file in a
-    // code page has none at all.
+    // UTF-16 has a zero in every other byte of its ASCII letters, and a
+    // description file is mostly those (a long title in another script
+    // still leaves a quarter); a text file in a code page has none at all.
     size_t zeros[2] = {0, 0};
     for (size_t i = 0; i < size; i++)
         zeros[i % 2] += bytes[i] == 0 ? 1 : 0;
     size_t pairs = size / 2;
-    if (pairs >= 2 && (zeros[0] * 2 > pairs || zeros[1] * 2 > pairs))
+    if (pairs >= 2 && (zeros[0] * 4 > pairs || zeros[1] * 4 > pairs))
         return DESCRIPTION_UTF16_WITHOUT_MARK;
     return DESCRIPTION_ANSI;
 }
