@@ -55,23 +55,31 @@ std::vector<std::string> Quoted(const std::string &cell)
     return words;
 }
 
-// The rows of the table under "## Folder names", up to the next heading.
-std::vector<GuideRow> FolderTable(const std::string &guide)
+// The cells of each row of the table under `heading`, up to the next heading.
+std::vector<std::vector<std::string> > TableRows(const std::string &guide, const std::string &heading)
 {
-    std::vector<GuideRow> rows;
+    std::vector<std::vector<std::string> > rows;
     std::istringstream in(guide);
     std::string line;
     bool inSection = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.compare(0, 1, "#") == 0) {
-            inSection = line == "## Folder names";
+        if (line.compare(0, 1, "#") == 0)
+            inSection = line == heading;
+        else if (inSection && line.compare(0, 2, "| ") == 0)
+            rows.push_back(Cells(line));
+    }
+    return rows;
+}
+
+// The rows of the table under "## Folder names" (those that start with a code).
+std::vector<GuideRow> FolderTable(const std::string &guide)
+{
+    std::vector<GuideRow> rows;
+    for (const std::vector<std::string> &cells : TableRows(guide, "## Folder names")) {
+        if (cells.empty() || cells[0].empty() || !isdigit(static_cast<unsigned char>(cells[0][0])))
             continue;
-        }
-        if (!inSection || line.compare(0, 2, "| ") != 0 || line.size() < 3 || !isdigit(static_cast<unsigned char>(line[2])))
-            continue;
-        std::vector<std::string> cells = Cells(line);
         GuideRow row = {atoi(cells[0].c_str()), "", {}};
         std::vector<std::string> folder = cells.size() > 1 ? Quoted(cells[1]) : std::vector<std::string>();
         row.folder = folder.size() == 1 && cells[1] == "`" + folder[0] + "`" ? folder[0] : "(not one quoted name)";
@@ -136,28 +144,6 @@ TEST(PackageGuide, SystemLanguagesAreTheCatalogue)
             EXPECT_EQ(listed.count(langId) ? listed[langId] : 0, code) << std::hex << langId << " is not in the guide";
         }
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The cells of each row of the table under `heading`, up to the next heading.
-std::vector<std::vector<std::string> > TableRows(const std::string &guide, const std::string &heading)
-{
-    std::vector<std::vector<std::string> > rows;
-    std::istringstream in(guide);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.compare(0, 1, "#") == 0)
-            inSection = line == heading;
-        else if (inSection && line.compare(0, 2, "| ") == 0)
-            rows.push_back(Cells(line));
-    }
-    return rows;
 }
 
 }  // namespace
