@@ -44,8 +44,8 @@ enum ExecutableKind {
 // `facts` and returns an ExecutableHeaderResult. Never reads outside the buffer.
 int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
 
-// Whether every Windows of `platformClass` (1: 32-bit Windows and ARM64 Windows,
-// 2: x64 Windows) starts a program with these facts by CreateProcess: 0 for facts
+// Whether every Windows of `platformClass` (1: 32-bit Windows and Windows 10 on ARM,
+// 2: x64 Windows and Windows 11 on ARM) starts a program with these facts by CreateProcess: 0 for facts
 // that ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
 // start what was never read whole; 0 for class 0 (the 9x family) and any other.
 int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
