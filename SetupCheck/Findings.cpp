@@ -291,33 +291,28 @@ static void FindNewerWindows(const ItemFacts &item, const std::wstring &installe
 }
 
 // What Windows makes of a description file's encoding, as the middle of a
-// sentence about the file; empty when the encoding changes nothing there.
+// sentence about the file; empty when Windows reads the title as written.
 static std::wstring DescriptionEncodingProblem(const ItemFacts &item)
 {
-    std::wstring wine = item.titleHere.empty() ? L"" : L" " + Quoted(item.titleHere);
+    if (item.title == item.titleAsWritten)
+        return L"";
+    std::wstring found = item.title.empty() ? std::wstring(L"no title") : L"the title " + Quoted(item.title);
+    std::wstring written = L", where the file holds " + Quoted(item.titleAsWritten);
     switch (item.descriptionEncoding) {
     case DESCRIPTION_UTF8_MARK:
-        if (item.title == item.titleHere)
-            return L"";
         if (item.title.empty())
             return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: its "
                    L"three bytes stay in front of line 1, so the byte-order mark hides [MODELINFO] and Windows "
-                   L"reads no title (Wine skips the mark and reads" + wine + L")";
+                   L"finds no title" + written + L" (Wine skips the mark and reads that)";
         return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: they "
                L"read the file in the system's ANSI code page, so the title reads " + Quoted(item.title) +
-               L" on this code page and otherwise on others (Wine skips the mark and reads" + wine + L")";
+               L" on this code page and otherwise on others" + written + L" (Wine skips the mark and reads that)";
     case DESCRIPTION_UTF16BE_MARK:
-        if (item.title == item.titleHere)
-            return L"";
         return L" is saved as UTF-16 big-endian, whose byte-order mark Windows 10's profile functions do not know: "
-               L"they read its bytes as ANSI text and find " +
-               (item.title.empty() ? std::wstring(L"no title") : L"the title " + Quoted(item.title)) +
-               L" (Wine reads UTF-16 BE and finds" + (wine.empty() ? L" none" : wine) + L")";
+               L"they read its bytes as ANSI text and find " + found + written + L" (Wine reads UTF-16 BE)";
     case DESCRIPTION_UTF16_WITHOUT_MARK:
-        if (!item.title.empty())
-            return L"";
         return L" is saved as UTF-16 without a byte-order mark: Windows' profile functions, Wine's too, read its "
-               L"bytes as ANSI text and find no title";
+               L"bytes as ANSI text and find " + found + written;
     }
     return L"";
 }

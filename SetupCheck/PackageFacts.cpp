@@ -154,13 +154,20 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     item->titleHere = title;
     item->title = title;
     item->storedTitleLength = GetStoredTitleLength(path);
-    // Where Windows reads the file otherwise, the launcher's read of what Windows reads.
-    if (WindowsReadsEncodingOtherwise(item->descriptionEncoding)) {
+    item->titleAsWritten = title;
+    // Where Windows reads the file otherwise than it was written, the
+    // launcher's read of what Windows reads, and of what was written.
+    if (IsEncodingMisread(item->descriptionEncoding)) {
         bytes = ReadFileStart(path, kWholeSize);
-        if (!ReadTitleFromText(WindowsProfileTextFromBytes(bytes.data(), bytes.size()), item->folder.c_str(),
-                               &item->title, &item->storedTitleLength))
-            item->title.clear();
+        size_t written = 0;
+        if (!ReadTitleFromText(WrittenTextFromBytes(bytes.data(), bytes.size(), item->descriptionEncoding),
+                               item->folder.c_str(), &item->titleAsWritten, &written))
+            item->titleAsWritten.clear();
     }
+    if (WindowsReadsEncodingOtherwise(item->descriptionEncoding) &&
+        !ReadTitleFromText(WindowsProfileTextFromBytes(bytes.data(), bytes.size()), item->folder.c_str(),
+                           &item->title, &item->storedTitleLength))
+        item->title.clear();
 }
 
 static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *platform)

@@ -33,6 +33,7 @@ struct ItemFacts {
     std::wstring title;         // the title as the launcher reads it on Windows
     std::wstring titleHere;     // the title as the launcher reads it on this system (under Wine, Wine's
                                 // profile functions), where that differs from Windows'
+    std::wstring titleAsWritten;  // the title in the encoding the file was written in (its mark's)
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
     std::vector<std::wstring> names;  // every name in the folder as listed
 };

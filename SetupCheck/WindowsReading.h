@@ -26,6 +26,15 @@ int DescriptionEncodingFromBytes(const BYTE *bytes, size_t size);
 // Wine's: then the title Wine read is not the one Windows shows.
 BOOL WindowsReadsEncodingOtherwise(int encoding);
 
+// Whether a file of `encoding` holds text that Windows' profile functions do
+// not read as written (every encoding but ANSI and UTF-16 LE with its mark).
+BOOL IsEncodingMisread(int encoding);
+
+// The text of a file of these bytes as its author wrote it: decoded as its
+// mark says (UTF-8, UTF-16 of either order), the mark left out; UTF-16
+// without a mark in the order its zeros show. Only for IsEncodingMisread ones.
+std::wstring WrittenTextFromBytes(const BYTE *bytes, size_t size, int encoding);
+
 // The text Windows' profile functions parse in a file of these bytes without
 // the UTF-16 LE mark: every byte through the ANSI code page, the bytes of any
 // other mark included.
