@@ -81,14 +81,14 @@ static BOOL WriteWholeFile(const std::wstring &path, const void *data, DWORD siz
     return ok;
 }
 
-// The title and its stored length as Windows reads the description file of
-// `folderName`, given the text Windows' profile functions parse there: the
-// launcher's own read, on a copy of that text saved as UTF-16 LE with its mark
-// (which every profile reader reads alike) below a fresh folder of the
-// system's temporary folder, removed again. FALSE when no copy can be made.
-static BOOL ReadTitleFromText(const std::wstring &text, LPCWSTR folderName, std::wstring *title,
-                              size_t *storedLength)
+// The title and its stored length in a description file whose text a profile
+// reader parses as `text`: the launcher's own read, on a copy of that text
+// saved as UTF-16 LE with its mark (which every profile reader reads alike) in
+// a package of one folder below a fresh folder of the system's temporary
+// folder, removed again. FALSE when no copy can be made.
+static BOOL ReadTitleFromText(const std::wstring &text, std::wstring *title, size_t *storedLength)
 {
+    static const WCHAR folderName[] = L"F";
     WCHAR temp[MAX_PATH], unique[MAX_PATH];
     if (GetTempPathW(MAX_PATH, temp) == 0 || GetTempFileNameW(temp, L"chk", 0, unique) == 0)
         return FALSE;
@@ -161,12 +161,12 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
         bytes = ReadFileStart(path, kWholeSize);
         size_t written = 0;
         if (!ReadTitleFromText(WrittenTextFromBytes(bytes.data(), bytes.size(), item->descriptionEncoding),
-                               item->folder.c_str(), &item->titleAsWritten, &written))
+                               &item->titleAsWritten, &written))
             item->titleAsWritten.clear();
     }
     if (WindowsReadsEncodingOtherwise(item->descriptionEncoding) &&
-        !ReadTitleFromText(WindowsProfileTextFromBytes(bytes.data(), bytes.size()), item->folder.c_str(),
-                           &item->title, &item->storedTitleLength))
+        !ReadTitleFromText(WindowsProfileTextFromBytes(bytes.data(), bytes.size()), &item->title,
+                           &item->storedTitleLength))
         item->title.clear();
 }
 
