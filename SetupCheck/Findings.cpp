@@ -397,8 +397,9 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
         for (size_t j = 0; j < other.items.size(); j++)
             shared = shared || other.items[j].description == item.description;
         int dc = shared ? 0 : c;
-        std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder + L" reads the same file, so " +
-                                         UsersOf(1) + L" and " + UsersOf(2) + L" alike see this)"
+        std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder +
+                                         L" reads the same file, so users of 32-bit and of 64-bit Windows, on ARM "
+                                         L"too, alike see this)"
                                    : L"";
         if (item.description.size() >= MAX_PATH)
             AddFinding(findings, "description-path-too-long", FINDING_WARNING, dc, where,
