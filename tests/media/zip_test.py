@@ -14,6 +14,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -43,7 +44,7 @@ SOUND = [("Setup.exe", INSTALLER)] + language("WIN32", "English") + language("WI
 
 
 def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package_findings=(), items=(156, 159),
-         seven_zip=None, methods=None, messages=()):
+         seven_zip=None, renames=(), methods=None, messages=()):
     """findings: the zip's own, exactly; package_findings: (id, folder) of the
     package's that must be there too (twins inside the package are named once,
     by the package's own finding). An entry may name its compression method
@@ -53,7 +54,7 @@ def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package
     ones, which 7-Zip writes for what does not shrink (proof of the fixture). messages: words the zip findings' messages hold."""
     return {"name": name, "entries": entries, "zip_name": zip_name, "exit_code": exit_code,
             "findings": sorted(findings), "package_findings": list(package_findings), "items": list(items),
-            "seven_zip": seven_zip, "methods": methods, "messages": list(messages)}
+            "seven_zip": seven_zip, "renames": list(renames), "methods": methods, "messages": list(messages)}
 
 
 LONG = ("Sample Printer 2000 Driver " + "d" * 97)[:97]
@@ -85,6 +86,9 @@ CASES = [
     # (which Windows writes for large files and Python's zipfile cannot read),
     # asks a password for ZipCrypto and refuses the others and AES.
     case("Deflate64, as 7-Zip and Windows write it", SOUND, seven_zip=["-mm=Deflate64"], methods={9}),
+    # Whatever decodes an entry, one that climbs out is never written.
+    case("a climbing Deflate64 entry", SOUND + [("xx/outside-deflate64.txt", "x" * 4096)], seven_zip=["-mm=Deflate64"],
+         renames=[(b"xx/outside", b"../outside")], methods={9}, exit_code=1, findings=[("zip-entry-climbs", None)]),
     case("bzip2 and LZMA entries beside deflate ones",
          SOUND + [("WIN32/German/Readme.txt", "Lies mich", zipfile.ZIP_BZIP2),
                   ("WIN32/English/Readme.txt", "Read me", zipfile.ZIP_LZMA),
@@ -117,18 +121,25 @@ def write_zip(path, entries, standin, outside):
             archive.writestr(name, entry_bytes(content, standin), *method)
 
 
-def write_zip_with_7zip(path, entries, standin, options, work):
-    """The entries laid out as a tree and zipped by 7-Zip with `options`."""
-    tree = os.path.join(work, "tree")
-    shutil.rmtree(tree, ignore_errors=True)
-    for name, content in entries:
-        target = os.path.join(tree, *name.split("/"))
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(entry_bytes(content, standin))
-    if os.path.exists(path):
-        os.remove(path)
-    subprocess.run(["7zz", "a", "-tzip", "-bd", "-bso0"] + options + [path, "."], cwd=tree, check=True)
+def write_zip_with_7zip(path, entries, standin, options, renames=()):
+    """The entries laid out as a tree and zipped by 7-Zip with `options`; then
+    each (old, new) of `renames`, of one length, replaces an entry name's
+    bytes in the zip (7-Zip stores no name that climbs out of its tree)."""
+    with tempfile.TemporaryDirectory() as tree:
+        for name, content in entries:
+            target = os.path.join(tree, *name.split("/"))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as f:
+                f.write(entry_bytes(content, standin))
+        if os.path.exists(path):
+            os.remove(path)
+        subprocess.run(["7zz", "a", "-tzip", "-bd", "-bso0"] + options + [path, "."], cwd=tree, check=True)
+    with open(path, "rb") as f:
+        data = f.read()
+    for old, new in renames:
+        data = data.replace(old, new)
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def outside_files(work):
@@ -141,7 +152,7 @@ def run_case(args, c, work):
     os.makedirs(temp)
     archive = os.path.join(work, c["zip_name"])
     if c["seven_zip"]:
-        write_zip_with_7zip(archive, c["entries"], args.standin, c["seven_zip"], work)
+        write_zip_with_7zip(archive, c["entries"], args.standin, c["seven_zip"], c["renames"])
     else:
         write_zip(archive, c["entries"], args.standin, work)
     failures = []
@@ -178,6 +189,8 @@ def run_case(args, c, work):
     climbing = [e[0] for e in c["entries"] if isinstance(e[0], str) and "outside" in e[0]]
     for name in climbing:
         name = name.replace(OUTSIDE, work)
+        for was, now in c["renames"]:
+            name = name.replace(was.decode(), now.decode())
         if not any(name in f["message"] for f in report["findings"] if f["id"] == "zip-entry-climbs"):
             failures.append("no finding names the entry %s" % name)
     if outside_files(work):
@@ -224,7 +237,7 @@ def check_python_reads_no_deflate64(args, work):
     read them one day, this fails, and the guide's table of differences has a
     row to change."""
     archive = os.path.join(work, "deflate64.zip")
-    write_zip_with_7zip(archive, SOUND[:2], args.standin, ["-mm=Deflate64"], work)
+    write_zip_with_7zip(archive, SOUND[:2], args.standin, ["-mm=Deflate64"])
     failures = []
     with zipfile.ZipFile(archive) as z:
         try:
