@@ -9,9 +9,9 @@ unpacker puts the package at by default.
 
 Windows' unpacker reads stored, deflate and Deflate64 entries. Python's
 zipfile reads no Deflate64, so those entries are decoded by Debian's 7-Zip
-(`7zz`), each from a zip of its own that holds the entry's compressed bytes
-under a plain name, and written to where the entry's own name, checked as
-every other, puts it.
+(`7zz`) from a zip of their compressed bytes under plain names of its own
+("0", "1", ...), and each is written where its own name, checked as every
+other entry's, puts it.
 """
 
 import os
@@ -169,8 +169,8 @@ def unpack_with_7zip(archive_path, entries):
         run = subprocess.run([SEVEN_ZIP, "x", "-y", "-bd", "-o" + out, plain], stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT)
         if run.returncode != 0:
-            raise NotAZip("7-Zip cannot unpack its Deflate64 entries: %s"
-                          % run.stdout.decode("utf-8", "replace").strip().splitlines()[-1:])
+            said = run.stdout.decode("utf-8", "replace").strip().splitlines()
+            raise NotAZip("7-Zip cannot unpack its Deflate64 entries: %s" % (said[-1] if said else "no reason given"))
         for index, (info, target) in enumerate(entries):
             os.makedirs(os.path.dirname(target), exist_ok=True)
             shutil.move(os.path.join(out, str(index)), target)
