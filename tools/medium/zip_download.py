@@ -169,8 +169,9 @@ def unpack_with_7zip(archive_path, entries):
         run = subprocess.run([SEVEN_ZIP, "x", "-y", "-bd", "-o" + out, plain], stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT)
         if run.returncode != 0:
-            said = run.stdout.decode("utf-8", "replace").strip().splitlines()
-            raise NotAZip("7-Zip cannot unpack its Deflate64 entries: %s" % (said[-1] if said else "no reason given"))
+            said = [l.strip() for l in run.stdout.decode("utf-8", "replace").splitlines() if l.startswith("ERROR")]
+            raise NotAZip("7-Zip cannot unpack its Deflate64 entries: %s" % (said[0] if said else "exit code %d"
+                                                                              % run.returncode))
         for index, (info, target) in enumerate(entries):
             os.makedirs(os.path.dirname(target), exist_ok=True)
             shutil.move(os.path.join(out, str(index)), target)
