@@ -249,6 +249,30 @@ def check_python_reads_no_deflate64(args, work):
     return failures
 
 
+def check_damaged_deflate64(args, work):
+    """A Deflate64 entry whose bytes were damaged is no zip Windows unpacks:
+    exit code 2, and the line on stderr names the entry."""
+    archive = os.path.join(work, "damaged-deflate64.zip")
+    write_zip_with_7zip(archive, [("WIN32/English/Install.exe", INSTALLER)], args.standin, ["-mm=Deflate64"])
+    with zipfile.ZipFile(archive) as z:
+        info = z.getinfo("WIN32/English/Install.exe")
+    with open(archive, "r+b") as f:
+        # Well inside the entry's compressed bytes, past its local header.
+        f.seek(info.header_offset + 30 + len(info.filename) + info.compress_size // 2)
+        byte = f.read(1)
+        f.seek(-1, os.SEEK_CUR)
+        f.write(bytes([byte[0] ^ 0xFF]))
+    run = subprocess.run([PYTHON, DRIVER, archive, "--", RUN_SH, args.wine_root, "win32", "--", args.checker, "--json"],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    err = run.stderr.decode("utf-8", "replace")
+    failures = []
+    if run.returncode != 2 or "cannot unpack its entry WIN32/English/Install.exe: 7-Zip" not in err:
+        failures.append("damaged Deflate64 entry: exit code %s, stderr %r, want 2 and the entry named"
+                        % (run.returncode, err[-300:]))
+    print(("FAIL " if failures else "ok   ") + "a damaged Deflate64 entry makes no zip")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work"):
@@ -264,12 +288,14 @@ def main():
         for f in failures:
             print("     " + f)
         failed += bool(failures)
-    for check in (check_findings_files, check_python_reads_no_deflate64):
+    checks = (check_findings_files, check_python_reads_no_deflate64, check_damaged_deflate64)
+    for check in checks:
         refused = check(args, work)
         for f in refused:
             print("     " + f)
         failed += bool(refused)
-    print("%d of %d cases failed" % (failed, len(CASES) + 2) if failed else "all %d cases passed" % (len(CASES) + 2))
+    total = len(CASES) + len(checks)
+    print("%d of %d cases failed" % (failed, total) if failed else "all %d cases passed" % total)
     return 1 if failed else 0
 
 

@@ -170,6 +170,11 @@ def unpack_with_7zip(archive_path, entries):
                              stderr=subprocess.STDOUT)
         if run.returncode != 0:
             said = [l.strip() for l in run.stdout.decode("utf-8", "replace").splitlines() if l.startswith("ERROR")]
+            # 7-Zip names the entry by the plain name it had there.
+            which = re.search(r" : (\d+)$", said[0]) if said else None
+            if which and int(which.group(1)) < len(entries):
+                raise NotAZip("cannot unpack its entry %s: 7-Zip: %s"
+                              % (entries[int(which.group(1))][0].filename, said[0][:which.start()]))
             raise NotAZip("7-Zip cannot unpack its Deflate64 entries: %s" % (said[0] if said else "exit code %d"
                                                                               % run.returncode))
         for index, (info, target) in enumerate(entries):
