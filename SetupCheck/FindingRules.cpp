@@ -116,7 +116,8 @@ static const FindingRule kFindingRules[] = {
      "On a disc image, Windows shows language folders under other names than the tree's, but the list "
      "offers the same languages."},
     {"disc-joliet-names-cut", FINDING_WARNING,
-     "Joliet keeps 64 characters of a name: Windows shows the longer names of the image cut."},
+     "The image's Joliet names are cut (at 64 characters, or at 103 with `-joliet-long`): Windows reads "
+     "a Joliet name in full, so it shows them cut."},
     {"disc-udf-past-xp", FINDING_WARNING,
      "The UDF volume has a revision Windows XP does not read (past 2.01), and the ISO 9660 part XP "
      "reads instead names the entries otherwise; not reported when `--oldest-windows` is Vista or newer."},

@@ -4,7 +4,7 @@
 # has (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
 # with the language list dropped down, and lays the shots out as one contact sheet.
 #
-#   tools/preview.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
+#   tools/preview.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
 #
 # Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
 # each labelled with the platform, the language and the preselected item. Before
@@ -54,6 +54,7 @@ while [ "$#" -gt 0 ]; do
     # Given by the medium's opener (above), not by people.
     --medium-findings) [ "$#" -ge 2 ] || usage; medium+=(--medium-findings "$2"); shift ;;
     --disc) medium+=(--disc) ;;
+    --medium-file) [ "$#" -ge 2 ] || usage; medium+=(--medium-file "$2"); shift ;;
     --languages) [ "$#" -ge 2 ] || usage; languages=(--languages "$2"); shift ;;
     -h|--help) usage 0 ;;
     -*) echo "preview: unknown option $1" >&2; usage ;;

@@ -71,9 +71,12 @@ CASES = [
         ("C:\\outside-drive-backslash.txt", "x"),
         ("\\outside-root-backslash.txt", "x"),
     ], exit_code=1, findings=[("zip-entry-climbs", None)] * 7),
+    # Windows' unpacker merges the folders into the one the zip names first: one German item.
     case("case twins", SOUND + language("WIN32", "german") + [("ReadMe.txt", "a"), ("README.TXT", "b")],
-         exit_code=1, findings=[("zip-case-twins", "README.TXT")], package_findings=[("case-twins", "WIN32\\German")],
-         items=(156, 156, 159)),
+         exit_code=1, findings=[("zip-case-twins", "ReadMe.txt"), ("zip-case-twins", "WIN32\\German")]),
+    # Named "german" first, the merged folder counts as English.
+    case("case twins, the other case first", language("WIN32", "german") + SOUND, exit_code=1,
+         findings=[("zip-case-twins", "WIN32\\german")], items=(156, 156)),
     case("a name without the UTF-8 flag", SOUND + [(StoredName("WIN32/German/Erkl\u00e4rung.txt"), "x")],
          findings=[("zip-name-not-utf8", "WIN32\\German\\Erkl\u00e4rung.txt")]),
     # Unpacked by default at C:\Users\<20 characters>\Downloads\<zip name>\<folder>: 39 + 1 + 97 + 1 + 97
@@ -81,6 +84,7 @@ CASES = [
     case("unpacked too deep by default", [(LONG + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip",
          exit_code=1, findings=[("zip-root-too-deep", None)]),
     case("just deep enough", [(LONG[:95] + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip"),
+    case("saved without .zip", SOUND, zip_name="driver"),
 
     # Compression methods: Windows' unpacker reads stored, deflate and Deflate64
     # (which Windows writes for large files and Python's zipfile cannot read),
@@ -200,6 +204,34 @@ def run_case(args, c, work):
     return failures
 
 
+# Files the driver refuses before any checker runs: (name, bytes of a sound zip -> bytes, words of the message).
+REFUSED = [
+    ("cut in half", lambda b: b[:len(b) // 2], "it is truncated"),
+    ("its end record cut off", lambda b: b[:-10], "it is truncated"),
+    ("random bytes", lambda b: bytes(range(256)) * 8, "not a zip that can be read"),
+]
+
+
+def check_refused(args, work):
+    failures = []
+    sound = os.path.join(work, "sound.zip")
+    write_zip(sound, SOUND, args.standin, work)
+    with open(sound, "rb") as f:
+        data = f.read()
+    for name, damage, words in REFUSED:
+        path = os.path.join(work, "refused.zip")
+        with open(path, "wb") as f:
+            f.write(damage(data))
+        run = subprocess.run([PYTHON, DRIVER, path, "--", "/bin/sh", "-c", "echo the checker ran"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        err = run.stderr.decode("utf-8", "replace").strip()
+        if run.returncode != 2 or run.stdout or len(err.splitlines()) != 1 or words not in err:
+            failures.append("%s: exit code %s, stdout %r, stderr %r, want 2 and one line with %r"
+                            % (name, run.returncode, run.stdout[:100], err[-300:], words))
+    print(("FAIL " if failures else "ok   ") + "the driver refuses a zip it cannot read, and says why")
+    return failures
+
+
 # The checker's side of the findings file, which it refuses when it does not know a line.
 BAD_FINDINGS_FILES = [
     ("an unknown id", "zip-made-up\t\tA finding no one declared.\n", "unknown finding zip-made-up"),
@@ -288,7 +320,7 @@ def main():
         for f in failures:
             print("     " + f)
         failed += bool(failures)
-    checks = (check_findings_files, check_python_reads_no_deflate64, check_damaged_deflate64)
+    checks = (check_findings_files, check_refused, check_python_reads_no_deflate64, check_damaged_deflate64)
     for check in checks:
         refused = check(args, work)
         for f in refused:

@@ -21,6 +21,7 @@ kept in WINE_ROOT/preview/.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -30,6 +31,8 @@ TOOLS = os.path.join(HERE, "..", "..", "tools")
 WINEBOX = os.path.join(TOOLS, "bench", "winebox.sh")
 PREVIEW = os.path.join(TOOLS, "gallery", "preview.py")
 CHECK_MEDIUM = os.path.join(TOOLS, "medium", "check_medium.py")
+sys.path.insert(0, os.path.join(TOOLS, "gallery"))
+from shots import TILE_MARGIN  # noqa: E402
 
 
 def lay_out_package(root, setup, standin):
@@ -82,7 +85,7 @@ def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
                           sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
                           "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work)
     print(run.stdout)
     failures = []
     if run.returncode != 0:
@@ -91,10 +94,44 @@ def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows
         failures.append("%s disc: %d tiles as predicted, want 2" % (name, run.stdout.count("as predicted")))
     if run.stdout.count(windows_shows) != 2:
         failures.append("%s disc: %d tiles say %r, want 2" % (name, run.stdout.count(windows_shows), windows_shows))
+    if not names(run.stdout, "the disc image", image, args.work):
+        failures.append("%s disc: the sheet's heading does not name the image" % name)
     with open("/proc/mounts") as mounts:
         left = [line for line in mounts if "check-medium-" in line]
     if left:
         failures.append("%s disc: a view is still mounted: %s" % (name, left))
+    return failures
+
+
+def names(output, kind, path, folder):
+    """Whether the sheet's heading, as the preview prints it, names `path`
+    (relative to `folder`, where the preview ran, or whole)."""
+    heading = re.search(r"headed: Setup\.exe of %s (.+?)(,|$)" % kind, output, re.M)
+    return heading is not None and os.path.join(folder, heading.group(1)) == path
+
+
+def pixels(path):
+    """(width, height, rows of (r, g, b)) of an image."""
+    width, height = image_size(path)
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    rows = [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+    return width, height, rows
+
+
+def crop_failures(path):
+    """A tile holds the whole window: on every side its outermost line is the
+    screen around the window, and the window's frame lies within."""
+    width, height, rows = pixels(path)
+    screen = rows[0][0]
+    sides = {"left": (lambda n: [r[n] for r in rows]), "right": (lambda n: [r[width - 1 - n] for r in rows]),
+             "top": (lambda n: rows[n]), "bottom": (lambda n: rows[height - 1 - n])}
+    failures = []
+    for side, line in sides.items():
+        if set(line(0)) != {screen}:
+            failures.append("%s: its %s edge is not the screen around the window: the crop cuts into it"
+                            % (os.path.basename(path), side))
+        elif set(line(TILE_MARGIN)) == {screen}:
+            failures.append("%s: no frame %d pixels in from its %s edge" % (os.path.basename(path), TILE_MARGIN, side))
     return failures
 
 
@@ -118,9 +155,10 @@ def main():
             subprocess.run([WINEBOX, "start", root, "--arch", arch, "--boxes", "2",
                             "--copy-of", os.path.join(args.wine_root, arch)], check=True)
         run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--watcher", args.watcher,
-                              "--checker", args.checker, "--languages", "en_US,ja_JP"]
+                              "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
                              + ["--boxes=%s=%s" % item for item in roots.items()],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
+                             cwd=args.work)
         disc_failures = []
         for name, options, descriptions, windows_shows in DISCS:
             disc_failures += preview_of_disc(args, roots, os.path.join(args.work, name + "-out"), name, options,
@@ -133,11 +171,16 @@ def main():
     if run.returncode != 0:
         failures.append("exit code %d, want 0" % run.returncode)
     tiles = sorted(name for name in os.listdir(out) if name != "preview.png") if os.path.isdir(out) else []
-    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("drop-down", "en_US", "ja_JP")]
+    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("ar_SA", "drop-down", "en_US", "ja_JP")]
     if tiles != want:
         failures.append("tiles %s, want %s" % (tiles, want))
     if run.stdout.count("as predicted") != len(want):
         failures.append("%d tiles as predicted, want %d" % (run.stdout.count("as predicted"), len(want)))
+    # The right-to-left tiles (ar_SA) most of all: their light frame edge is on the right.
+    for tile in tiles:
+        failures += crop_failures(os.path.join(out, tile))
+    if not names(run.stdout, "the package", package, args.work):
+        failures.append("the sheet's heading does not name the package")
     sheet = os.path.join(out, "preview.png")
     if not os.path.exists(sheet):
         failures.append("no sheet")

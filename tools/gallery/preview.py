@@ -148,7 +148,22 @@ def take_tiles(tiles, boxes, watcher, checker, root, out, medium_options=()):
     return run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
 
 
-def judge_and_lay_out(platforms, tiles, seen, out):
+def shown_path(path):
+    """A path as the sheet names it: relative to the current folder (the
+    repository's root, where the preview is run) when it lies below it."""
+    relative = os.path.relpath(path)
+    return path if relative.startswith("..") else relative
+
+
+def sheet_heading(root, medium_file=None, disc=False):
+    """The line above the sheet: which package or medium it shows."""
+    if medium_file:
+        what = "the disc image %s, as Windows reads it" if disc else "the zip %s, unpacked as Windows' unpacker does"
+        return "Setup.exe of " + what % shown_path(medium_file)
+    return "Setup.exe of the package %s" % shown_path(root)
+
+
+def judge_and_lay_out(platforms, tiles, seen, out, heading=None):
     """Prints each tile's verdict, lays the tiles out as out/preview.png (each
     platform's languages, then its dropped-down list) and returns how many
     tiles differ from the prediction."""
@@ -174,8 +189,9 @@ def judge_and_lay_out(platforms, tiles, seen, out):
         rows.append(montage(labelled[True], 1, os.path.join(out, ".%s-dropped.png" % folder)))
     sheet = os.path.join(out, "preview.png")
     if any(rows):
-        stack_rows(rows, sheet)
-        print("contact sheet: %s (%d tiles, %d as the checker predicts)" % (sheet, len(tiles), len(tiles) - differing))
+        stack_rows(rows, sheet, heading)
+        print("contact sheet: %s (%d tiles, %d as the checker predicts), headed: %s"
+              % (sheet, len(tiles), len(tiles) - differing, heading))
     else:
         if os.path.exists(sheet):
             os.remove(sheet)
@@ -199,6 +215,7 @@ def main():
     parser.add_argument("--languages", help="only these locales, such as en_US,de_DE")
     parser.add_argument("--medium-findings", help="the findings file of the disc image or zip the package is read from")
     parser.add_argument("--disc", action="store_true", help="the package is a disc image's view")
+    parser.add_argument("--medium-file", help="the disc image or zip the package is read from, for the sheet's heading")
     args = parser.parse_args()
     if bool(args.package) == bool(args.root):
         parser.error("the package folder is needed, once")
@@ -236,8 +253,11 @@ def main():
     # The checker is told what the medium itself adds, as check-package.sh tells it.
     medium_options = (["--medium-findings", windows_path(args.medium_findings)] if args.medium_findings else []) + \
         (["--as-written"] if args.disc else [])
+    print("preview: showing %d dialogs, %d at a time..." % (len(tiles), sum(len(b) for b in boxes.values())),
+          file=sys.stderr, flush=True)
     seen = take_tiles(tiles, boxes, args.watcher, args.checker, root, args.out, medium_options)
-    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out) else 0
+    heading = sheet_heading(root, args.medium_file, args.disc)
+    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out, heading) else 0
 
 
 if __name__ == "__main__":

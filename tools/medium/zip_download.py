@@ -62,29 +62,43 @@ def climbs(name):
     return None
 
 
-def case_twin_lines(paths):
+def case_twin_lines(paths, folders):
     """A finding for every group of entry paths (folders included) that differ
-    only in case."""
-    every = set()
+    only in case; `paths` in the zip's order, `folders` those that are folders."""
+    every, seen = [], set()
     for path in paths:
         parts = path.split("/")
-        every.update("/".join(parts[:n]) for n in range(1, len(parts) + 1))
+        for n in range(1, len(parts) + 1):
+            prefix = "/".join(parts[:n])
+            if prefix not in seen:
+                seen.add(prefix)
+                every.append(prefix)
     groups = {}
     for path in every:
         parent, _, name = path.rpartition("/")
-        groups.setdefault((windows_fold(parent), windows_fold(name)), set()).add(path)
+        groups.setdefault((windows_fold(parent), windows_fold(name)), []).append(path)
     lines = []
     for key in sorted(groups):
         # Twins below twin folders are the folders' problem, named once.
-        names = sorted({p.rpartition("/")[2] for p in groups[key]})
+        names = []
+        for p in groups[key]:
+            if p.rpartition("/")[2] not in names:
+                names.append(p.rpartition("/")[2])
         if len(names) < 2:
             continue
         quoted = " and ".join('"%s"' % n for n in names)
-        first = sorted(groups[key])[0]
+        first = groups[key][0]
         where = first.rpartition("/")[0].replace("/", "\\") or "the zip's top"
+        is_folder = first in folders or any(p.startswith(first + "/") for p in paths)
+        if is_folder:
+            what = ("Windows' unpacker merges them into one folder, \"%s\" (the name the zip gives first), with the "
+                    "files of all of them, and asks which to keep where two hold a file of one name; name them "
+                    "alike, or remove all but one" % names[0])
+        else:
+            what = ("Windows' unpacker keeps only one of them (it asks whether to replace the first), so what users "
+                    "get depends on the answer; rename or remove all but one")
         lines.append(("zip-case-twins", first.replace("/", "\\"),
-                      "The zip holds %s in %s, which differ only in letter case: Windows' unpacker keeps only one "
-                      "of them, so what users get depends on which; rename or remove all but one." % (quoted, where)))
+                      "The zip holds %s in %s, which differ only in letter case: %s." % (quoted, where, what)))
     return lines
 
 
@@ -182,14 +196,43 @@ def unpack_with_7zip(archive_path, entries):
             shutil.move(os.path.join(out, str(index)), target)
 
 
+def looks_like_zip(path):
+    """Whether the file begins as a zip does (a local header, or the end
+    record of an empty zip), whatever its name."""
+    try:
+        with open(path, "rb") as f:
+            return f.read(4) in (b"PK\x03\x04", b"PK\x05\x06")
+    except OSError:
+        return False
+
+
+def why_unreadable(zip_path, error):
+    """The sentence for a zip that zipfile cannot open."""
+    with open(zip_path, "rb") as f:
+        f.seek(0, os.SEEK_END)
+        size = f.tell()
+        # The end record (22 bytes and a comment of up to 65535) closes every zip.
+        f.seek(max(0, size - 22 - 65535))
+        tail = f.read()
+    end = tail.rfind(b"PK\x05\x06")
+    whole = 0 <= end and end + 22 <= len(tail) and end + 22 + int.from_bytes(tail[end + 20:end + 22], "little") <= len(tail)
+    if looks_like_zip(zip_path) and not whole:
+        return ("it is truncated (%d bytes): it begins as a zip, but the end record that lists its entries is "
+                "missing; download or copy it again" % size)
+    return "it is not a zip that can be read: %s" % error
+
+
 def unpack(zip_path, folder):
     """Unpacks `zip_path` into the empty folder `folder`; returns (package root,
     findings lines). Raises NotAZip."""
     try:
         archive = zipfile.ZipFile(zip_path)
     except (OSError, zipfile.BadZipFile, zipfile.LargeZipFile) as e:
-        raise NotAZip("it is not a zip that can be read: %s" % e)
-    lines, written, refused, locked, deflate64 = [], [], {}, [], []
+        raise NotAZip(why_unreadable(zip_path, e))
+    lines, written, folders, refused, locked, deflate64 = [], [], set(), {}, [], []
+    # Windows' file systems are case-blind: a folder the zip names in another
+    # case is the one already made (its folded path -> the path made).
+    made = {}
     with archive:
         for info in archive.infolist():
             name = info.filename.replace("\\", "/")
@@ -210,6 +253,10 @@ def unpack(zip_path, folder):
                               "the system's OEM code page, so it reads as here (code page 437, an English Windows) "
                               "only where that code page is 437; store the names as UTF-8 (the flag is set by "
                               "Python's zipfile, 7-Zip and `zip` on a UTF-8 system)." % relative))
+            for n in range(1, len(parts) + 1):
+                key = windows_fold("/".join(parts[:n]))
+                made.setdefault(key, "/".join(parts[:n]))
+                parts[:n] = made[key].split("/")
             target = os.path.join(folder, *parts)
             if os.path.commonpath([os.path.realpath(target), os.path.realpath(folder)]) != os.path.realpath(folder):
                 raise NotAZip("the entry %s would be written outside %s" % (info.filename, folder))
@@ -222,6 +269,7 @@ def unpack(zip_path, folder):
                 continue
             try:
                 if directory:
+                    folders.add(relative)
                     os.makedirs(target, exist_ok=True)
                 elif info.compress_type == DEFLATE64:
                     deflate64.append((info, target))
@@ -233,7 +281,7 @@ def unpack(zip_path, folder):
                 raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
             written.append(relative)
     unpack_with_7zip(zip_path, deflate64)
-    lines += case_twin_lines(written) + unreadable_lines(refused, locked)
+    lines += case_twin_lines(written, folders) + unreadable_lines(refused, locked)
 
     # A zip of one folder that holds the package unpacks to that folder.
     root, inside = folder, []
