@@ -11,6 +11,7 @@
 static const char *const kMediumFileFindings[] = {
     "disc-joliet-names-cut", "disc-udf-past-xp", "disc-udf-iso-differ",
     "zip-entry-climbs",      "zip-case-twins",   "zip-name-not-utf8",
+    "zip-method-refused",    "zip-needs-password",
 };
 
 // The rule of a finding the file may name, or NULL.

@@ -12,8 +12,8 @@
 # dialog's items, selection and caption must be the ones it predicts; a tile that
 # differs is named. --languages takes only those locales (en_US,de_DE, say).
 # A disc image is shown from a view of the volume Windows reads, a zip unpacked
-# into a temporary folder, as tools/check-package.sh reads them; under Wine a
-# disc's folders list by name, so its tiles show the caption Wine gives them.
+# into a temporary folder, as tools/check-package.sh reads them. The pictures are
+# Wine's: a tile whose caption Windows shows otherwise says what Windows shows.
 # Installs what it needs and builds the launcher's tools (as the gallery does,
 # into build/tools; progress on stderr), runs the tiles side by side in Wine
 # prefixes and Xvfb displays of their own and stops them again.

@@ -198,4 +198,4 @@ def disc(tool_command, findings=(), patch=None, checker_args=()):
         view["log"].close()
 
     return {"kind": "disc image", "tool": tool_command, "start": start, "stop": stop,
-            "checker_options": checker_options, "check": check, "host_lists_by_name": True}
+            "checker_options": checker_options, "check": check}

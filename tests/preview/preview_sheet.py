@@ -5,11 +5,14 @@ one PNG per tile and the sheet. The title is UTF-8, which a Western and a
 Japanese system read in different code pages: each tile's prediction must be
 the one for its own language.
 
-Then the preview of a disc image, opened as the checker opens it: a Joliet disc
-whose records list S_Chinese before Spanish, which Wine lists by name the other
-way round, so the dialog's caption is S_Chinese's title while the checker's
-caption for the disc is Spanish's; the tiles must still be as predicted, and
-the image's view is gone afterwards.
+Then the preview of disc images, opened as the checker opens them: a Joliet
+disc whose records list S_Chinese before Spanish, which Wine lists by name the
+other way round, so the dialog's caption is S_Chinese's title while the
+checker's caption for the disc is Spanish's; and a disc of Rock Ridge alone,
+whose launcher is SETUP.EXE to Windows and whose folders count as English
+there, the last with a UTF-8-marked title that Wine shows and Windows does
+not find. The tiles must be as predicted (the pictures are Wine's), say what
+Windows shows instead, and the images' views are gone afterwards.
 
 Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
                         --wine-root DIR --work DIR
@@ -44,27 +47,40 @@ def lay_out_package(root, setup, standin):
     shutil.copyfile(setup, os.path.join(root, "Setup.exe"))
 
 
-def lay_out_disc(work, setup, standin):
-    """A Joliet image of WIN32/{English,S_Chinese,Spanish}, each with its own title."""
-    tree, image = os.path.join(work, "disc-tree"), os.path.join(work, "disc.iso")
+# The two discs: their name, mastering options, folders, the description file
+# of each folder, and what the preview must say Windows shows.
+DISCS = [
+    ("joliet", ["-R", "-J"], {f: b"[MODELINFO]\r\nMODELTITLE=Model (%s)\r\n" % f.encode() for f in
+                              ("English", "S_Chinese", "Spanish")},
+     'on Windows the caption is "Model (Spanish)", not "Model (S_Chinese)"'),
+    ("rock-ridge", ["-R"], {"English": b"[MODELINFO]\r\nMODELTITLE=Model\r\n",
+                            "German": b"[MODELINFO]\r\nMODELTITLE=Model\r\n",
+                            "S_Chinese": b"\xef\xbb\xbf[MODELINFO]\r\nMODELTITLE=Model\r\n"},
+     'on Windows the caption is "", not "Model"'),
+]
+
+
+def lay_out_disc(work, setup, standin, name, options, descriptions):
+    """An image of WIN32 with these folders and description files."""
+    tree, image = os.path.join(work, name + "-tree"), os.path.join(work, name + ".iso")
     shutil.rmtree(tree, ignore_errors=True)
-    for folder in ("English", "S_Chinese", "Spanish"):
+    for folder, description in descriptions.items():
         path = os.path.join(tree, "WIN32", folder)
         os.makedirs(path)
         shutil.copyfile(standin, os.path.join(path, "Install.exe"))
-        with open(os.path.join(path, "DRVINFO.INI"), "w", encoding="ascii", newline="\r\n") as ini:
-            ini.write("[MODELINFO]\nMODELTITLE=Model (%s)\n" % folder)
+        with open(os.path.join(path, "DRVINFO.INI"), "wb") as ini:
+            ini.write(description)
     shutil.copyfile(setup, os.path.join(tree, "Setup.exe"))
     if os.path.exists(image):
         os.remove(image)
-    subprocess.run(["xorriso", "-as", "mkisofs", "-R", "-J", "-o", image, tree], check=True,
+    subprocess.run(["xorriso", "-as", "mkisofs"] + options + ["-o", image, tree], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return image
 
 
-def preview_of_disc(args, roots, out):
+def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows):
     """Failures of the preview of a disc image through the medium's opener."""
-    image = lay_out_disc(args.work, args.setup, args.standin)
+    image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
     shutil.rmtree(out, ignore_errors=True)
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
                           sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
@@ -73,15 +89,17 @@ def preview_of_disc(args, roots, out):
     print(run.stdout)
     failures = []
     if run.returncode != 0:
-        failures.append("disc: exit code %d, want 0" % run.returncode)
+        failures.append("%s disc: exit code %d, want 0" % (name, run.returncode))
     if run.stdout.count("as predicted") != 2:
-        failures.append("disc: %d tiles as predicted, want 2" % run.stdout.count("as predicted"))
+        failures.append("%s disc: %d tiles as predicted, want 2" % (name, run.stdout.count("as predicted")))
+    if run.stdout.count(windows_shows) != 2:
+        failures.append("%s disc: %d tiles say %r, want 2" % (name, run.stdout.count(windows_shows), windows_shows))
     if not names(run.stdout, "the disc image", image, args.work):
-        failures.append("disc: the sheet's heading does not name the image")
+        failures.append("%s disc: the sheet's heading does not name the image" % name)
     with open("/proc/mounts") as mounts:
         left = [line for line in mounts if "check-medium-" in line]
     if left:
-        failures.append("disc: a view is still mounted: %s" % left)
+        failures.append("%s disc: a view is still mounted: %s" % (name, left))
     return failures
 
 
@@ -141,7 +159,10 @@ def main():
                              + ["--boxes=%s=%s" % item for item in roots.items()],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
                              cwd=args.work)
-        disc_failures = preview_of_disc(args, roots, os.path.join(args.work, "disc-out"))
+        disc_failures = []
+        for name, options, descriptions, windows_shows in DISCS:
+            disc_failures += preview_of_disc(args, roots, os.path.join(args.work, name + "-out"), name, options,
+                                             descriptions, windows_shows)
     finally:
         for root in roots.values():
             subprocess.run([WINEBOX, "stop", root])
