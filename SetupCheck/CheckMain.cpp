@@ -156,6 +156,9 @@ int wmain(int argc, wchar_t **argv)
     PackageFacts facts;
     GetPackageFacts(root.c_str(), &facts);
     facts.listedAsWritten = asWritten;
+    facts.medium = !medium.volume.empty()     ? PACKAGE_MEDIUM_DISC
+                   : !medium.unpackRoot.empty() ? PACKAGE_MEDIUM_ZIP
+                                                : PACKAGE_MEDIUM_TREE;
     for (int i = 0; i < 2; i++)
         OrderItemsAsListed(medium, &facts.platforms[i]);
     std::vector<Finding> findings = FindPackageProblems(facts);

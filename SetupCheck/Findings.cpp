@@ -546,6 +546,8 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
         FindItemProblems(facts, platform, &findings, &reportedDescriptions);
     }
     FindOneSidedLanguages(facts, &findings);
+    FindIdentityProblems(facts, &findings);
+    FindAutoPlayProblems(facts, &findings);
 
     AddFinding(&findings, "nothing-on-9x", FINDING_NOTE, 0, L"",
                L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.");

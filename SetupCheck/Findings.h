@@ -58,6 +58,18 @@ int LongestRootForPath(size_t rootLength, size_t length);
 // FALSE when no item is listed.
 BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
 
+// Adds a finding of `id` with the severity the table of findings gives it.
+void AddRuleFinding(std::vector<Finding> *findings, const char *id, int platformClass, const std::wstring &folder,
+                    const std::wstring &message);
+
+// The launcher's signature and names, and the signatures of the installers
+// it starts without a prompt of their own.
+void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findings);
+
+// The root's autorun.inf, which AutoPlay reads from a disc; a missing one
+// matters on a disc (a warning) and may on a tree (a note), never on a zip.
+void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findings);
+
 // "error", "warning" or "note".
 const char *SeverityName(int severity);
 

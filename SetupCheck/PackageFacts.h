@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "AutoPlay.h"
 #include "ExecutableHeader.h"
+#include "ProgramIdentity.h"
 
 enum PlatformFolderState {
     PLATFORM_FOLDER_LISTED = 0,   // listed to its end
@@ -31,6 +33,8 @@ struct ItemFacts {
     std::wstring title;         // the title as the launcher reads it
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
     std::vector<std::wstring> names;  // every name in the folder as listed
+    int installerSignature;     // SignatureState of an installer that starts, else SIGNATURE_NONE
+    std::wstring installerSigner;
 };
 
 struct PlatformFacts {
@@ -40,6 +44,13 @@ struct PlatformFacts {
     DWORD error;                // the listing's error, for the unreadable states
     std::vector<ItemFacts> items;
     std::vector<std::wstring> names;  // every name in the platform folder, files included
+};
+
+// What the root was read from: a tree says nothing of the medium it ships on.
+enum PackageMedium {
+    PACKAGE_MEDIUM_TREE = 0,
+    PACKAGE_MEDIUM_DISC,   // a disc image's view
+    PACKAGE_MEDIUM_ZIP     // a zip, unpacked
 };
 
 struct PackageFacts {
@@ -54,6 +65,9 @@ struct PackageFacts {
     // The listing is the medium's own order as written (a disc image's view,
     // mounted), so the caption predicted from it is exact on that medium.
     bool listedAsWritten = false;
+    ProgramIdentity launcher;        // the root's Setup.exe, when there: its names and signer
+    AutoPlayFacts autoPlay;          // the root's autorun.inf
+    int medium = PACKAGE_MEDIUM_TREE;  // PackageMedium
 };
 
 // Gathers every fact of the package at `root` (no trailing separator).

@@ -144,6 +144,8 @@ std::wstring FormatSarifLog(const PackageFacts &facts, const std::vector<Finding
     out += L"      ]}},\n";
     out += L"    \"originalUriBaseIds\": {" + JsonString(kRootBaseId) + L": {\"uri\": " +
            JsonString(FileUriFromFolderPath(facts.root)) + L"}},\n";
+    // The launcher the findings are about, as the JSON report names it.
+    out += L"    \"properties\": {\"setupExe\": " + JsonLauncherIdentity(facts) + L"},\n";
     out += L"    \"results\": [";
     for (size_t i = 0; i < findings.size(); i++) {
         const FindingRule *rule = FindingRuleFromId(findings[i].id);
