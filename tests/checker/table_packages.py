@@ -1,6 +1,8 @@
 """Packages with the checker's findings and predictions expected: a clean one,
 and one group of mistakes per kind."""
 
+import os
+
 from checker_runner import ROOT, X64_DLL, X64_DRIVER, X64_PROGRAM, case, subsystem_version
 from scenario_runner import DIRECTORY, INSTALLER, language_folder as lang, package
 
@@ -15,10 +17,33 @@ MEDIA = package(*[lang(p, folder, title) for p in ("WIN32", "WIN64")
                   for folder, title in (("English", "Model A"), ("Thai", "Model A"), ("Turkish", "Model B"),
                                         ("T_Chinese", "Model C"))])
 
+# A real icon file: the launcher's own.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Autorun", "res", "Setup.ico"),
+          "rb") as icon_file:
+    ICON = icon_file.read()
+
+
+def autorun(text, name="autorun.inf", **files):
+    """The clean package with an autorun.inf of these lines at its root."""
+    return package(CLEAN, {name: text.replace("\n", "\r\n")}, files)
+
+
+# What AutoPlay's autorun.inf may get wrong: (case name, its text, the finding).
+AUTORUN_PROBLEMS = [
+    ("no_section", "[AutoPlay]\nopen=Setup.exe\n", "autorun-no-open"),
+    ("no_open", "[autorun]\nicon=Setup.exe\n", "autorun-no-open"),
+    ("open_missing", "[autorun]\nopen=Install.exe\nicon=Setup.exe\n", "autorun-open-missing"),
+    ("open_other", "[autorun]\nopen=WIN32\\English\\Install.exe\nicon=Setup.exe\n", "autorun-open-not-launcher"),
+    ("icon_missing", "[autorun]\nopen=Setup.exe\nicon=disc.ico\n", "autorun-icon-missing"),
+    ("icon_index_past", "[autorun]\nopen=Setup.exe\nicon=Setup.exe,1\n", "autorun-icon-missing"),
+    ("icon_no_icon", "[autorun]\nopen=Setup.exe\nicon=WIN32\\English\\DRVINFO.INI\n", "autorun-icon-missing"),
+]
+
 UTF16_DESCRIPTION = "\ufeff[MODELINFO]\r\nMODELTITLE=Modèle Ωmega 日本語\r\n".encode("utf-16-le")
 
 CASES = [
-    case("clean", CLEAN, notes=["deepest-root", "nothing-on-9x"],
+    case("clean", CLEAN, notes=["deepest-root", "nothing-on-9x", "launcher-generic-names", "autorun-missing"],
+         absent=["installer-unsigned"],
          items={1: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)],
                 2: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)]},
          captions={1: "Model 9", 2: "Model 9"}),
@@ -27,7 +52,7 @@ CASES = [
                                {"WIN32/French/DRVINFO.INI": UTF16_DESCRIPTION}),
          json_output=False, findings=[("titles-differ", None, None)],
          stdout_has=["WIN32, for 32-bit Windows", "WIN64, for 64-bit Windows", '"Modèle Ωmega 日本語"',
-                     "0 errors, 1 warning, 2 notes"]),
+                     "0 errors, 2 warnings, 4 notes"]),
 
     # Without a root the checker reads the folder it sits in.
     case("clean.beside_the_launcher", CLEAN, args=[], from_root=True, notes=["deepest-root"],
@@ -197,6 +222,25 @@ CASES = [
          root_length=200, findings=[("platform-folder-missing", 2, "WIN64")],
          messages={("deepest-root", None): ["up to 230 characters", "this root has 200"]}),
 
+    # AutoPlay: the three lines of the guide; names, sections and keys looked up case-blind, as on a disc.
+    case("autoplay.launcher", autorun("[autorun]\nopen=Setup.exe\nicon=Setup.exe\nlabel=Model 9\n"),
+         autorun={"file": "autorun.inf", "program": "Setup.exe", "program_state": "launcher", "icon_resolves": True,
+                  "label": "Model 9"},
+         absent=["autorun-missing", "autorun-no-open", "autorun-icon-missing"]),
+    case("autoplay.case_blind",
+         autorun('[AutoRun]\nOPEN=setup.exe /lang\nIcon="res\\disc.ico",0\n', name="AUTORUN.INF",
+                 **{"res/disc.ico": ICON}),
+         autorun={"file": "AUTORUN.INF", "program": "setup.exe", "program_state": "launcher", "icon_resolves": True},
+         absent=["autorun-missing"]),
+    case("autoplay.shellexecute", autorun("[autorun]\nshellexecute=Setup.exe\n"),
+         autorun={"program": "Setup.exe", "program_state": "launcher", "icon": None}),
+    case("autoplay.text", autorun("[autorun]\nopen=Setup.exe\nicon=Setup.exe\nlabel=Model 9\n"),
+         json_output=False, stdout_has=['AutoPlay: autorun.inf opens Setup.exe, icon Setup.exe, label "Model 9"\n']),
+] + [
+    case("autoplay." + name, autorun(text), exit_code=1 if finding == "autorun-open-missing" else 0,
+         findings=[(finding, None, "autorun.inf")])
+    for name, text, finding in AUTORUN_PROBLEMS
+] + [
     # Arguments and roots that cannot be used.
     case("arguments.no_such_root", {}, args=[ROOT + "\\missing"], exit_code=2, stderr_has=["cannot read the package root"]),
     case("arguments.root_is_file", {"file": "x"}, args=[ROOT + "\\file"], exit_code=2, stderr_has=["it is a file"]),
