@@ -1,6 +1,7 @@
 #include "ProgramIdentity.h"
 
 #include <wincrypt.h>
+#include <imagehlp.h>
 
 #include <vector>
 
@@ -93,6 +94,18 @@ static BOOL GetSignerName(HCERTSTORE store, HCRYPTMSG message, std::wstring *sig
     return TRUE;
 }
 
+// Whether the file's certificate table holds an entry, read or not.
+static bool HasCertificateEntry(LPCWSTR path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD count = 0;
+    BOOL listed = ImageEnumerateCertificates(file, CERT_SECTION_TYPE_ANY, &count, NULL, 0);
+    CloseHandle(file);
+    return listed && count > 0;
+}
+
 int GetSignatureState(LPCWSTR path, std::wstring *signer)
 {
     signer->clear();
@@ -101,11 +114,8 @@ int GetSignatureState(LPCWSTR path, std::wstring *signer)
     DWORD encoding = 0, content = 0, format = 0;
     if (!CryptQueryObject(CERT_QUERY_OBJECT_FILE, path, CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
                           CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &content, &format, &store, &message, NULL)) {
-        // CRYPT_E_NO_MATCH: the file holds no signature (or is no program at all).
-        DWORD error = GetLastError();
-        return error == static_cast<DWORD>(CRYPT_E_NO_MATCH) || error == static_cast<DWORD>(TRUST_E_NOSIGNATURE)
-                   ? SIGNATURE_NONE
-                   : SIGNATURE_UNREADABLE;
+        // No signature crypt32 reads: none at all, or an entry that holds none it can parse.
+        return HasCertificateEntry(path) ? SIGNATURE_UNREADABLE : SIGNATURE_NONE;
     }
     BOOL named = GetSignerName(store, message, signer);
     CryptMsgClose(message);
