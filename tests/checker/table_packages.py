@@ -23,6 +23,14 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
     ICON = icon_file.read()
 
 
+def guide_autorun():
+    """The autorun.inf the package authors' guide shows."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "packages.md"),
+              encoding="utf-8") as guide:
+        section = guide.read().split("### AutoPlay on a disc", 1)[1]
+    return section.split("```ini\n", 1)[1].split("```", 1)[0]
+
+
 def autorun(text, name="autorun.inf", **files):
     """The clean package with an autorun.inf of these lines at its root."""
     return package(CLEAN, {name: text.replace("\n", "\r\n")}, files)
@@ -222,10 +230,10 @@ CASES = [
          root_length=200, findings=[("platform-folder-missing", 2, "WIN64")],
          messages={("deepest-root", None): ["up to 230 characters", "this root has 200"]}),
 
-    # AutoPlay: the three lines of the guide; names, sections and keys looked up case-blind, as on a disc.
-    case("autoplay.launcher", autorun("[autorun]\nopen=Setup.exe\nicon=Setup.exe\nlabel=Model 9\n"),
+    # AutoPlay: the lines the guide shows; names, sections and keys looked up case-blind, as on a disc.
+    case("autoplay.guide", autorun(guide_autorun()),
          autorun={"file": "autorun.inf", "program": "Setup.exe", "program_state": "launcher", "icon_resolves": True,
-                  "label": "Model 9"},
+                  "label": "Model 5000 Series"},
          absent=["autorun-missing", "autorun-no-open", "autorun-icon-missing"]),
     case("autoplay.case_blind",
          autorun('[AutoRun]\nOPEN=setup.exe /lang\nIcon="res\\disc.ico",0\n', name="AUTORUN.INF",
