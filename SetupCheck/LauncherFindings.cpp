@@ -91,6 +91,7 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
         return;
     }
     const std::wstring &file = autoPlay.file;
+    std::wstring opens = file + L" opens " + Quoted(autoPlay.program) + L" (open=" + autoPlay.open + L")";
     switch (autoPlay.programState) {
     case AUTOPLAY_PROGRAM_NONE:
         AddRuleFinding(findings, "autorun-no-open", 0, file,
@@ -101,15 +102,13 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
         break;
     case AUTOPLAY_PROGRAM_MISSING:
         AddRuleFinding(findings, "autorun-open-missing", 0, file,
-                       file + L" opens " + Quoted(autoPlay.program) + L" (open=" + autoPlay.open +
-                           L"), which is not on the medium: AutoPlay's choice to run it starts nothing; make it "
-                           L"open=Setup.exe.");
+                       opens + L", which is not on the medium: AutoPlay's choice to run it starts nothing; make "
+                               L"it open=Setup.exe.");
         break;
     case AUTOPLAY_PROGRAM_OTHER:
         AddRuleFinding(findings, "autorun-open-not-launcher", 0, file,
-                       file + L" opens " + Quoted(autoPlay.program) + L" (open=" + autoPlay.open +
-                           L"), not the root's Setup.exe: AutoPlay passes the launcher by, so users get no language "
-                           L"list and no installer chosen for their Windows; make it open=Setup.exe.");
+                       opens + L", not the root's Setup.exe: AutoPlay passes the launcher by, so users get no "
+                               L"language list and no installer chosen for their Windows; make it open=Setup.exe.");
         break;
     }
     if (!autoPlay.icon.empty() && !autoPlay.iconResolves)

@@ -75,6 +75,21 @@ def change_code(source, target):
         f.write(data)
 
 
+# DLLs Windows always loads from its system folder (the KnownDLLs of XP and
+# later, ntdll loaded first of all): the checker, which may sit in a package
+# folder others wrote, imports no other.
+KNOWN_DLLS = {"ntdll.dll", "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
+              "imagehlp.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "comdlg32.dll", "rpcrt4.dll"}
+
+
+def imports_outside_known_dlls(program):
+    pe = pefile.PE(program, fast_load=True)
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
+    names = sorted(entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
+    pe.close()
+    return [n for n in names if n not in KNOWN_DLLS]
+
+
 def lay_out(root, launcher, installers):
     """A package: `launcher` as Setup.exe, each (folder, program) as WIN32/<folder>/Install.exe."""
     shutil.rmtree(root, ignore_errors=True)
@@ -178,7 +193,12 @@ def main():
         for f in failures:
             print("     " + f)
         failed += bool(failures)
-    print("%d of %d cases failed" % (failed, len(cases)) if failed else "all %d cases passed" % len(cases))
+    planted = imports_outside_known_dlls(args.checker)
+    print(("FAIL " if planted else "ok   ") + "the checker imports only known DLLs")
+    if planted:
+        print("     it imports %s, which Windows looks for in the program's own folder first" % planted)
+        failed += 1
+    print("%d of %d cases failed" % (failed, len(cases) + 1) if failed else "all %d cases passed" % (len(cases) + 1))
     return 1 if failed else 0
 
 
