@@ -101,6 +101,9 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
                            L"themselves; add [autorun] and open=Setup.exe.");
         break;
     case AUTOPLAY_PROGRAM_MISSING:
+        // The root's own launcher missing is launcher-missing's finding, whatever names it.
+        if (!facts.launcherExists && lstrcmpiW(autoPlay.program.c_str(), kLauncherName) == 0)
+            break;
         AddRuleFinding(findings, "autorun-open-missing", 0, file,
                        opens + L", which is not on the medium: AutoPlay's choice to run it starts nothing; make "
                                L"it open=Setup.exe.");
@@ -111,7 +114,8 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
                                L"language list and no installer chosen for their Windows; make it open=Setup.exe.");
         break;
     }
-    if (!autoPlay.icon.empty() && !autoPlay.iconResolves)
+    bool iconOfMissingLauncher = !facts.launcherExists && lstrcmpiW(autoPlay.iconFile.c_str(), kLauncherName) == 0;
+    if (!autoPlay.icon.empty() && !autoPlay.iconResolves && !iconOfMissingLauncher)
         AddRuleFinding(findings, "autorun-icon-missing", 0, file,
                        file + L" names the icon " + Quoted(autoPlay.icon) +
                            L", from which Windows extracts no icon (no such file, no icon at index " +

@@ -242,6 +242,9 @@ CASES = [
          absent=["autorun-missing"]),
     case("autoplay.shellexecute", autorun("[autorun]\nshellexecute=Setup.exe\n"),
          autorun={"program": "Setup.exe", "program_state": "launcher", "icon": None}),
+    # Without the launcher, its missing is told once, by launcher-missing.
+    case("autoplay.launcher_missing", autorun(guide_autorun()), launcher=False, exit_code=1,
+         findings=[("launcher-missing", None, None)], autorun={"program_state": "missing"}),
     case("autoplay.text", autorun("[autorun]\nopen=Setup.exe\nicon=Setup.exe\nlabel=Model 9\n"),
          json_output=False, stdout_has=['AutoPlay: autorun.inf opens Setup.exe, icon Setup.exe, label "Model 9"\n']),
 ] + [
