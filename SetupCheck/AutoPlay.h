@@ -18,15 +18,15 @@ enum AutoPlayProgramState {
 
 struct AutoPlayFacts {
     std::wstring file;        // the name as listed in the root, empty without one
-    bool hasSection;          // it holds an [autorun] section
+    bool hasSection = false;  // it holds an [autorun] section
     std::wstring open;        // open= (else shellexecute=) as written
     std::wstring icon;        // icon= as written
     std::wstring label;       // label= as written
     std::wstring program;     // the file open= names, relative to the root
-    int programState;         // AutoPlayProgramState
+    int programState = AUTOPLAY_PROGRAM_NONE;
     std::wstring iconFile;    // the file icon= names, relative to the root
-    int iconIndex;            // the icon's index in it (negative: a resource id)
-    bool iconResolves;        // Windows extracts an icon from it
+    int iconIndex = 0;        // the icon's index in it (negative: a resource id)
+    bool iconResolves = false;  // Windows extracts an icon from it
 };
 
 // Reads `root`\autorun.inf, found among `rootNames` case-blind. Reads only.

@@ -33,7 +33,7 @@ struct ItemFacts {
     std::wstring title;         // the title as the launcher reads it
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
     std::vector<std::wstring> names;  // every name in the folder as listed
-    int installerSignature;     // SignatureState of an installer that starts, else SIGNATURE_NONE
+    int installerSignature = SIGNATURE_NONE;  // SignatureState of an installer that starts
     std::wstring installerSigner;
 };
 

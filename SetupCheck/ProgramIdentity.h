@@ -15,12 +15,12 @@ enum SignatureState {
 };
 
 struct ProgramIdentity {
-    bool hasVersionBlock;
+    bool hasVersionBlock = false;
     std::wstring product;      // ProductName
     std::wstring description;  // FileDescription, the prompt's "Program name"
     std::wstring company;      // CompanyName, empty when the block has none
     std::wstring version;      // the fixed file version, "1.0.0.0"
-    int signature;             // SignatureState
+    int signature = SIGNATURE_NONE;  // SignatureState
     std::wstring signer;       // the signer certificate's name, for SIGNATURE_SIGNED
 };
 
