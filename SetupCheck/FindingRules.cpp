@@ -107,8 +107,8 @@ static const FindingRule kFindingRules[] = {
      "A zip entry's name has letters outside ASCII but no UTF-8 flag: Windows' unpacker reads it in "
      "the system's OEM code page, so it differs between systems."},
     {"launcher-unsigned", FINDING_WARNING,
-     "`Setup.exe` is not signed (or its signature cannot be read): the elevation prompt names an unknown "
-     "publisher, and SmartScreen warns on a download."},
+     "`Setup.exe` is not signed, its signature cannot be read, or it was changed after signing: the "
+     "elevation prompt names an unknown publisher, and SmartScreen warns on a download."},
     {"autorun-no-open", FINDING_WARNING,
      "`autorun.inf` has no `[autorun]` section or no `open=` in it: AutoPlay offers nothing to run."},
     {"autorun-open-not-launcher", FINDING_WARNING,

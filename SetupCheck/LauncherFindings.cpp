@@ -33,6 +33,12 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
                        L"Setup.exe is not signed: the elevation prompt that opens before its dialog names the "
                        L"publisher as Unknown, and SmartScreen warns users who download the package; sign it "
                        L"(tools/sign.sh) after branding it.");
+    else if (launcher.signature == SIGNATURE_BROKEN)
+        AddRuleFinding(findings, "launcher-unsigned", 0, kLauncherName,
+                       L"Setup.exe was changed after it was signed (by " + launcher.signer +
+                           L"): its signature no longer matches the file, so Windows treats it as unsigned and the "
+                           L"elevation prompt names an unknown publisher; sign it again after the last change "
+                           L"(tools/sign.sh).");
     else if (launcher.signature == SIGNATURE_UNREADABLE)
         AddRuleFinding(findings, "launcher-unsigned", 0, kLauncherName,
                        L"Setup.exe holds a signature that Windows' calls cannot read, so users see an unknown "
@@ -64,7 +70,11 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
             reported.insert(item.installer);
             AddRuleFinding(findings, "installer-unsigned", platform.platformClass,
                            platform.folder + L"\\" + item.folder,
-                           RelativePath(facts, item.installer) + L" is not signed, while Setup.exe is (by " +
+                           RelativePath(facts, item.installer) +
+                               (item.installerSignature == SIGNATURE_BROKEN
+                                    ? L" was changed after it was signed, so it counts as unsigned"
+                                    : L" is not signed") +
+                               L", while Setup.exe is signed (by " +
                                launcher.signer +
                                L"): it starts with the launcher's administrator rights and without a prompt of its "
                                L"own, so nothing on screen shows it, but its properties show no publisher; sign it "

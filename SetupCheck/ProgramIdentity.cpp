@@ -2,6 +2,8 @@
 
 #include <wincrypt.h>
 #include <imagehlp.h>
+#include <softpub.h>
+#include <wintrust.h>
 
 #include <vector>
 
@@ -172,6 +174,37 @@ static int ReadSignature(const CryptCalls &calls, LPCWSTR path, std::wstring *si
     return named ? SIGNATURE_SIGNED : SIGNATURE_UNREADABLE;
 }
 
+// Whether the file's bytes no longer match the digest its signature holds:
+// the one part of WinVerifyTrust's verdict that is the same on every machine
+// (whether the signer is trusted is each machine's own; nothing is fetched).
+static bool IsDigestBroken(LPCWSTR path)
+{
+    HMODULE wintrust = LoadSystemLibrary(L"wintrust.dll");
+    if (wintrust == NULL)
+        return false;
+    decltype(&WinVerifyTrust) verify = GetCall<decltype(&WinVerifyTrust)>(wintrust, "WinVerifyTrust");
+    LONG result = ERROR_SUCCESS;
+    if (verify != NULL) {
+        WINTRUST_FILE_INFO file = {};
+        file.cbStruct = sizeof(file);
+        file.pcwszFilePath = path;
+        WINTRUST_DATA data = {};
+        data.cbStruct = sizeof(data);
+        data.dwUIChoice = WTD_UI_NONE;
+        data.fdwRevocationChecks = WTD_REVOKE_NONE;
+        data.dwUnionChoice = WTD_CHOICE_FILE;
+        data.pFile = &file;
+        data.dwStateAction = WTD_STATEACTION_VERIFY;
+        data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL | WTD_REVOCATION_CHECK_NONE;
+        GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+        result = verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+        data.dwStateAction = WTD_STATEACTION_CLOSE;
+        verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    }
+    FreeLibrary(wintrust);
+    return result == static_cast<LONG>(TRUST_E_BAD_DIGEST);
+}
+
 int GetSignatureState(LPCWSTR path, std::wstring *signer)
 {
     signer->clear();
@@ -190,6 +223,8 @@ int GetSignatureState(LPCWSTR path, std::wstring *signer)
                     ? ReadSignature(calls, path, signer)
                     : SIGNATURE_UNREADABLE;
     FreeLibrary(crypt32);
+    if (state == SIGNATURE_SIGNED && IsDigestBroken(path))
+        state = SIGNATURE_BROKEN;
     return state;
 }
 

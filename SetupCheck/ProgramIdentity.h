@@ -11,6 +11,7 @@
 enum SignatureState {
     SIGNATURE_NONE = 0,     // no signature in the file
     SIGNATURE_SIGNED,       // a signature whose signer certificate was found
+    SIGNATURE_BROKEN,       // signed, but the file was changed since: the digest no longer matches
     SIGNATURE_UNREADABLE    // something there that Windows' calls cannot read as one
 };
 
@@ -21,7 +22,7 @@ struct ProgramIdentity {
     std::wstring company;      // CompanyName, empty when the block has none
     std::wstring version;      // the fixed file version, "1.0.0.0"
     int signature = SIGNATURE_NONE;  // SignatureState
-    std::wstring signer;       // the signer certificate's name, for SIGNATURE_SIGNED
+    std::wstring signer;       // the signer certificate's name, for SIGNATURE_SIGNED and _BROKEN
 };
 
 // Reads the version block (through the version calls) and the signature

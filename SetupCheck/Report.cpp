@@ -153,6 +153,8 @@ static const char *SignatureStateName(int state)
         return "none";
     case SIGNATURE_SIGNED:
         return "signed";
+    case SIGNATURE_BROKEN:
+        return "broken";
     }
     return "unreadable";
 }
@@ -431,6 +433,8 @@ static std::wstring TextLauncherIdentity(const PackageFacts &facts)
     }
     if (launcher.signature == SIGNATURE_SIGNED)
         out += L"; signed by " + launcher.signer;
+    else if (launcher.signature == SIGNATURE_BROKEN)
+        out += L"; signed by " + launcher.signer + L", but changed since: the signature no longer matches";
     else if (launcher.signature == SIGNATURE_UNREADABLE)
         out += L"; a signature that cannot be read";
     else

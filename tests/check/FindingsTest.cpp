@@ -268,6 +268,14 @@ TEST(Findings, LauncherIdentity)
     found = FindingsOf(facts, "launcher-unsigned");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(found[0].message.find(L"cannot read"), std::wstring::npos) << Utf8(found[0].message);
+    // Changed after signing: as unsigned for the user, so its installers are not noted either.
+    facts.launcher.signature = SIGNATURE_BROKEN;
+    facts.platforms[0].items[0].installerSignature = SIGNATURE_NONE;
+    found = FindingsOf(facts, "launcher-unsigned");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find(L"changed after it was signed (by Example Devices Ltd.)"), std::wstring::npos)
+        << Utf8(found[0].message);
+    EXPECT_TRUE(FindingsOf(facts, "installer-unsigned").empty());
 
     // Only the name the prompt shows left generic: still a note, which says so.
     facts = Package();

@@ -6,7 +6,7 @@ throwaway certificate (tools/sign.sh), that copy with its signature damaged or
 its code changed after signing, and a program with a vendor's version block:
 the report's names, version and company must be what pefile reads from the
 same file's version block, and its signer the subject openssl reads from the
-certificate; the findings about an unsigned or generic launcher and unsigned
+certificate (a file changed after signing is named as such); the findings about an unsigned or generic launcher and unsigned
 installers follow; the text report and the SARIF log say the same.
 
   identity_test.py --checker EXE --standin EXE --branded EXE --sign tools/sign.sh --wine-root DIR --work DIR
@@ -130,8 +130,8 @@ def check_case(args, name, launcher, installers, want_signature, signer, finding
     line = "Launcher: Setup.exe, product %s, version %s, company %s; %s\n" % (
         '"%s"' % want["product"] if want["product"] else "(none)", want["version"],
         '"%s"' % want["company"] if want["company"] else "(none)",
-        {"signed": "signed by %s" % signer, "none": "not signed",
-         "unreadable": "a signature that cannot be read"}[want_signature])
+        {"signed": "signed by %s" % signer, "none": "not signed", "unreadable": "a signature that cannot be read",
+         "broken": "signed by %s, but changed since: the signature no longer matches" % signer}[want_signature])
     if line not in text:
         failures.append("the text report lacks %r:\n%s" % (line, text[:600]))
     _, sarif = check_output(args, root, "--sarif")
@@ -172,16 +172,18 @@ def main():
         # As built: unsigned, with the generic names.
         ("generic", setup, unsigned_installers, "none", None,
          [("launcher-unsigned", "Setup.exe"), ("launcher-generic-names", "Setup.exe")], ["installer-unsigned"]),
-        # Signed: its signer named; the unsigned installer noted, the signed one not.
+        # Signed by a throwaway CA that nothing here trusts: its signer named all the same, as trust is each
+        # machine's question; the unsigned installer noted, the signed one not.
         ("signed", signed_setup, [("English", args.standin), ("German", signed_installer)], "signed", signer,
          [("launcher-generic-names", "Setup.exe"), ("installer-unsigned", "WIN32\\English")],
          ["launcher-unsigned"]),
         # A signature that cannot be read counts as none for the user.
         ("damaged", damaged, unsigned_installers, "unreadable", None, [("launcher-unsigned", "Setup.exe")],
          ["installer-unsigned"]),
-        # Changed after signing: the signer is still named; trust is decided on the user's machine.
-        ("changed", changed, unsigned_installers, "signed", signer, [("installer-unsigned", "WIN32\\English")],
-         ["launcher-unsigned"]),
+        # Changed after signing (branded, say): the signer is named, the signature matches no more, which
+        # is so on every machine; its installers are not noted, as it counts as unsigned itself.
+        ("changed", changed, unsigned_installers, "broken", signer, [("launcher-unsigned", "Setup.exe")],
+         ["installer-unsigned"]),
         # A vendor's names and company: no generic-names note.
         ("branded", args.branded, unsigned_installers, "none", None, [("launcher-unsigned", "Setup.exe")],
          ["launcher-generic-names", "installer-unsigned"]),
