@@ -80,6 +80,50 @@ BOOL IconFromAutoPlayValue(LPCWSTR value, std::wstring *file, int *index)
     return !file->empty();
 }
 
+BOOL IsSectionBehindUtf8Mark(const BYTE *bytes, size_t size, LPCWSTR section)
+{
+    if (size < 3 || bytes[0] != 0xEF || bytes[1] != 0xBB || bytes[2] != 0xBF)
+        return FALSE;
+    size_t at = 3;
+    while (at < size && (bytes[at] == ' ' || bytes[at] == '\t'))
+        at++;
+    if (at >= size || bytes[at] != '[')
+        return FALSE;
+    size_t start = ++at;
+    while (at < size && bytes[at] != ']' && bytes[at] != '\r' && bytes[at] != '\n')
+        at++;
+    if (at >= size || bytes[at] != ']')
+        return FALSE;
+    // Section names compare case-blind; an ASCII name is all a profile section needs here.
+    size_t length = static_cast<size_t>(lstrlenW(section));
+    if (at - start != length)
+        return FALSE;
+    for (size_t i = 0; i < length; i++) {
+        WCHAR a = static_cast<WCHAR>(bytes[start + i]), b = section[i];
+        if (a >= L'A' && a <= L'Z')
+            a = static_cast<WCHAR>(a - L'A' + L'a');
+        if (b >= L'A' && b <= L'Z')
+            b = static_cast<WCHAR>(b - L'A' + L'a');
+        if (a != b)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// Whether Windows misses the file's [autorun] header behind a UTF-8 mark.
+static bool IsAutoPlaySectionHidden(const std::wstring &path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BYTE bytes[256];
+    DWORD read = 0;
+    BOOL ok = ReadFile(file, bytes, sizeof(bytes), &read, NULL);
+    CloseHandle(file);
+    return ok && IsSectionBehindUtf8Mark(bytes, read, kAutoPlaySection);
+}
+
 static bool IsFile(const std::wstring &path)
 {
     DWORD attributes = GetFileAttributesW(path.c_str());
@@ -142,6 +186,10 @@ void GetAutoPlayFacts(LPCWSTR root, const std::vector<std::wstring> &rootNames, 
         facts->file.clear();  // a folder of that name is no autorun.inf
         return;
     }
+    // What Windows reads: the section behind a UTF-8 mark on line 1 is not there.
+    facts->markHidesSection = IsAutoPlaySectionHidden(path);
+    if (facts->markHidesSection)
+        return;
     facts->hasSection = HasSection(path);
     facts->open = ReadValue(L"open", path);
     if (facts->open.empty())

@@ -105,8 +105,12 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
     switch (autoPlay.programState) {
     case AUTOPLAY_PROGRAM_NONE:
         AddRuleFinding(findings, "autorun-no-open", 0, file,
-                       file + (autoPlay.hasSection ? L" has no open= in its [autorun] section"
-                                                   : L" has no [autorun] section") +
+                       file + (autoPlay.markHidesSection
+                                   ? L" starts with a UTF-8 byte-order mark, which Windows reads as part of the first "
+                                     L"line, so it finds no [autorun] section there (save the file without the mark, "
+                                     L"as ANSI or UTF-16 LE)"
+                               : autoPlay.hasSection ? L" has no open= in its [autorun] section"
+                                                     : L" has no [autorun] section") +
                            L": AutoPlay offers users nothing to run, so they must open the disc and find Setup.exe "
                            L"themselves; add [autorun] and open=Setup.exe.");
         break;

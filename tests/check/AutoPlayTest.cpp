@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "AutoPlay.h"
@@ -76,6 +78,56 @@ TEST(AutoPlay, IconFromAutoPlayValue)
         }
         EXPECT_EQ(index, c.index) << Utf8(c.value);
     }
+}
+
+TEST(AutoPlay, IsSectionBehindUtf8Mark)
+{
+    struct MarkCase {
+        const char *bytes;
+        bool hidden;
+    };
+    const MarkCase cases[] = {
+        {"\xEF\xBB\xBF[autorun]\r\nopen=Setup.exe\r\n", true},
+        {"\xEF\xBB\xBF[AutoRun]\nopen=Setup.exe\n", true},          // section names in any case
+        {"\xEF\xBB\xBF  [autorun]\r\n", true},                      // blanks before the header
+        {"\xEF\xBB\xBF[autorun]", true},                             // the header alone
+        {"[autorun]\r\nopen=Setup.exe\r\n", false},                 // no mark
+        {"\xEF\xBB\xBF; a comment\r\n[autorun]\r\n", false},         // the header on a later line is found
+        {"\xEF\xBB\xBF[autorun.amd64]\r\n", false},                 // another section
+        {"\xEF\xBB\xBF[autoru]\r\n", false},
+        {"\xEF\xBB\xBF[autorun\r\n]", false},                        // no header: the line ends first
+        {"\xEF\xBB[autorun]\r\n", false},                           // half a mark
+        {"\xEF\xBB\xBF", false},
+        {"", false},
+    };
+    for (const MarkCase &c : cases) {
+        size_t size = strlen(c.bytes);
+        EXPECT_EQ(IsSectionBehindUtf8Mark(reinterpret_cast<const BYTE *>(c.bytes), size, L"autorun") != FALSE,
+                  c.hidden)
+            << c.bytes;
+    }
+}
+
+// Windows' profile functions read a UTF-8 mark as part of line 1 and miss a
+// section header there; Wine skips the mark. The checker predicts Windows;
+// this shows that Wine still reads otherwise (when it fails, Wine has changed).
+TEST(AutoPlay, WineSkipsUtf8MarkOfProfile)
+{
+    WCHAR folder[MAX_PATH], path[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameW(folder, L"inf", 0, path), 0u);
+    static const char kText[] = "\xEF\xBB\xBF[autorun]\r\nopen=Setup.exe\r\n";
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    BOOL wrote = WriteFile(file, kText, sizeof(kText) - 1, &written, NULL);
+    CloseHandle(file);
+    ASSERT_TRUE(wrote);
+    WCHAR value[64];
+    GetPrivateProfileStringW(L"autorun", L"open", L"", value, 64, path);
+    DeleteFileW(path);
+    EXPECT_STREQ(value, L"Setup.exe") << "Wine now reads the mark as Windows does: the section is not found";
+    EXPECT_TRUE(IsSectionBehindUtf8Mark(reinterpret_cast<const BYTE *>(kText), sizeof(kText) - 1, L"autorun"));
 }
 
 TEST(ProgramIdentity, HasGenericNames)

@@ -44,6 +44,8 @@ AUTORUN_PROBLEMS = [
     ("open_other", "[autorun]\nopen=WIN32\\English\\Install.exe\nicon=Setup.exe\n", "autorun-open-not-launcher"),
     ("icon_missing", "[autorun]\nopen=Setup.exe\nicon=disc.ico\n", "autorun-icon-missing"),
     ("icon_index_past", "[autorun]\nopen=Setup.exe\nicon=Setup.exe,1\n", "autorun-icon-missing"),
+    # Windows reads a UTF-8 mark as part of line 1 and finds no [autorun] there; Wine finds it.
+    ("utf8_mark", "\ufeff[autorun]\nopen=Setup.exe\nicon=Setup.exe\n", "autorun-no-open"),
     ("icon_no_icon", "[autorun]\nopen=Setup.exe\nicon=WIN32\\English\\DRVINFO.INI\n", "autorun-icon-missing"),
 ]
 
