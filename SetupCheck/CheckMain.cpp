@@ -24,8 +24,8 @@ enum {
 };
 
 static const WCHAR kUsage[] =
-    L"Usage: SetupCheck.exe [--json | --sarif] [--as-written] [--medium-findings FILE]\n"
-    L"                      [PACKAGE_ROOT]\n"
+    L"Usage: SetupCheck.exe [--json | --sarif] [--as-written] [--oldest-windows VERSION]\n"
+    L"                      [--medium-findings FILE] [PACKAGE_ROOT]\n"
     L"\n"
     L"Reads the driver package at PACKAGE_ROOT (default: the folder this program is in)\n"
     L"and reports, for WIN32 and WIN64, the items Setup.exe will list, the installer OK\n"
@@ -36,9 +36,16 @@ static const WCHAR kUsage[] =
     L"\n"
     L"  --json        one JSON object on standard output (UTF-8)\n"
     L"  --sarif       the findings as one SARIF 2.1.0 log on standard output (UTF-8),\n"
-    L"                for code scanning in CI; locations are relative to PACKAGEROOT\n"
+    L"                for code scanning in CI; locations are relative to %SRCROOT%,\n"
+    L"                the current folder, when the package lies below it (else to\n"
+    L"                PACKAGEROOT), and name a disc image's or zip's file and the path\n"
+    L"                inside it\n"
     L"  --as-written  PACKAGE_ROOT lists its folders in the order they were written\n"
     L"                (a FAT drive, a disc image mounted): the caption is exact there\n"
+    L"  --oldest-windows VERSION, --oldest-windows=VERSION\n"
+    L"                the oldest Windows the package supports: XP (the launcher's\n"
+    L"                own, the default), Vista, 7, 8, 8.1, 10 or a version such as\n"
+    L"                6.1; installers and a disc's UDF revision are judged against it\n"
     L"  --medium-findings FILE\n"
     L"                adds the findings of the medium the root was read from (a disc\n"
     L"                image, a zip), as tools/check-package.sh writes them (UTF-8);\n"
@@ -101,6 +108,7 @@ int wmain(int argc, wchar_t **argv)
     bool asWritten = false;
     bool sarif = false;
     std::wstring argument, mediumFile;
+    unsigned oldestWindows = 0;
     for (int i = 1; i < argc; i++) {
         std::wstring arg = argv[i];
         if (arg == L"--json") {
@@ -113,6 +121,15 @@ int wmain(int argc, wchar_t **argv)
             if (i + 1 >= argc)
                 return Fail(L"--medium-findings needs a file\n\n" + std::wstring(kUsage));
             mediumFile = argv[++i];
+        } else if (arg == L"--oldest-windows" || arg.compare(0, 17, L"--oldest-windows=") == 0) {
+            // Either form: "--oldest-windows 10" or "--oldest-windows=10".
+            if (arg.size() == 16 && i + 1 >= argc)
+                return Fail(L"--oldest-windows needs a Windows version\n\n" + std::wstring(kUsage));
+            std::wstring value = arg.size() == 16 ? std::wstring(argv[++i]) : arg.substr(17);
+            oldestWindows = WindowsVersionFromName(value.c_str());
+            if (oldestWindows == 0)
+                return Fail(L"--oldest-windows: " + value +
+                            L" names no Windows (XP, Vista, 7, 8, 8.1, 10, or a version such as 6.1)");
         } else if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
             WriteText(STD_OUTPUT_HANDLE, kUsage);
             return EXIT_CLEAN;
@@ -160,8 +177,10 @@ int wmain(int argc, wchar_t **argv)
     facts.medium = !medium.volume.empty()     ? PACKAGE_MEDIUM_DISC
                    : !medium.unpackRoot.empty() ? PACKAGE_MEDIUM_ZIP
                                                 : PACKAGE_MEDIUM_TREE;
+    facts.oldestWindows = oldestWindows;
     for (int i = 0; i < 2; i++)
         OrderItemsAsListed(medium, &facts.platforms[i]);
+    AddMediumLinks(medium, &facts);
     std::vector<Finding> findings = FindPackageProblems(facts);
     if (!mediumFile.empty()) {
         FindMediumProblems(facts, medium, &findings);
@@ -176,7 +195,15 @@ int wmain(int argc, wchar_t **argv)
     if (!names.loaded)
         GetDisplayNames((root + L"\\Setup.exe").c_str(), &names);
 
-    WriteText(STD_OUTPUT_HANDLE, sarif  ? FormatSarifLog(facts, findings, L"" SETUP_VERSION)
+    SarifOrigin origin;
+    WCHAR current[PATH_BUFFER_SIZE];
+    DWORD currentLength = GetCurrentDirectoryW(PATH_BUFFER_SIZE, current);
+    if (currentLength > 0 && currentLength < PATH_BUFFER_SIZE)
+        origin.folder = current;
+    origin.mediumFile = medium.mediumFile;
+    origin.mediumRoot = medium.mediumRoot;
+    origin.guide = GetCheckerDirectory() + L"\\packages.md";
+    WriteText(STD_OUTPUT_HANDLE, sarif  ? FormatSarifLog(facts, findings, L"" SETUP_VERSION, origin)
                                  : json ? FormatJsonReport(facts, findings, names)
                                         : FormatTextReport(facts, findings, names));
     for (size_t i = 0; i < findings.size(); i++) {

@@ -11,6 +11,13 @@ static const FindingRule kFindingRules[] = {
     {"root-below-package", FINDING_ERROR,
      "The folder checked has no `Setup.exe`, but a folder above it holds one: the checker was given a "
      "folder inside the package; the message names the package root."},
+    {"package-one-folder-down", FINDING_ERROR,
+     "The folder checked has no `Setup.exe` and no platform folder, but one folder in it holds both (the "
+     "folder above the package was checked, or a disc or zip holds the package in a folder): the message "
+     "names it."},
+    {"platform-folder-misnamed", FINDING_ERROR,
+     "`WIN32` or `WIN64` is missing, but the root holds a folder that probably means it (`x64`, `AMD64`, "
+     "`Win64 `, `x86`...): that platform's users get an empty list; rename the folder."},
     {"no-platform-folder", FINDING_ERROR,
      "Neither `WIN32` nor `WIN64` exists: every user gets an empty list."},
     {"platform-folder-is-file", FINDING_ERROR,
@@ -65,9 +72,16 @@ static const FindingRule kFindingRules[] = {
      "the catalogue name it probably meant (every one of them when several are equally near, as "
      "`S_Chinese` and `T_Chinese` are to `Chinese`) and whether the English installer it starts starts."},
     {"installer-needs-newer-windows", FINDING_WARNING,
-     "`Install.exe` asks in its header for a newer Windows than the launcher runs on (a subsystem version "
-     "above 5.1, or above 5.2 below `WIN64`): on older Windows OK starts nothing; the message names the "
-     "oldest Windows that starts it."},
+     "`Install.exe` asks in its header for a newer Windows than the package supports: the launcher's own "
+     "oldest (a subsystem version above 5.1, or above 5.2 below `WIN64`), or the one `--oldest-windows` "
+     "names: on older Windows OK starts nothing; the message names the oldest Windows that starts it, and "
+     "every installer that asks for the same version."},
+    {"tool-folder", FINDING_WARNING,
+     "A folder that a tool leaves (`.svn`, `.git`, `CVS`, `__MACOSX`...) in a platform folder: it is "
+     "listed as an English item; remove it."},
+    {"symbolic-link", FINDING_WARNING,
+     "A symbolic link in the tree: no Windows medium holds one, and each tool that masters a disc or zips "
+     "the tree makes something else of it."},
     {"several-english-items", FINDING_WARNING,
      "A platform folder offers English more than once."},
     {"language-on-one-platform", FINDING_WARNING,
@@ -80,9 +94,10 @@ static const FindingRule kFindingRules[] = {
      "A `WIN64` language folder has no `WIN32\\<folder>\\DRVINFO.INI`: when it is listed last, 64-bit "
      "users get an empty caption."},
     {"title-missing", FINDING_WARNING,
-     "A description file, its `[MODELINFO]` section or its `MODELTITLE` key is missing: when that folder "
-     "is listed last, the caption is empty; for both platforms (class null) when `WIN64` has a folder of "
-     "the same name, whose items read the same file."},
+     "A description file, its `[MODELINFO]` section or its `MODELTITLE` key is missing, or `MODELTITLE=` "
+     "has nothing after it: when that folder is listed last, the caption is empty; for both platforms "
+     "(class null) when `WIN64` has a folder of the same name, whose items read the same file. The message "
+     "names a near spelling (`[MODEL INFO]`, `MODEL_TITLE`), and files below `WIN64`, which nothing reads."},
     {"titles-differ", FINDING_WARNING,
      "The folders' titles differ: the caption depends on the medium's listing order."},
     {"title-cut", FINDING_WARNING,
@@ -99,7 +114,7 @@ static const FindingRule kFindingRules[] = {
      "Joliet keeps 64 characters of a name: Windows shows the longer names of the image cut."},
     {"disc-udf-past-xp", FINDING_WARNING,
      "The UDF volume has a revision Windows XP does not read (past 2.01), and the ISO 9660 part XP "
-     "reads instead names the entries otherwise."},
+     "reads instead names the entries otherwise; not reported when `--oldest-windows` is Vista or newer."},
     {"disc-udf-iso-differ", FINDING_WARNING,
      "The UDF volume and the ISO 9660 part of the image hold different trees: which one a Windows "
      "reads decides what it gets."},

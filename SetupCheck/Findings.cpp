@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <string.h>
+
 #include "InstallerFile.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
@@ -73,30 +75,164 @@ std::vector<int> LanguageCodesFromNearName(LPCWSTR name, BOOL *caseOnly)
     return nearest;
 }
 
-LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, int platformClass)
+// The versions of the Windows releases that raised the subsystem version, oldest first.
+static const struct {
+    unsigned version;  // 0xMMmm
+    LPCWSTR name;
+    LPCWSTR shortName;  // as --oldest-windows takes it
+} kReleases[] = {
+    {0x0501, L"Windows XP", L"XP"},
+    {0x0502, L"Windows XP x64 and Server 2003", L"XP64"},
+    {0x0600, L"Windows Vista", L"Vista"},
+    {0x0601, L"Windows 7", L"7"},
+    {0x0602, L"Windows 8", L"8"},
+    {0x0603, L"Windows 8.1", L"8.1"},
+    {0x0A00, L"Windows 10", L"10"},
+};
+
+LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, int platformClass, unsigned oldest)
 {
-    // The versions of the Windows releases that raised it, oldest first.
-    static const struct {
-        unsigned major, minor;
-        LPCWSTR name;
-    } kReleases[] = {
-        {5, 1, L"Windows XP"},
-        {5, 2, L"Windows XP x64 and Server 2003"},
-        {6, 0, L"Windows Vista"},
-        {6, 1, L"Windows 7"},
-        {6, 2, L"Windows 8"},
-        {6, 3, L"Windows 8.1"},
-        {10, 0, L"Windows 10"},
-    };
     // The launcher runs on 32-bit XP (5.1); the oldest x64 Windows is XP x64 (5.2).
-    unsigned oldest = platformClass == 2 ? 1 : 0;
+    unsigned floor = std::max(platformClass == 2 ? 0x0502u : 0x0501u, oldest);
     unsigned long version = (static_cast<unsigned long>(major) << 16) | minor;
     for (size_t i = 0; i < sizeof(kReleases) / sizeof(kReleases[0]); i++) {
-        unsigned long release = (static_cast<unsigned long>(kReleases[i].major) << 16) | kReleases[i].minor;
+        unsigned long release =
+            (static_cast<unsigned long>(kReleases[i].version >> 8) << 16) | (kReleases[i].version & 0xFF);
         if (version <= release)
-            return i <= oldest ? NULL : kReleases[i].name;
+            return kReleases[i].version <= floor ? NULL : kReleases[i].name;
     }
     return L"";
+}
+
+unsigned WindowsVersionFromName(LPCWSTR name)
+{
+    for (size_t i = 0; i < sizeof(kReleases) / sizeof(kReleases[0]); i++) {
+        if (lstrcmpiW(name, kReleases[i].shortName) == 0)
+            return kReleases[i].version;
+    }
+    if (lstrcmpiW(name, L"11") == 0)
+        return 0x0A00;  // Windows 11 is 10.0 to a program's header
+    // A version as headers write it: "6.1".
+    unsigned major = 0, minor = 0;
+    const WCHAR *p = name;
+    for (; *p >= L'0' && *p <= L'9' && major < 100; p++)
+        major = major * 10 + static_cast<unsigned>(*p - L'0');
+    if (p == name || *p != L'.' || major < 4 || major > 10)
+        return 0;
+    const WCHAR *digits = ++p;
+    for (; *p >= L'0' && *p <= L'9' && minor < 100; p++)
+        minor = minor * 10 + static_cast<unsigned>(*p - L'0');
+    return p == digits || *p != L'\0' || minor > 99 ? 0 : (major << 8) | minor;
+}
+
+std::wstring WindowsNameFromVersion(unsigned version)
+{
+    for (size_t i = 0; i < sizeof(kReleases) / sizeof(kReleases[0]); i++) {
+        if (kReleases[i].version == version)
+            return kReleases[i].name;
+    }
+    return L"Windows " + std::to_wstring(version >> 8) + L"." + std::to_wstring(version & 0xFF);
+}
+
+// Letters folded, and the blanks, dots, dashes and underscores that authors
+// put between them dropped.
+static std::wstring SqueezedName(LPCWSTR name)
+{
+    std::wstring out;
+    for (; *name; name++) {
+        if (!wcschr(L" ._-", *name))
+            out += FoldAscii(*name);
+    }
+    return out;
+}
+
+int PlatformClassFromNearName(LPCWSTR name)
+{
+    if (lstrcmpiW(name, L"WIN32") == 0 || lstrcmpiW(name, L"WIN64") == 0)
+        return 0;  // the launcher finds these, whatever their case
+    static const WCHAR *const kMeant[2][10] = {
+        {L"win32", L"x86", L"i386", L"i686", L"32bit", L"win32bit", L"windows32", L"w32", L"winx86", L"32"},
+        {L"win64", L"x64", L"amd64", L"x8664", L"64bit", L"win64bit", L"windows64", L"w64", L"winx64", L"64"},
+    };
+    std::wstring squeezed = SqueezedName(name);
+    for (int c = 0; c < 2; c++) {
+        for (size_t i = 0; i < sizeof(kMeant[c]) / sizeof(kMeant[c][0]); i++) {
+            if (squeezed == kMeant[c][i])
+                return c + 1;
+        }
+    }
+    return 0;
+}
+
+BOOL IsToolFolderName(LPCWSTR name)
+{
+    static const WCHAR *const kToolFolders[] = {L".svn", L".git", L".hg", L".bzr", L"CVS", L"__MACOSX"};
+    for (size_t i = 0; i < sizeof(kToolFolders) / sizeof(kToolFolders[0]); i++) {
+        if (lstrcmpiW(name, kToolFolders[i]) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+static std::wstring Trimmed(const std::wstring &text)
+{
+    size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return L"";
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+// A name one or two edits from `wanted` but not `wanted` itself (in any case).
+static bool IsNearName(const std::wstring &name, LPCWSTR wanted)
+{
+    return lstrcmpiW(name.c_str(), wanted) != 0 && EditDistance(name, wanted) <= 2;
+}
+
+void GetDescriptionKeys(const std::wstring &text, DescriptionKeys *keys)
+{
+    *keys = DescriptionKeys();
+    enum { OTHER_SECTION, TITLE_SECTION, NEAR_SECTION } section = OTHER_SECTION;
+    unsigned number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = Trimmed(text.substr(start, end - start));
+        start = end + 1;
+        number++;
+        if (!line.empty() && line.back() == L'\r')
+            line = Trimmed(line.substr(0, line.size() - 1));
+        if (line.empty() || line[0] == L';')
+            continue;
+        if (line[0] == L'[') {
+            std::wstring name = Trimmed(line.substr(1, line.find(L']') == std::wstring::npos ? std::wstring::npos
+                                                                                              : line.find(L']') - 1));
+            section = OTHER_SECTION;
+            if (lstrcmpiW(name.c_str(), L"MODELINFO") == 0) {
+                section = TITLE_SECTION;
+                if (keys->sectionLine == 0)
+                    keys->sectionLine = number;
+            } else if (IsNearName(name, L"MODELINFO")) {
+                section = NEAR_SECTION;
+                if (keys->nearSection.empty()) {
+                    keys->nearSection = name;
+                    keys->nearSectionLine = number;
+                }
+            }
+            continue;
+        }
+        size_t equals = line.find(L'=');
+        if (equals == std::wstring::npos || section == OTHER_SECTION)
+            continue;
+        std::wstring key = Trimmed(line.substr(0, equals));
+        if (section == TITLE_SECTION && lstrcmpiW(key.c_str(), L"MODELTITLE") == 0) {
+            if (keys->titleLine == 0)
+                keys->titleLine = number;
+        } else if (keys->nearKey.empty() && IsNearName(key, L"MODELTITLE")) {
+            keys->nearKey = key;
+            keys->nearKeyLine = number;
+        }
+    }
 }
 
 LPCWSTR NameProblemFromName(LPCWSTR name)
@@ -177,11 +313,76 @@ static std::wstring UsersOf(int platformClass)
 }
 
 
-static void AddFinding(std::vector<Finding> *findings, const char *id, int severity, int platformClass,
-                       const std::wstring &folder, const std::wstring &message)
+static Finding &AddFinding(std::vector<Finding> *findings, const char *id, int severity, int platformClass,
+                           const std::wstring &folder, const std::wstring &message)
 {
-    Finding finding = {id, severity, platformClass, folder, message};
-    findings->push_back(finding);
+    findings->push_back(Finding(id, severity, platformClass, folder, message));
+    return findings->back();
+}
+
+// One cause met at several places, gathered so that it is said once.
+struct PlaceGroup {
+    std::wstring key;        // the finding's id and what its places share
+    const char *id;
+    int severity;
+    int platformClass;       // 0 when the places are on both platforms
+    std::wstring one, many;  // what follows the list of places, for one place and for several
+    std::vector<std::wstring> names;  // each place as the message names it
+    std::vector<FindingPlace> places;
+};
+
+static void AddToGroup(std::vector<PlaceGroup> *groups, const std::wstring &key, const char *id, int severity,
+                       int platformClass, const std::wstring &one, const std::wstring &many,
+                       const std::wstring &name, const FindingPlace &place)
+{
+    size_t at = 0;
+    while (at < groups->size() && (*groups)[at].key != key)
+        at++;
+    if (at == groups->size()) {
+        PlaceGroup group = {key, id, severity, platformClass, one, many, {}, {}};
+        groups->push_back(group);
+    }
+    PlaceGroup &group = (*groups)[at];
+    if (group.platformClass != platformClass)
+        group.platformClass = 0;
+    group.names.push_back(name);
+    group.places.push_back(place);
+}
+
+// The places of a group as the message lists them: all of a few, else the
+// first ones and how many more.
+std::wstring PlaceList(const std::vector<std::wstring> &names)
+{
+    static const size_t kListed = 4;
+    size_t listed = names.size() > kListed + 1 ? kListed : names.size();
+    std::wstring out;
+    for (size_t i = 0; i < listed; i++)
+        out += (i == 0 ? L"" : (i + 1 == names.size() ? L" and " : L", ")) + names[i];
+    if (listed < names.size())
+        out += L" and " + std::to_wstring(names.size() - listed) + L" more";
+    return out;
+}
+
+static void AddGroupedFindings(const std::vector<PlaceGroup> &groups, std::vector<Finding> *findings)
+{
+    for (size_t i = 0; i < groups.size(); i++) {
+        const PlaceGroup &group = groups[i];
+        std::wstring message = PlaceList(group.names) + (group.names.size() == 1 ? group.one : group.many);
+        // What a list starts with, a sentence starts with too.
+        if (!message.empty() && message[0] >= L'a' && message[0] <= L'z')
+            message[0] = static_cast<WCHAR>(message[0] - L'a' + L'A');
+        Finding &finding = AddFinding(findings, group.id, group.severity, group.platformClass,
+                                      group.places[0].folder, message);
+        finding.file = group.places[0].file;
+        finding.line = group.places[0].line;
+        finding.morePlaces.assign(group.places.begin() + 1, group.places.end());
+    }
+}
+
+static FindingPlace Place(const std::wstring &folder, const std::wstring &file, unsigned line = 1)
+{
+    FindingPlace place = {folder, file, line ? line : 1};
+    return place;
 }
 
 // Names in one folder that only differ in case: a Windows medium holds one of them.
@@ -212,18 +413,32 @@ static void FindCaseTwins(const std::vector<std::wstring> &names, const std::wst
     }
 }
 
-static void FindPlatformFolderProblems(const PlatformFacts &platform, const PlatformFacts &other,
-                                       std::vector<Finding> *findings)
+static void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &platform,
+                                       const PlatformFacts &other, std::vector<Finding> *findings)
 {
     int c = platform.platformClass;
     const std::wstring &folder = platform.folder;
+    const std::vector<std::wstring> &misnamed = facts.misnamedPlatforms[c - 1];
     switch (platform.state) {
     case PLATFORM_FOLDER_MISSING:
-        if (other.state != PLATFORM_FOLDER_MISSING)
-            AddFinding(findings, "platform-folder-missing", FINDING_WARNING, c, folder,
-                       L"There is no " + folder + L" folder: " + UsersOf(c) +
-                           L" see an empty list and OK starts nothing; add " + folder +
-                           L" with its language folders if the driver supports them.");
+        if (!misnamed.empty()) {
+            std::wstring names;
+            for (size_t i = 0; i < misnamed.size(); i++)
+                names += (i == 0 ? L"" : i + 1 == misnamed.size() ? L" or " : L", ") + Quoted(misnamed[i]);
+            AddFinding(findings, "platform-folder-misnamed", FINDING_ERROR, c, misnamed[0],
+                       L"There is no " + folder + L" folder, but the root holds " + names + L", which is probably "
+                       L"meant to be it: the launcher looks for " + folder + L" alone, so " + UsersOf(c) +
+                           L" see an empty list and OK starts nothing; rename " + Quoted(misnamed[0]) + L" to " +
+                           folder + L".");
+        } else if (other.state != PLATFORM_FOLDER_MISSING) {
+            Finding &f = AddFinding(findings, "platform-folder-missing", FINDING_WARNING, c, folder,
+                                    L"There is no " + folder + L" folder: " + UsersOf(c) +
+                                        L" see an empty list and OK starts nothing; add " + folder +
+                                        L" with its language folders if the driver supports them.");
+            // Nothing of that name is there to point at: the package's launcher is.
+            if (facts.launcherExists)
+                f.file = kLauncherName;
+        }
         break;
     case PLATFORM_FOLDER_IS_FILE:
         AddFinding(findings, "platform-folder-is-file", FINDING_ERROR, c, folder,
@@ -269,23 +484,131 @@ static std::wstring WhatImageIs(const ExecutableHeaderFacts &header)
 }
 
 // A program whose header asks for a newer Windows than some of the platform's users have.
-static void FindNewerWindows(const ItemFacts &item, const std::wstring &installer, int c, const std::wstring &where,
-                             std::vector<Finding> *findings)
+static void FindNewerWindows(const PackageFacts &facts, const ItemFacts &item, const std::wstring &installer, int c,
+                             const std::wstring &where, std::vector<PlaceGroup> *groups)
 {
-    LPCWSTR oldest = NewerWindowsFromSubsystemVersion(item.header.subsystemMajor, item.header.subsystemMinor, c);
-    if (oldest == NULL)
+    LPCWSTR refused = NewerWindowsFromSubsystemVersion(item.header.subsystemMajor, item.header.subsystemMinor, c,
+                                                       facts.oldestWindows);
+    if (refused == NULL)
         return;
     std::wstring version = Number(item.header.subsystemMajor) + L"." + Number(item.header.subsystemMinor);
-    std::wstring who = oldest[0] ? L"Windows before " + std::wstring(oldest) + L" refuses to start it"
-                                 : L"no Windows released so far (10 and 11 are 10.0) starts it";
-    AddFinding(findings, "installer-needs-newer-windows", FINDING_WARNING, c, where,
-               installer + L" asks in its header for Windows " + version + L" or newer: " + who +
-                   L", so there OK on " + Quoted(item.folder) + L" starts nothing while the launcher runs from "
-                   L"Windows XP on; link it for an older subsystem version, or tell users which Windows it needs.");
+    std::wstring oldest = facts.oldestWindows ? WindowsNameFromVersion(facts.oldestWindows) +
+                                                    L" on, the oldest Windows the package supports (--oldest-windows)"
+                                              : std::wstring(L"Windows XP on");
+    std::wstring who = refused[0] ? L"Windows before " + std::wstring(refused) + L" refuses to start "
+                                  : L"no Windows released so far (10 and 11 are 10.0) starts ";
+    std::wstring advice = L"link it for an older subsystem version, or tell users which Windows it needs (and say "
+                          L"so with --oldest-windows).";
+    AddToGroup(groups, L"installer-needs-newer-windows " + version, "installer-needs-newer-windows", FINDING_WARNING, c,
+               L" asks in its header for Windows " + version + L" or newer: " + who + L"it, so there OK on " +
+                   Quoted(item.folder) + L" starts nothing while the launcher runs from " + oldest + L"; " + advice,
+               L" ask in their headers for Windows " + version + L" or newer: " + who +
+                   L"them, so there OK on their items starts nothing while the launcher runs from " + oldest +
+                   L"; link them for an older subsystem version, or tell users which Windows they need (and say so "
+                   L"with --oldest-windows).",
+               installer, Place(where, installer));
+}
+
+// The line a description finding points at: the key, else what stands for it.
+static unsigned DescriptionLine(const DescriptionKeys &keys)
+{
+    return keys.titleLine ? keys.titleLine
+           : keys.nearKeyLine ? keys.nearKeyLine
+           : keys.sectionLine ? keys.sectionLine
+                              : keys.nearSectionLine;
+}
+
+// Why a description file that is there gives no title, as the tail of a sentence about it.
+static std::wstring WhyNoTitle(const DescriptionKeys &keys)
+{
+    if (keys.titleLine)
+        return L" has MODELTITLE= with nothing after it (line " + Number(keys.titleLine) + L")";
+    if (!keys.sectionLine && !keys.nearSection.empty())
+        return L" has no [MODELINFO] section, but a section [" + keys.nearSection + L"] (line " +
+               Number(keys.nearSectionLine) + L"), which the launcher does not read (probably meant to be "
+               L"[MODELINFO]" + (keys.nearKey.empty() ? L"" : L", and " + keys.nearKey + L" in it MODELTITLE") + L")";
+    if (!keys.nearKey.empty())
+        return L" has no MODELTITLE in [MODELINFO], but a key " + keys.nearKey + L" (line " +
+               Number(keys.nearKeyLine) + L"), which the launcher does not read (probably meant to be MODELTITLE)";
+    return keys.sectionLine ? L" has no MODELTITLE in its [MODELINFO] section"
+                            : L" has no MODELTITLE in a [MODELINFO] section";
+}
+
+static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
+                                    std::vector<Finding> *findings, std::vector<PlaceGroup> *groups)
+{
+    int c = platform.platformClass;
+    std::wstring where = platform.folder + L"\\" + item.folder;
+    std::wstring description = RelativePath(facts, item.description);
+    // Both platforms' items of one folder name read one file: what is wrong with it is wrong for both.
+    const PlatformFacts &other = facts.platforms[2 - c];
+    bool shared = false;
+    for (size_t j = 0; j < other.items.size(); j++)
+        shared = shared || other.items[j].description == item.description;
+    int dc = shared ? 0 : c;
+    std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder + L" reads the same file, so " +
+                                     UsersOf(1) + L" and " + UsersOf(2) + L" alike see this)"
+                               : L"";
+    // A file below WIN64, which nothing reads, is where the author put the title.
+    std::wstring misplaced = L"WIN64\\" + item.folder + L"\\DRVINFO.INI";
+    FindingPlace place = Place(item.descriptionExists ? where : platform.folder + L"\\" + item.folder,
+                               item.descriptionExists ? description : std::wstring(), DescriptionLine(item.keys));
+    if (!item.descriptionExists && item.win64Description)
+        place = Place(where, misplaced, DescriptionLine(item.keys));
+
+    if (item.description.size() >= MAX_PATH) {
+        AddFinding(findings, "description-path-too-long", FINDING_WARNING, dc, where,
+                   description + L" has " + Number(item.description.size()) +
+                       L" characters and Windows reads no description file from 260 on: when " + where +
+                       L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.");
+    } else if (!item.descriptionExists && item.win64Description) {
+        // Every title is read below WIN32; a whole set of files below WIN64 is one mistake.
+        const char *id = c == 2 && !shared ? "win64-without-description" : "title-missing";
+        AddToGroup(groups, L"below-win64 " + std::wstring(id, id + strlen(id)), id,
+                   FINDING_WARNING, dc,
+                   L" sits below WIN64, where the launcher reads no description file: it reads the title of " +
+                       where + L" from " + description + L", which is missing, so the caption is empty when that "
+                       L"folder is listed last; move the file to " + description + L".",
+                   L" sit below WIN64, where the launcher reads no description file: it reads every title from "
+                   L"WIN32\\<folder>\\DRVINFO.INI, which is missing there, so the caption is empty when one of "
+                   L"those folders is listed last; move the files below WIN32 (WIN64\\<folder>\\DRVINFO.INI to "
+                   L"WIN32\\<folder>\\DRVINFO.INI).",
+                   misplaced, place);
+    } else if (!item.descriptionExists && c == 2) {
+        AddFinding(findings, "win64-without-description", FINDING_WARNING, c, where,
+                   where + L" has no " + description +
+                       L", where the title of 64-bit items is read: when it is listed last, 64-bit users see an empty "
+                       L"caption; add the file below WIN32.");
+    } else if (item.title.empty()) {
+        Finding &f = AddFinding(findings, "title-missing", FINDING_WARNING, dc, where,
+                                description + (item.descriptionExists ? WhyNoTitle(item.keys) : L" is missing") +
+                                    L": when " + where + L" is listed last the caption is empty" + both +
+                                    (item.descriptionExists && item.keys.titleLine
+                                         ? L"; write the model's name after MODELTITLE=."
+                                         : L"; add [MODELINFO] MODELTITLE=<model> to it."));
+        f.file = place.file;
+        f.line = place.line;
+    } else if (item.descriptionInCodePage) {
+        AddToGroup(groups, L"title-in-code-page", "title-in-code-page", FINDING_WARNING, dc,
+                   L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads it in the "
+                   L"system's ANSI code page, so the title (read here as " + Quoted(item.title) +
+                       L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order mark.",
+                   L" hold letters outside ASCII without a UTF-16 byte order mark: Windows reads them in the "
+                   L"system's ANSI code page, so their titles (the first read here as " + Quoted(item.title) +
+                       L") show garbled where that code page differs; save them as UTF-16 LE with a byte order mark.",
+                   description, place);
+    } else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size()) {
+        Finding &f = AddFinding(findings, "title-cut", FINDING_WARNING, dc, where,
+                                L"The title in " + description + L" has " + Number(item.storedTitleLength) +
+                                    L" characters; the caption shows only its first " + Number(item.title.size()) +
+                                    L". Shorten it.");
+        f.file = place.file;
+        f.line = place.line;
+    }
 }
 
 static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &platform, std::vector<Finding> *findings,
-                             std::set<std::wstring> *reportedDescriptions)
+                             std::set<std::wstring> *reportedDescriptions, std::vector<PlaceGroup> *groups)
 {
     int c = platform.platformClass;
     std::set<std::wstring> reportedInstallers;
@@ -298,9 +621,17 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
         LPCWSTR problem = NameProblemFromName(item.folder.c_str());
         if (problem != NULL)
             AddFinding(findings, "name-not-on-windows", FINDING_ERROR, c, where,
-                       L"The folder name " + Quoted(item.folder) + L" " + problem +
+                       L"The folder name " + Quoted(item.folder) + L" in " + platform.folder + L" " + problem +
                            L": no Windows medium can hold it as it stands; rename it to its catalogue name.");
 
+        // A tool's folder is one mistake, whatever else the launcher makes of it.
+        if (IsToolFolderName(item.folder.c_str())) {
+            AddFinding(findings, "tool-folder", FINDING_WARNING, c, where,
+                       Quoted(item.folder) + L" in " + platform.folder + L" is a folder that a tool leaves (version "
+                       L"control, or macOS's zipper), not a language: the launcher lists it all the same, as an "
+                       L"English item that starts " + installer + L"; remove it from the package.");
+            continue;
+        }
         if (item.code == LANGUAGE_CODE_ENGLISH) {
             english.push_back(item.folder);
             if (lstrcmpW(item.folder.c_str(), L"English") != 0) {
@@ -324,6 +655,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
         if (!reportedInstallers.count(item.installer)) {
             reportedInstallers.insert(item.installer);
             std::wstring subject = L"The item for " + Quoted(item.folder) + L" starts nothing: " + installer;
+            size_t before = findings->size();
             if (item.installer.size() >= MAX_PATH)
                 AddFinding(findings, "installer-path-too-long", FINDING_ERROR, c, where,
                            subject + L" has " + Number(item.installer.size()) +
@@ -351,49 +683,18 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                 AddFinding(findings, "installer-unreadable", FINDING_ERROR, c, where,
                            subject + L" cannot be read; make it readable to everyone.");
             else
-                FindNewerWindows(item, installer, c, where, findings);
+                FindNewerWindows(facts, item, installer, c, where, groups);
+            // The installer is the file the finding is about; a missing one is pointed at by its item's folder.
+            for (size_t f = before; f < findings->size(); f++) {
+                if (item.installerState != INSTALLER_MISSING || item.installer.size() >= MAX_PATH)
+                    (*findings)[f].file = installer;
+            }
         }
 
         if (reportedDescriptions->count(item.description))
             continue;
         reportedDescriptions->insert(item.description);
-        std::wstring description = RelativePath(facts, item.description);
-        // Both platforms' items of one folder name read one file: what is wrong with it is wrong for both.
-        const PlatformFacts &other = facts.platforms[2 - c];
-        bool shared = false;
-        for (size_t j = 0; j < other.items.size(); j++)
-            shared = shared || other.items[j].description == item.description;
-        int dc = shared ? 0 : c;
-        std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder + L" reads the same file, so " +
-                                         UsersOf(1) + L" and " + UsersOf(2) + L" alike see this)"
-                                   : L"";
-        if (item.description.size() >= MAX_PATH)
-            AddFinding(findings, "description-path-too-long", FINDING_WARNING, dc, where,
-                       description + L" has " + Number(item.description.size()) +
-                           L" characters and Windows reads no description file from 260 on: when " + where +
-                           L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.");
-        else if (!item.descriptionExists && c == 2)
-            AddFinding(findings, "win64-without-description", FINDING_WARNING, c, where,
-                       where + L" has no " + description +
-                           L", where the title of 64-bit items is read: when it is listed last, 64-bit users see "
-                           L"an empty caption; add the file below WIN32.");
-        else if (item.title.empty())
-            AddFinding(findings, "title-missing", FINDING_WARNING, dc, where,
-                       description + (item.descriptionExists ? L" has no MODELTITLE in a [MODELINFO] section"
-                                                              : L" is missing") +
-                           L": when " + where + L" is listed last the caption is empty" + both +
-                           L"; add [MODELINFO] MODELTITLE=<model> to it.");
-        else if (item.descriptionInCodePage)
-            AddFinding(findings, "title-in-code-page", FINDING_WARNING, dc, where,
-                       description + L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads "
-                       L"it in the system's ANSI code page, so the title (read here as " + Quoted(item.title) +
-                           L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order "
-                           L"mark.");
-        else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size())
-            AddFinding(findings, "title-cut", FINDING_WARNING, dc, where,
-                       L"The title in " + description + L" has " + Number(item.storedTitleLength) +
-                           L" characters; the caption shows only its first " + Number(item.title.size()) +
-                           L". Shorten it.");
+        FindDescriptionProblems(facts, platform, item, findings, groups);
     }
 
     if (english.size() > 1) {
@@ -426,12 +727,24 @@ static void FindOneSidedLanguages(const PackageFacts &facts, std::vector<Finding
             bool offered = false;
             for (size_t j = 0; j < there.items.size(); j++)
                 offered = offered || there.items[j].code == code;
-            if (!offered)
-                AddFinding(findings, "language-on-one-platform", FINDING_WARNING, here.platformClass,
-                           here.folder + L"\\" + here.items[i].folder,
-                           FolderNameOf(code) + L" is offered below " + here.folder + L" but not below " +
-                               there.folder + L", so " + UsersOf(there.platformClass) + L" cannot choose it; add it to " +
-                               there.folder + L" or remove it from " + here.folder + L".");
+            if (offered)
+                continue;
+            // A misspelt folder on the other side is the cause: the finding points at it.
+            std::wstring cause;
+            for (size_t j = 0; j < there.items.size() && cause.empty(); j++) {
+                BOOL caseOnly = FALSE;
+                const ItemFacts &item = there.items[j];
+                if (item.code == LANGUAGE_CODE_ENGLISH &&
+                    LanguageCodesFromNearName(item.folder.c_str(), &caseOnly) == std::vector<int>(1, code))
+                    cause = L" (" + there.folder + L"\\" + item.folder + L" there counts as English: see "
+                            L"folder-counts-as-english)";
+            }
+            AddFinding(findings, "language-on-one-platform", FINDING_WARNING, here.platformClass,
+                       here.folder + L"\\" + here.items[i].folder,
+                       FolderNameOf(code) + L" is offered below " + here.folder + L" but not below " + there.folder +
+                           cause + L", so " + UsersOf(there.platformClass) + L" cannot choose it; " +
+                           (cause.empty() ? L"add it to " + there.folder + L" or remove it from " + here.folder
+                                          : L"rename that folder") + L".");
         }
     }
 }
@@ -499,11 +812,30 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
                    L" (this root has " + Number(rootLength) + L"): tell users to unpack the package no deeper.");
 }
 
+// Symbolic links: Windows media hold none, and each tool that masters a disc or
+// zips the tree makes something else of them.
+static void FindLinks(const PackageFacts &facts, std::vector<Finding> *findings)
+{
+    for (size_t i = 0; i < facts.links.size(); i++)
+        AddFinding(findings, "symbolic-link", FINDING_WARNING, 0, facts.links[i],
+                   facts.links[i] + L" is a symbolic link: no Windows medium holds one, and the tools that master a "
+                   L"disc or zip the tree each make something else of it (an empty file, nothing, or a small file "
+                   L"holding the link's target, as zip -y stores it), so what users get is not what is checked "
+                   L"here; put the file or folder itself there.")
+            .file = facts.links[i];  // the link itself, whatever it points to
+}
+
 static void FindLauncher(const PackageFacts &facts, std::vector<Finding> *findings)
 {
     if (facts.launcherExists)
         return;
-    if (!facts.packageAbove.empty())
+    if (!facts.packageBelow.empty())
+        AddFinding(findings, "package-one-folder-down", FINDING_ERROR, 0, facts.packageBelow,
+                   L"This folder holds no " + std::wstring(kLauncherName) + L" and no platform folder, but the "
+                   L"folder " + Quoted(facts.packageBelow) + L" in it holds both: the package's root is " +
+                       facts.root + L"\\" + facts.packageBelow + L", one folder down; check that folder instead, and "
+                       L"put its contents at the top of a disc or zip, where users look for " + kLauncherName + L".");
+    else if (!facts.packageAbove.empty())
         AddFinding(findings, "root-below-package", FINDING_ERROR, 0, L"",
                    L"This folder holds no " + std::wstring(kLauncherName) + L", but " + facts.packageAbove +
                        L" above it holds one and a platform folder: this is a folder inside that package, not its "
@@ -521,7 +853,8 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     FindLauncher(facts, &findings);
     const PlatformFacts &win32 = facts.platforms[0];
     const PlatformFacts &win64 = facts.platforms[1];
-    if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING)
+    if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING &&
+        facts.misnamedPlatforms[0].empty() && facts.misnamedPlatforms[1].empty() && facts.packageBelow.empty())
         AddFinding(&findings, "no-platform-folder", FINDING_ERROR, 0, L"",
                    L"The package has neither WIN32 nor WIN64: every user sees an empty list and OK starts nothing; "
                    L"put the language folders into WIN32 (32-bit Windows, ARM64) and WIN64 (x64).");
@@ -536,18 +869,21 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     FindDepthLimits(facts, &findings);
 
     std::set<std::wstring> reportedDescriptions;
+    std::vector<PlaceGroup> groups;
     for (int side = 0; side < 2; side++) {
         const PlatformFacts &platform = facts.platforms[side];
-        FindPlatformFolderProblems(platform, facts.platforms[1 - side], &findings);
+        FindPlatformFolderProblems(facts, platform, facts.platforms[1 - side], &findings);
         FindCaseTwins(platform.names, platform.folder, platform.platformClass, &findings);
         for (size_t i = 0; i < platform.items.size(); i++)
             FindCaseTwins(platform.items[i].names, platform.folder + L"\\" + platform.items[i].folder,
                           platform.platformClass, &findings);
-        FindItemProblems(facts, platform, &findings, &reportedDescriptions);
+        FindItemProblems(facts, platform, &findings, &reportedDescriptions, &groups);
     }
+    AddGroupedFindings(groups, &findings);
     FindOneSidedLanguages(facts, &findings);
     FindIdentityProblems(facts, &findings);
     FindAutoPlayProblems(facts, &findings);
+    FindLinks(facts, &findings);
 
     AddFinding(&findings, "nothing-on-9x", FINDING_NOTE, 0, L"",
                L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.");

@@ -70,6 +70,11 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"listed") {
             medium->listedFolders.push_back(path);
             medium->listedNames.push_back(value);
+        } else if (id == L"link") {
+            medium->links.push_back(path);
+        } else if (id == L"medium") {
+            medium->mediumFile = value;
+            medium->mediumRoot = path;
         } else if (id == L"unpack-root") {
             medium->unpackRoot = path;
             medium->unpackBy = value;
@@ -101,6 +106,17 @@ void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform)
     std::stable_sort(platform->items.begin(), platform->items.end(), [&order](const ItemFacts &a, const ItemFacts &b) {
         return std::find(order.begin(), order.end(), a.folder) < std::find(order.begin(), order.end(), b.folder);
     });
+}
+
+void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts)
+{
+    for (size_t i = 0; i < medium.links.size(); i++) {
+        bool known = false;
+        for (size_t j = 0; j < facts->links.size(); j++)
+            known = known || lstrcmpiW(facts->links[j].c_str(), medium.links[i].c_str()) == 0;
+        if (!known)
+            facts->links.push_back(medium.links[i]);
+    }
 }
 
 BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error)
@@ -218,6 +234,18 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                          L"disc with Joliet or UDF, which keep the names as written.");
         return;
     }
+    // The folders that count as English and the English named several times follow from this one cause.
+    findings->erase(std::remove_if(findings->begin(), findings->end(),
+                                   [&platform, &shown](const Finding &f) {
+                                       if (f.platformClass != platform.platformClass)
+                                           return false;
+                                       if (lstrcmpA(f.id, "several-english-items") == 0)
+                                           return true;
+                                       return lstrcmpA(f.id, "folder-counts-as-english") == 0 &&
+                                              std::find(shown.begin(), shown.end(),
+                                                        f.folder.substr(platform.folder.size() + 1)) != shown.end();
+                                   }),
+                    findings->end());
     AddMediumFinding(findings, "disc-names-change-list", platform.platformClass, platform.folder,
                      names + L". The launcher compares folder names with case, so " +
                          (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
@@ -240,6 +268,9 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
         for (size_t j = 0; j < findings->size() && lstrcmpA(finding.id, "zip-case-twins") == 0; j++)
             reported = reported || (lstrcmpA((*findings)[j].id, "case-twins") == 0 &&
                                     lstrcmpiW((*findings)[j].folder.c_str(), finding.folder.c_str()) == 0);
+        // Vista and later read UDF past 2.01.
+        if (lstrcmpA(finding.id, "disc-udf-past-xp") == 0 && facts.oldestWindows >= 0x0600)
+            reported = true;
         if (!reported)
             findings->push_back(finding);
     }

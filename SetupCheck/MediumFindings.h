@@ -14,7 +14,7 @@
 
 // One line of the file: three tab-separated fields, either a finding (its id,
 // the path it is about relative to the root or empty, its message) or one of
-// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`).
+// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`, `medium`, `link`).
 struct MediumFacts {
     std::vector<Finding> findings;      // the medium's own findings
     std::wstring volume;                // `volume`: the names Windows reads there, said for a person
@@ -24,6 +24,11 @@ struct MediumFacts {
     std::wstring unpackBy;              // ...and who puts it there
     std::vector<std::wstring> listedFolders;  // `listed`: a folder below the root...
     std::vector<std::wstring> listedNames;    // ...and a name in it, in the medium's own order
+    std::wstring mediumFile;            // `medium`: the image or zip file, as a full Windows path...
+    std::wstring mediumRoot;            // ...and the package root's path inside it, empty for its top
+    // `link`: a symbolic link below the root that the host shows as what it
+    // points to (Wine 8 hides a link to a file), relative to the root.
+    std::vector<std::wstring> links;
 };
 
 // Parses the file's text. FALSE, with `*error` naming the line, when a line has
@@ -45,9 +50,14 @@ int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName);
 // keep their order, after the others. Nothing changes without such lines.
 void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform);
 
+// Adds the medium file's links to those the package's own listing found, each once.
+void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts);
+
 // The medium's own findings, the language folders Windows shows under other
 // names than the tree's, and the default unpack root against the deepest root
-// the package allows.
+// the package allows. The package's findings that follow from a changed list
+// are folded into the medium's finding that names the cause; what only
+// Windows XP meets is left out when the package supports nothing before Vista.
 void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings);
 
 #endif

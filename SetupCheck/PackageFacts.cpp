@@ -47,18 +47,35 @@ static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
     return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
 }
 
-// Whether the file's first bytes are text read through the ANSI code page.
-static bool IsFileInCodePage(LPCWSTR path)
+// The description file's first bytes: whether they are text read through the
+// ANSI code page, and their text as the profile read decodes it (a UTF-16 LE
+// byte order mark, else the ANSI code page), for the lines of its keys.
+static void ReadDescriptionFile(LPCWSTR path, bool *inCodePage, std::wstring *text)
 {
+    *inCodePage = false;
+    text->clear();
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return;
     static const DWORD kRoom = 65536;
     std::vector<BYTE> bytes(kRoom);
     DWORD read = 0;
     BOOL ok = ReadFile(file, bytes.data(), kRoom, &read, NULL);
     CloseHandle(file);
-    return ok && IsTextInCodePage(bytes.data(), read);
+    if (!ok)
+        return;
+    *inCodePage = IsTextInCodePage(bytes.data(), read) != FALSE;
+    if (read >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        text->assign(reinterpret_cast<const WCHAR *>(bytes.data() + 2), (read - 2) / sizeof(WCHAR));
+        return;
+    }
+    int size = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char *>(bytes.data()), static_cast<int>(read),
+                                   NULL, 0);
+    if (size <= 0)
+        return;
+    text->resize(static_cast<size_t>(size));
+    MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char *>(bytes.data()), static_cast<int>(read), &(*text)[0],
+                        size);
 }
 
 // The launcher's listing hands each folder here, in its order.
@@ -89,7 +106,21 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     DWORD attributes = GetFileAttributesW(path);
     item->descriptionExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 
-    item->descriptionInCodePage = item->descriptionExists && IsFileInCodePage(path);
+    std::wstring text;
+    ReadDescriptionFile(path, &item->descriptionInCodePage, &text);
+    item->descriptionInCodePage = item->descriptionExists && item->descriptionInCodePage;
+    GetDescriptionKeys(text, &item->keys);
+    // The launcher reads every title below WIN32; a file below WIN64 is read by nothing.
+    std::wstring win64Description = std::wstring(root) + L"\\WIN64\\" + item->folder + L"\\DRVINFO.INI";
+    DWORD win64Attributes = GetFileAttributesW(win64Description.c_str());
+    item->win64Description = !item->descriptionExists && win64Attributes != INVALID_FILE_ATTRIBUTES &&
+                             (win64Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (item->win64Description) {
+        // Where the author wrote the title is what a reader is pointed at.
+        bool unused;
+        ReadDescriptionFile(win64Description.c_str(), &unused, &text);
+        GetDescriptionKeys(text, &item->keys);
+    }
 
     WCHAR title[PATH_BUFFER_SIZE];
     GetModelTitle(root, item->folder.c_str(), title);
@@ -165,6 +196,33 @@ static bool IsPackageRoot(const std::wstring &folder)
     return IsFile(folder + L"\\Setup.exe") && (IsFolder(folder + L"\\WIN32") || IsFolder(folder + L"\\WIN64"));
 }
 
+// The symbolic links (and other reparse points) below `folder`, whose path
+// relative to the root is `relative`; links are not followed.
+static void GetLinks(const std::wstring &folder, const std::wstring &relative, int depth,
+                     std::vector<std::wstring> *links)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> folders;
+    do {
+        std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::wstring path = relative.empty() ? name : relative + L"\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            links->push_back(path);
+        else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            folders.push_back(name);
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+    // A package is a few levels deep; a tree far deeper is no package to walk through.
+    for (size_t i = 0; i < folders.size() && depth < 8; i++)
+        GetLinks(folder + L"\\" + folders[i], relative.empty() ? folders[i] : relative + L"\\" + folders[i],
+                 depth + 1, links);
+}
+
 void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
 {
     facts->root = root;
@@ -185,4 +243,21 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
     GetAutoPlayFacts(root, facts->names, &facts->autoPlay);
     GetPlatformFacts(root, 1, &facts->platforms[0]);
     GetPlatformFacts(root, 2, &facts->platforms[1]);
+
+    facts->packageBelow.clear();
+    for (int c = 0; c < 2; c++)
+        facts->misnamedPlatforms[c].clear();
+    bool platformFound = facts->platforms[0].state != PLATFORM_FOLDER_MISSING ||
+                         facts->platforms[1].state != PLATFORM_FOLDER_MISSING;
+    for (size_t i = 0; i < facts->names.size(); i++) {
+        std::wstring path = facts->root + L"\\" + facts->names[i];
+        // A name with a trailing blank cannot be looked up by path (Windows drops the blank): not a file will do.
+        int meant = IsFile(path) ? 0 : PlatformClassFromNearName(facts->names[i].c_str());
+        if (meant != 0)
+            facts->misnamedPlatforms[meant - 1].push_back(facts->names[i]);
+        if (!facts->launcherExists && !platformFound && facts->packageBelow.empty() && IsPackageRoot(path))
+            facts->packageBelow = facts->names[i];
+    }
+    facts->links.clear();
+    GetLinks(facts->root, L"", 0, &facts->links);
 }

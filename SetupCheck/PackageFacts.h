@@ -20,6 +20,18 @@ enum PlatformFolderState {
     PLATFORM_FOLDER_LISTING_FAILED  // the listing stopped part-way
 };
 
+// Where a description file holds its title, and the names near enough to
+// [MODELINFO] and MODELTITLE that an author probably meant them (the profile
+// read compares names case-blind and passes over every other spelling).
+struct DescriptionKeys {
+    unsigned sectionLine = 0;     // the line of [MODELINFO]; 0 when there is none
+    unsigned titleLine = 0;       // the line of MODELTITLE= in that section; 0 when there is none
+    std::wstring nearSection;     // without [MODELINFO]: a section named almost so ("MODEL INFO")
+    unsigned nearSectionLine = 0;
+    std::wstring nearKey;         // without MODELTITLE: a key named almost so ("MODEL_TITLE")
+    unsigned nearKeyLine = 0;
+};
+
 // One item of the language list, in the order the listing gave it.
 struct ItemFacts {
     std::wstring folder;        // the folder's name as listed
@@ -32,6 +44,9 @@ struct ItemFacts {
     bool descriptionInCodePage; // its text is read in the ANSI code page and is not all ASCII
     std::wstring title;         // the title as the launcher reads it
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
+    DescriptionKeys keys;       // where the title is in the file, or what stands near it
+                                // (without the file, in the one below WIN64, if any)
+    bool win64Description;      // without a file here, WIN64\<folder> holds one, which nothing reads
     std::vector<std::wstring> names;  // every name in the folder as listed
     int installerSignature = SIGNATURE_NONE;  // SignatureState of an installer that starts
     std::wstring installerSigner;
@@ -62,6 +77,12 @@ struct PackageFacts {
     std::wstring packageAbove;       // without one, the nearest folder above that holds
                                      // Setup.exe and a platform folder; else empty
     PlatformFacts platforms[2];      // class 1, then class 2
+    std::wstring packageBelow;       // without a launcher and platform folders, the one folder
+                                     // inside that holds Setup.exe and a platform folder; else empty
+    std::vector<std::wstring> misnamedPlatforms[2];  // root folders that probably mean WIN32, WIN64
+    std::vector<std::wstring> links; // symbolic links below the root, relative to it
+    // The oldest Windows the package supports (0xMMmm, --oldest-windows); 0: the launcher's own.
+    unsigned oldestWindows = 0;
     // The listing is the medium's own order as written (a disc image's view,
     // mounted), so the caption predicted from it is exact on that medium.
     bool listedAsWritten = false;

@@ -131,6 +131,12 @@ static const char *InstallerStateName(int state)
     return "unreadable";
 }
 
+// The item's state as the launcher meets it: a path too long to start comes first.
+static const char *ItemStateName(const ItemFacts &item)
+{
+    return item.installer.size() >= MAX_PATH ? "path-too-long" : InstallerStateName(item.installerState);
+}
+
 static const char *PlatformStateName(int state)
 {
     switch (state) {
@@ -211,12 +217,18 @@ static std::wstring JsonNumber(long value)
     return std::to_wstring(value);
 }
 
+static std::wstring JsonPlace(const std::wstring &folder, const std::wstring &file, unsigned line)
+{
+    return L"{\"folder\": " + (folder.empty() ? L"null" : JsonString(folder)) + L", \"file\": " +
+           (file.empty() ? L"null" : JsonString(file)) + L", \"line\": " + JsonNumber(line) + L"}";
+}
+
 static std::wstring JsonItem(const ItemFacts &item, const DisplayNames &names)
 {
     return L"{\"folder\": " + JsonString(item.folder) + L", \"code\": " + JsonNumber(item.code) +
            L", \"name\": " + JsonString(EnglishName(names, item.code)) + L", \"installer\": " +
            JsonString(item.installer) + L", \"starts\": " + (ItemStarts(item) ? L"true" : L"false") +
-           L", \"installer_state\": " + JsonString(Wide(InstallerStateName(item.installerState))) +
+           L", \"installer_state\": " + JsonString(Wide(ItemStateName(item))) +
            L", \"title\": " + JsonString(item.title) + L", \"description\": " + JsonString(item.description) +
            L", \"description_exists\": " + (item.descriptionExists ? L"true" : L"false") + L"}";
 }
@@ -300,7 +312,16 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
         out += (i ? L",\n    " : L"\n    ");
         out += L"{\"id\": " + JsonString(Wide(f.id)) + L", \"severity\": " + JsonString(Wide(SeverityName(f.severity))) +
                L", \"class\": " + (f.platformClass ? JsonNumber(f.platformClass) : L"null") + L", \"folder\": " +
-               (f.folder.empty() ? L"null" : JsonString(f.folder)) + L", \"message\": " + JsonString(f.message) + L"}";
+               (f.folder.empty() ? L"null" : JsonString(f.folder)) + L", \"file\": " +
+               (f.file.empty() ? L"null" : JsonString(f.file)) + L", \"line\": " + JsonNumber(f.line);
+        // A cause met in several places: each of them, the first one included.
+        if (!f.morePlaces.empty()) {
+            out += L", \"places\": [" + JsonPlace(f.folder, f.file, f.line);
+            for (size_t p = 0; p < f.morePlaces.size(); p++)
+                out += L", " + JsonPlace(f.morePlaces[p].folder, f.morePlaces[p].file, f.morePlaces[p].line);
+            out += L"]";
+        }
+        out += L", \"message\": " + JsonString(f.message) + L"}";
     }
     out += findings.empty() ? L"],\n" : L"\n  ],\n";
     out += L"  \"errors\": " + JsonNumber(counts[FINDING_ERROR]) + L", \"warnings\": " +
@@ -391,8 +412,11 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     for (size_t i = 0; i < platform.items.size(); i++) {
         const ItemFacts &item = platform.items[i];
         std::wstring starts = RelativePath(facts, item.installer) +
-                              (ItemStarts(item) ? L"" : L" (" + Wide(InstallerStateName(item.installerState)) + L")");
-        rows.push_back({std::to_wstring(i + 1), item.folder, std::to_wstring(item.code),
+                              (ItemStarts(item) ? L"" : L" (" + Wide(ItemStateName(item)) + L")");
+        // A blank at either end would not show: such a name is shown quoted.
+        bool blankEnd = !item.folder.empty() && (item.folder[0] == L' ' || item.folder.back() == L' ');
+        rows.push_back({std::to_wstring(i + 1), blankEnd ? L"\"" + item.folder + L"\"" : item.folder,
+                        std::to_wstring(item.code),
                         EnglishName(names, item.code), starts,
                         item.title.empty() ? L"(none)" : L"\"" + item.title + L"\""});
     }

@@ -3,8 +3,11 @@
 # passes its report and its exit code through.
 #
 #   tools/check-package.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--json | --sarif]
+#                          [--oldest-windows=VERSION]
 #
-# --json writes one JSON object, --sarif one SARIF 2.1.0 log for code scanning.
+# --json writes one JSON object, --sarif one SARIF 2.1.0 log for code scanning;
+# --oldest-windows=10 (XP, Vista, 7, 8, 8.1, 10) names the oldest Windows the
+# package supports, which installers and a disc's UDF revision are judged by.
 # A disc image is read as Windows reads it (a read-only view of the volume it
 # picks, mounted for the run, at a drive letter); a zip is unpacked into a
 # temporary folder. Both add the findings of the medium itself. Installs what
@@ -19,19 +22,20 @@ set -euo pipefail
 # else on stderr with exit code 2.
 usage() {
   if [ "${1:-2}" -eq 0 ]; then
-    sed -n '2,15s/^# \{0,1\}//p' "$0"
+    sed -n '2,18s/^# \{0,1\}//p' "$0"
   else
-    sed -n '2,15s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,18s/^# \{0,1\}//p' "$0" >&2
   fi
   exit "${1:-2}"
 }
 
-package="" format=()
+package="" format=() options=()
 for arg in "$@"; do
   case "$arg" in
     --json|--sarif)
       [ "${#format[@]}" -eq 0 ] || [ "${format[0]}" = "$arg" ] || { echo "check-package: --json and --sarif exclude each other" >&2; usage; }
       format=("$arg") ;;
+    --oldest-windows=*) options=("$arg") ;;
     -h|--help) usage 0 ;;
     -*) echo "check-package: unknown option $arg" >&2; usage ;;
     *) [ -z "$package" ] || { echo "check-package: one package only" >&2; usage; }; package="$arg" ;;
@@ -74,8 +78,13 @@ if [ -n "$medium" ]; then
   # prefix, as a disc has on Windows, appends its options and the root, and
   # leaves nothing behind however the run ends.
   /usr/bin/python3 tools/medium/check_medium.py "$medium" --dosdevices "$WINEPREFIX/dosdevices" -- \
-    wine build/Autorun/SetupCheck.exe "${format[@]}" || status=$?
+    wine build/Autorun/SetupCheck.exe "${format[@]}" "${options[@]}" || status=$?
 else
-  wine build/Autorun/SetupCheck.exe "${format[@]}" "Z:${package//\//\\}" || status=$?
+  # Wine shows a symbolic link to a file as the file itself: the links are named to the checker from here.
+  links="$(mktemp "$PWD/build/check/links.XXXXXX")"
+  trap 'rm -f "$links"; wineserver -k 2>/dev/null || true' EXIT
+  (cd "$package" && find . -mindepth 1 -type l -printf '%P\n') | sed 's|/|\\|g; s|^|link\t|; s|$|\t|' >"$links"
+  [ -s "$links" ] && options+=(--medium-findings "Z:${links//\//\\}")
+  wine build/Autorun/SetupCheck.exe "${format[@]}" "${options[@]}" "Z:${package//\//\\}" || status=$?
 fi
 exit $status

@@ -106,6 +106,71 @@ TEST(Findings, NewerWindowsFromSubsystemVersion)
     }
 }
 
+// What --oldest-windows takes, and what it moves.
+TEST(Findings, OldestWindows)
+{
+    const struct {
+        const wchar_t *name;
+        unsigned version;
+    } names[] = {{L"XP", 0x0501}, {L"vista", 0x0600}, {L"7", 0x0601}, {L"8.1", 0x0603}, {L"10", 0x0A00},
+                 {L"11", 0x0A00}, {L"6.1", 0x0601}, {L"10.0", 0x0A00}, {L"2000", 0}, {L"6.", 0}, {L"6.1x", 0},
+                 {L"", 0}, {L"3.1", 0}, {L"Windows 7", 0}};
+    for (const auto &c : names)
+        EXPECT_EQ(WindowsVersionFromName(c.name), c.version) << Utf8(c.name);
+    EXPECT_TRUE(NewerWindowsFromSubsystemVersion(6, 1, 1, 0x0601) == NULL);
+    EXPECT_EQ(std::wstring(NewerWindowsFromSubsystemVersion(6, 2, 1, 0x0601)), L"Windows 8");
+    EXPECT_TRUE(NewerWindowsFromSubsystemVersion(10, 0, 2, 0x0A00) == NULL);
+    EXPECT_EQ(std::wstring(NewerWindowsFromSubsystemVersion(10, 1, 2, 0x0A00)), L"");
+    EXPECT_EQ(WindowsNameFromVersion(0x0601), L"Windows 7");
+    EXPECT_EQ(WindowsNameFromVersion(0x0605), L"Windows 6.5");
+}
+
+TEST(Findings, PlatformClassFromNearName)
+{
+    const struct {
+        const wchar_t *name;
+        int meant;
+    } cases[] = {{L"x64", 2},  {L"AMD64", 2}, {L"Win64 ", 2}, {L"win_64", 2}, {L"Win-64", 2}, {L"x86_64", 2},
+                 {L"x86", 1},  {L"i386", 1},  {L"Win 32", 1}, {L"WIN64", 0},  {L"win32", 0},  {L"English", 0},
+                 {L"Win16", 0}, {L"", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(PlatformClassFromNearName(c.name), c.meant) << Utf8(c.name);
+}
+
+// The lines of the title, and the spellings near enough to have been meant.
+TEST(Findings, GetDescriptionKeys)
+{
+    const struct {
+        const wchar_t *text;
+        unsigned sectionLine, titleLine;
+        const wchar_t *nearSection;
+        unsigned nearSectionLine;
+        const wchar_t *nearKey;
+        unsigned nearKeyLine;
+    } cases[] = {
+        {L"[MODELINFO]\r\nMODELTITLE=M\r\n", 1, 2, L"", 0, L"", 0},
+        {L"; c\n\n  [ ModelInfo ]  \n modeltitle = M\n", 3, 4, L"", 0, L"", 0},
+        {L"[MODEL INFO]\r\nMODELTITLE=M\r\n", 0, 0, L"MODEL INFO", 1, L"", 0},
+        {L"[MODELINFO]\r\nMODEL_TITLE=M\r\n", 1, 0, L"", 0, L"MODEL_TITLE", 2},
+        {L"[MODEL_INFO]\nMODEL TITLE=M\n", 0, 0, L"MODEL_INFO", 1, L"MODEL TITLE", 2},
+        // A key of that name in another section is not the title, nor a near spelling.
+        {L"[OTHER]\nMODELTITLE=M\n[MODELINFO]\nMODELNAME=x\n", 3, 0, L"", 0, L"", 0},
+        {L"[OTHER]\nMODEL_TITLE=M\n", 0, 0, L"", 0, L"", 0},
+        {L"MODELTITLE=M\n", 0, 0, L"", 0, L"", 0},
+        {L"", 0, 0, L"", 0, L"", 0},
+    };
+    for (const auto &c : cases) {
+        DescriptionKeys keys;
+        GetDescriptionKeys(c.text, &keys);
+        EXPECT_EQ(keys.sectionLine, c.sectionLine) << Utf8(c.text);
+        EXPECT_EQ(keys.titleLine, c.titleLine) << Utf8(c.text);
+        EXPECT_EQ(keys.nearSection, c.nearSection) << Utf8(c.text);
+        EXPECT_EQ(keys.nearSectionLine, c.nearSectionLine) << Utf8(c.text);
+        EXPECT_EQ(keys.nearKey, c.nearKey) << Utf8(c.text);
+        EXPECT_EQ(keys.nearKeyLine, c.nearKeyLine) << Utf8(c.text);
+    }
+}
+
 TEST(Sarif, UriFromRelativePath)
 {
     struct UriCase {
@@ -262,7 +327,8 @@ TEST(Findings, LauncherIdentity)
     std::vector<Finding> found = FindingsOf(facts, "launcher-unsigned");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].severity, FINDING_WARNING);
-    EXPECT_EQ(found[0].folder, L"Setup.exe");
+    EXPECT_EQ(found[0].folder, L"");
+    EXPECT_EQ(found[0].file, L"Setup.exe");
     EXPECT_TRUE(FindingsOf(facts, "installer-unsigned").empty()) << "an unsigned launcher's installers are not noted";
     facts.launcher.signature = SIGNATURE_UNREADABLE;
     found = FindingsOf(facts, "launcher-unsigned");
@@ -290,7 +356,8 @@ TEST(Findings, LauncherIdentity)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].message.find(L"elevation prompt"), std::wstring::npos) << Utf8(found[0].message);
 
-    // Signed launcher: each unsigned installer that starts once, however many items start it.
+    // Signed launcher: one finding for its unsigned installers, each that starts once, however many
+    // items start it.
     facts = Package();
     std::vector<ItemFacts> &win32 = facts.platforms[0].items;
     win32.push_back(Item(L"WIN32", L"english", 156));
@@ -299,9 +366,15 @@ TEST(Findings, LauncherIdentity)
     facts.platforms[1].items[0].installerState = INSTALLER_MISSING;  // starts nothing: its own error, no note
     facts.platforms[1].items[0].installerSignature = SIGNATURE_NONE;
     found = FindingsOf(facts, "installer-unsigned");
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].platformClass, 1);
     EXPECT_EQ(found[0].folder, L"WIN32\\English");
-    EXPECT_EQ(found[1].folder, L"WIN32\\German");
+    EXPECT_EQ(found[0].file, L"WIN32\\English\\Install.exe");
+    ASSERT_EQ(found[0].morePlaces.size(), 1u);
+    EXPECT_EQ(found[0].morePlaces[0].folder, L"WIN32\\German");
+    EXPECT_NE(found[0].message.find(L"WIN32\\English\\Install.exe and WIN32\\German\\Install.exe are not signed"),
+              std::wstring::npos)
+        << Utf8(found[0].message);
     EXPECT_NE(found[0].message.find(L"Example Devices Ltd."), std::wstring::npos) << Utf8(found[0].message);
 }
 

@@ -35,6 +35,12 @@ X64_DLL = ("win64", "drive_c/windows/system32/kernel32.dll")
 X64_DRIVER = ("win64", "drive_c/windows/system32/drivers/fltmgr.sys")
 
 SUBSYSTEM_VERSION = "<stand-in with subsystem version>"
+LINK = "<symbolic link>"
+
+
+def link(target):
+    """A tree entry: a symbolic link to `target` (relative to the link's folder)."""
+    return (LINK, target)
 
 
 def subsystem_version(major, minor):
@@ -52,7 +58,7 @@ def patch_subsystem_version(path, major, minor):
 
 
 def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), notes=(), messages=None,
-         items=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(), modes=None,
+         places=None, items=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(), modes=None,
          without_dac_override=False, root_length=None, env=None, from_root=False, launcher=True, autorun=None,
          absent=()):
     """One checker run as plain data.
@@ -62,6 +68,8 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
     findings: every error and warning as (id, class or None, folder or None);
       nothing else may be reported at those severities.
     messages: {(id, folder): [words]} that the message of that finding holds.
+    places: {(id, folder): [(folder, file, line), ...]}, every place of that
+      finding (file None for a folder), in the order the report gives them.
     items: {class: [(folder, code, starts), ...]} in listing order.
     captions: {class: caption or None}.
     medium_captions: {class: {"ntfs": ..., "iso9660": ..., "as_written": ...}}.
@@ -78,7 +86,7 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
     Words, arguments and folders may hold ROOT.
     """
     return {"name": name, "tree": tree, "args": list(args), "json": json_output, "exit_code": exit_code,
-            "findings": sorted(findings, key=str), "notes": list(notes), "messages": dict(messages or {}),
+            "findings": sorted(findings, key=str), "notes": list(notes), "messages": dict(messages or {}), "places": dict(places or {}),
             "items": items, "captions": captions, "medium_captions": medium_captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
             "modes": dict(modes or {}), "without_dac_override": without_dac_override, "root_length": root_length,
             "from_root": from_root, "launcher": launcher, "autorun": autorun, "absent": list(absent),
@@ -106,7 +114,9 @@ def lay_out(args, c, root):
         if isinstance(content, tuple):
             target = os.path.join(root, *relative.split("/"))
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            if content[0] == SUBSYSTEM_VERSION:
+            if content[0] == LINK:
+                os.symlink(content[1], target)
+            elif content[0] == SUBSYSTEM_VERSION:
                 shutil.copyfile(args.standin, target)
                 patch_subsystem_version(target, content[1], content[2])
             else:
@@ -195,7 +205,7 @@ def check_report(c, report, root, checked):
     got = sorted(((f["id"], f["class"], f["folder"]) for f in report["findings"] if f["severity"] != "note"), key=str)
     want = [tuple(f) for f in c["findings"]]
     if c["launcher"] and checked == root:
-        want = sorted(want + [("launcher-unsigned", None, "Setup.exe")], key=str)
+        want = sorted(want + [("launcher-unsigned", None, None)], key=str)
     if got != want:
         failures.append("findings %s, want %s" % (got, want))
     notes = [f["id"] for f in report["findings"] if f["severity"] == "note"]
@@ -216,6 +226,11 @@ def check_report(c, report, root, checked):
         for word in (w.replace(ROOT, root) for w in words):
             if found and word not in found[0]:
                 failures.append("the %s message for %s lacks %r: %r" % (finding_id, folder, word, found[0]))
+    for (finding_id, folder), want in c["places"].items():
+        found = [f for f in report["findings"] if f["id"] == finding_id and f["folder"] == folder]
+        got = [(p["folder"], p["file"], p["line"]) for p in (found[0].get("places") or [found[0]])] if found else None
+        if got != [tuple(p) for p in want]:
+            failures.append("the %s finding for %s is at %s, want %s" % (finding_id, folder, got, want))
     for platform in report["platforms"]:
         cls = platform["class"]
         if c["items"] is not None and cls in c["items"]:

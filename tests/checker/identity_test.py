@@ -171,21 +171,21 @@ def main():
     cases = [
         # As built: unsigned, with the generic names.
         ("generic", setup, unsigned_installers, "none", None,
-         [("launcher-unsigned", "Setup.exe"), ("launcher-generic-names", "Setup.exe")], ["installer-unsigned"]),
+         [("launcher-unsigned", None), ("launcher-generic-names", None)], ["installer-unsigned"]),
         # Signed by a throwaway CA that nothing here trusts: its signer named all the same, as trust is each
         # machine's question; the unsigned installer noted, the signed one not.
         ("signed", signed_setup, [("English", args.standin), ("German", signed_installer)], "signed", signer,
-         [("launcher-generic-names", "Setup.exe"), ("installer-unsigned", "WIN32\\English")],
+         [("launcher-generic-names", None), ("installer-unsigned", "WIN32\\English")],
          ["launcher-unsigned"]),
         # A signature that cannot be read counts as none for the user.
-        ("damaged", damaged, unsigned_installers, "unreadable", None, [("launcher-unsigned", "Setup.exe")],
+        ("damaged", damaged, unsigned_installers, "unreadable", None, [("launcher-unsigned", None)],
          ["installer-unsigned"]),
         # Changed after signing (branded, say): the signer is named, the signature matches no more, which
         # is so on every machine; its installers are not noted, as it counts as unsigned itself.
-        ("changed", changed, unsigned_installers, "broken", signer, [("launcher-unsigned", "Setup.exe")],
+        ("changed", changed, unsigned_installers, "broken", signer, [("launcher-unsigned", None)],
          ["installer-unsigned"]),
         # A vendor's names and company: no generic-names note.
-        ("branded", args.branded, unsigned_installers, "none", None, [("launcher-unsigned", "Setup.exe")],
+        ("branded", args.branded, unsigned_installers, "none", None, [("launcher-unsigned", None)],
          ["launcher-generic-names", "installer-unsigned"]),
     ]
     failed = 0

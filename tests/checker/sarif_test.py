@@ -3,9 +3,14 @@
 validator, and against the guide and the checker's own JSON report.
 
 Logs checked: the demo package's (clean), a package with mistakes in folders
-whose names need encoding, and one with a result of every finding id (written
-by sarif_every_finding.exe). Each must pass the SARIF 2.1.0 schema (Debian's
-python3-jsonschema, Draft 4) and `Sarif.Multitool validate` with no error.
+whose names need encoding, the same package zipped and on a disc image (its
+results nested in the zip's or image's file), and one with a result of every finding id (written by
+sarif_every_finding.exe). Each must pass the SARIF 2.1.0 schema (Debian's
+python3-jsonschema, Draft 4) and `Sarif.Multitool validate` with no error,
+its default rules and GitHub code scanning's rules (GH1001 on, which the
+Multitool ships disabled: a configuration file turns them on) alike; a log
+whose regions are taken out must fail GH1003, so that the rules are seen to run.
+Every result names a file or folder (never an empty URI) with a start line.
 The rules must be the guide's findings table: each id once, its severity as
 the default level, its sentence as the help. The results of a real package
 must be its JSON report's findings, each located at a file or folder that is
@@ -39,6 +44,14 @@ SCHEMA = "node_modules/@microsoft/jest-sarif/lib/schemas/sarif-2.1.0-rtm.5.json"
 MULTITOOL = "node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
 # Debian's jsonschema, which the Python first on PATH may not be.
 DEBIAN_PYTHON = "/usr/bin/python3"
+CHECK_MEDIUM = os.path.join(HERE, "..", "..", "tools", "medium", "check_medium.py")
+
+# GitHub code scanning's rules, off by default in the Multitool: each is turned on by its options' key.
+GITHUB_RULES = [("GH1001", "ProvideRequiredLocationProperties"), ("GH1002", "InlineThreadFlowLocations"),
+                ("GH1003", "ProvideRequiredRegionProperties"), ("GH1004", "ReviewArraysThatExceedConfigurableDefaults"),
+                ("GH1005", "LocationsMustBeRelativeUrisOrFilePaths"), ("GH1006", "ProvideCheckoutPath"),
+                ("GH1007", "ProvideFullyFormattedMessageStrings")]
+BASE_IDS = ("%SRCROOT%", "PACKAGEROOT")
 
 # What a relative path's URI may hold: unreserved characters, slashes, escapes.
 ENCODED_PATH = re.compile(r"(?:[A-Za-z0-9._~/-]|%[0-9A-F]{2})*")
@@ -92,10 +105,24 @@ def schema_only(schema_path, log_path):
     return 1 if errors else 0
 
 
+def github_rules_config(work):
+    """The Multitool's configuration file that turns GitHub's rules on."""
+    path = os.path.join(work, "github-rules.xml")
+    lines = ['<?xml version="1.0" encoding="utf-8"?>', "<Properties>"]
+    for rule_id, name in GITHUB_RULES:
+        lines += ['  <Properties Key="%s.%s.Options">' % (rule_id, name),
+                  '    <Property Key="RuleEnabled" Value="Error" />', "  </Properties>"]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines + ["</Properties>", ""]))
+    return path
+
+
 def multitool_errors(multitool, schema, log_path, work):
-    """The error-level results of the validator (its own output is a SARIF log)."""
+    """The error-level results of the validator (its own output is a SARIF log): the
+    schema, the default rules and GitHub code scanning's."""
     out = os.path.join(work, os.path.basename(log_path) + ".validation.sarif")
-    run = subprocess.run([multitool, "validate", log_path, "-j", schema, "--output", out, "--log", "ForceOverwrite"],
+    run = subprocess.run([multitool, "validate", log_path, "-j", schema, "--rule-kind", "Ghas;Sarif",
+                          "-c", github_rules_config(work), "--output", out, "--log", "ForceOverwrite"],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                          env=dict(os.environ, DOTNET_SYSTEM_GLOBALIZATION_INVARIANT="1"))
     if not os.path.exists(out):
@@ -138,46 +165,71 @@ def rule_failures(log, guide):
 
 
 def result_failures(log):
-    """Each result against its rule; each location relative to PACKAGEROOT, declared in the run."""
+    """Each result against its rule; each location a file or folder with a start line, relative to a base
+    the run declares or nested in the medium's artifact."""
     run = log["runs"][0]
     rules = run["tool"]["driver"]["rules"]
-    base = run["originalUriBaseIds"]["PACKAGEROOT"]["uri"]
-    failures = [] if base.startswith("file:///") and base.endswith("/") else ["PACKAGEROOT is %r" % base]
+    failures = [] if run["tool"]["driver"].get("informationUri", "").startswith("file:///") else [
+        "informationUri is %r" % run["tool"]["driver"].get("informationUri")]
+    for base_id, base in run.get("originalUriBaseIds", {}).items():
+        if base_id not in BASE_IDS or not (base["uri"].startswith("file:///") and base["uri"].endswith("/")):
+            failures.append("base %s is %r" % (base_id, base))
+    artifacts = run.get("artifacts", [])
     for result in run["results"]:
         index = result.get("ruleIndex", -1)
         rule = rules[index] if 0 <= index < len(rules) else {"id": "(ruleIndex %d)" % index}
         if rule["id"] != result["ruleId"] or result["level"] != rule.get("defaultConfiguration", {}).get("level"):
             failures.append("result %s (%s) does not match rule %s" % (result["ruleId"], result["level"], rule["id"]))
         for location in result["locations"]:
-            artifact = location["physicalLocation"]["artifactLocation"]
+            physical = location["physicalLocation"]
+            artifact = physical["artifactLocation"]
             uri = artifact["uri"]
-            if artifact["uriBaseId"] != "PACKAGEROOT" or ":" in uri or "\\" in uri or uri.startswith("/"):
+            if physical.get("region", {}).get("startLine", 0) < 1:
+                failures.append("result %s has no start line: %r" % (result["ruleId"], physical))
+            if "index" in artifact:
+                nested = artifacts[artifact["index"]] if artifact["index"] < len(artifacts) else {}
+                if nested.get("location", {}).get("uri") != uri or (artifact["index"] and nested.get("parentIndex") != 0):
+                    failures.append("result %s's artifact %r is not %r" % (result["ruleId"], nested, artifact))
+            elif artifact.get("uriBaseId") not in run.get("originalUriBaseIds", {}):
+                failures.append("result %s has location %r without a declared base" % (result["ruleId"], artifact))
+            if not uri or ":" in uri or "\\" in uri or uri.startswith("/"):
                 failures.append("result %s has location %r" % (result["ruleId"], artifact))
             if not ENCODED_PATH.fullmatch(uri):
                 failures.append("result %s's URI %r is not percent-encoded" % (result["ruleId"], uri))
     return failures
 
 
-def run_checker(args, mode, root):
+def run_checker(args, mode, root, cwd):
+    """The checker on `root`, run from the folder `cwd` (the folder a CI job runs in)."""
     command = [RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--", args.checker, mode, windows_path(root)]
-    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+                         cwd=cwd)
     return run.returncode, run.stdout.decode("utf-8")
 
 
 def unix_path_of(base, uri):
-    """The Unix path a URI below PACKAGEROOT names, through Wine's Z: drive."""
+    """The Unix path a URI below a base names, through Wine's Z: drive."""
     path = urllib.parse.unquote(urllib.parse.urljoin(base, uri)[len("file:///"):])
     if not path.upper().startswith("Z:/"):
         return None
     return path[2:]
 
 
-def check_package(args, name, tree, exit_code, schema, multitool):
+def expanded_places(findings):
+    """Each finding once per place, as the log gives one result per place: (finding, folder, file, line)."""
+    return [(f, p["folder"], p["file"], p["line"]) for f in findings
+            for p in f.get("places") or [{"folder": f["folder"], "file": f["file"], "line": f["line"]}]]
+
+
+def check_package(args, name, tree, exit_code, schema, multitool, below_cwd):
+    """The package's log, the checker run from the folder above it (%SRCROOT%) or from elsewhere (PACKAGEROOT)."""
     root = os.path.join(args.work, name, "pkg")
     shutil.rmtree(os.path.dirname(root), ignore_errors=True)
     lay_out(args, case(name, tree), root)
-    status, text = run_checker(args, "--sarif", root)
-    json_status, json_text = run_checker(args, "--json", root)
+    cwd = os.path.dirname(root) if below_cwd else os.path.join(args.work, name, "elsewhere")
+    os.makedirs(cwd, exist_ok=True)
+    status, text = run_checker(args, "--sarif", root, cwd)
+    json_status, json_text = run_checker(args, "--json", root, cwd)
     failures = []
     if status != exit_code or json_status != exit_code:
         failures.append("exit code %d with --sarif and %d with --json, want %d" % (status, json_status, exit_code))
@@ -190,24 +242,99 @@ def check_package(args, name, tree, exit_code, schema, multitool):
         return failures + ["no JSON on stdout (%s): %r" % (error, text[:300])]
     failures += check_log(args, log, log_path, schema, multitool)
 
-    # The results are the report's findings, each about a file or folder that is there.
-    base = log["runs"][0]["originalUriBaseIds"]["PACKAGEROOT"]["uri"]
-    if unix_path_of(base, "") != root + "/":
-        failures.append("PACKAGEROOT %s is not the package root %s" % (base, root))
+    # The base is the folder the check ran from when the package lies below it, else the root.
+    bases = log["runs"][0]["originalUriBaseIds"]
+    base_id, base_folder = ("%SRCROOT%", cwd) if below_cwd else ("PACKAGEROOT", root)
+    base = bases.get(base_id, {}).get("uri", "")
+    if unix_path_of(base, "") != base_folder + "/":
+        failures.append("%s %r is not %s" % (base_id, bases, base_folder))
+    # The results are the report's findings, one per place, each about a file or folder that is there.
+    places = expanded_places(report["findings"])
     got = [(r["ruleId"], r["level"], r["message"]["text"]) for r in log["runs"][0]["results"]]
-    want = [(f["id"], f["severity"], f["message"]) for f in report["findings"]]
+    want = [(f["id"], f["severity"], f["message"]) for f, _, _, _ in places]
     if got != want:
         failures.append("results %s, the JSON report's findings %s" % (got, want))
-    for result, finding in zip(log["runs"][0]["results"], report["findings"]):
-        uri = result["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]
+    for result, (finding, folder, file, line) in zip(log["runs"][0]["results"], places):
+        location = result["locations"][0]["physicalLocation"]
+        uri = location["artifactLocation"]["uri"]
         path = unix_path_of(base, uri)
-        # What is missing is located where it belongs, in a folder that is there.
-        if path is None or not os.path.isdir(os.path.dirname(path.rstrip("/"))):
+        # What a finding is about: its file, else its folder, else the root's Setup.exe.
+        wanted = file or (folder + "\\" if folder else "Setup.exe")
+        if path is None or os.path.relpath(path, root).replace("/", "\\") != wanted.rstrip("\\"):
+            failures.append("%s's location %r is not the report's %r" % (result["ruleId"], uri, wanted))
+        elif not os.path.exists(path):
             failures.append("%s's location %r names nothing there (%s)" % (result["ruleId"], uri, path))
-        elif os.path.relpath(path, root).replace("/", "\\") != (finding["folder"] or "."):
-            failures.append("%s's location %r is not the report's folder %r" % (result["ruleId"], uri,
-                                                                                 finding["folder"]))
+        if location.get("region", {}).get("startLine") != line:
+            failures.append("%s's line %r is not the report's %d" % (result["ruleId"], location.get("region"), line))
     return failures
+
+
+def checked_run(args, run, exit_code, log_path, schema, multitool):
+    """(log or None, failures) of a finished run that wrote a log on stdout: its exit code, and the log
+    kept at `log_path` and checked."""
+    failures = [] if run.returncode == exit_code else [
+        "exit code %d: %s" % (run.returncode, run.stderr.decode()[-2000:])]
+    with open(log_path, "wb") as f:
+        f.write(run.stdout)
+    try:
+        log = json.loads(run.stdout.decode("utf-8"))
+    except ValueError as error:
+        return None, failures + ["no JSON on stdout (%s): %r" % (error, run.stdout[:300])]
+    return log, failures + check_log(args, log, log_path, schema, multitool)
+
+
+def check_medium(args, kind, schema, multitool):
+    """The mistakes zipped (kind "zip") or mastered on a Joliet disc ("iso"), checked as check-package.sh
+    checks a medium: each result nested in the medium's file, which is named relative to the folder the
+    check ran from, never at the drive letter or the folder it was unpacked into."""
+    work = os.path.join(args.work, kind)
+    shutil.rmtree(work, ignore_errors=True)
+    tree = os.path.join(work, "tree", "Driver")
+    lay_out(args, case(kind, MISTAKES), tree)
+    medium = os.path.join(work, "dist", "driver." + kind)
+    os.makedirs(os.path.dirname(medium))
+    if kind == "zip":
+        shutil.make_archive(medium[:-4], "zip", os.path.dirname(tree), "Driver")
+        inside = "Driver/"
+    else:
+        subprocess.run(["xorriso", "-as", "mkisofs", "-R", "-J", "-o", medium, tree], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        inside = ""
+    command = [DEBIAN_PYTHON, CHECK_MEDIUM, medium, "--", RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--",
+               args.checker, "--sarif"]
+    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300,
+                         cwd=work)
+    log, failures = checked_run(args, run, 1, os.path.join(work, "log.sarif"), schema, multitool)
+    if log is None:
+        return failures
+    artifacts = log["runs"][0].get("artifacts", [])
+    want = {"uri": "dist/driver." + kind, "uriBaseId": "%SRCROOT%"}
+    if not artifacts or artifacts[0]["location"] != want:
+        failures.append("the first artifact is not %r: %r" % (want, artifacts[:1]))
+    for result in log["runs"][0]["results"]:
+        location = result["locations"][0]["physicalLocation"]["artifactLocation"]
+        if location.get("index", 0) < 1 or not location["uri"].startswith(inside):
+            failures.append("%s is not nested in the medium: %r" % (result["ruleId"], location))
+    if "installer-missing" not in [r["ruleId"] for r in log["runs"][0]["results"]]:
+        failures.append("the medium's log lacks the package's installer-missing")
+    return failures
+
+
+def check_regions_required(args, schema, multitool):
+    """A log whose results have no region fails GitHub's rules: they run."""
+    work = os.path.join(args.work, "no-regions")
+    os.makedirs(work, exist_ok=True)
+    with open(os.path.join(args.work, "mistakes", "log.sarif"), encoding="utf-8") as f:
+        log = json.load(f)
+    for result in log["runs"][0]["results"]:
+        for location in result["locations"]:
+            location["physicalLocation"].pop("region", None)
+    log_path = os.path.join(work, "log.sarif")
+    with open(log_path, "w", encoding="utf-8") as f:
+        json.dump(log, f)
+    found = multitool_errors(multitool, schema, log_path, work)
+    return [] if any(f.startswith("validator GH1003") for f in found) else [
+        "GH1003 passed a log without regions: %s" % found]
 
 
 def check_log(args, log, log_path, schema, multitool):
@@ -233,20 +360,20 @@ def check_every_finding(args, schema, multitool):
 
 
 def check_script(args, schema, multitool):
-    """tools/check-package.sh PACKAGE --sarif on the demo package, as an author runs it."""
-    root = os.path.join(args.work, "demo", "pkg")
+    """tools/check-package.sh PACKAGE --sarif on the demo package, as an author runs it, with a symbolic
+    link to a file in it, which Wine shows the checker as the file: the script names it."""
+    root = os.path.join(args.work, "script", "pkg")
+    shutil.rmtree(os.path.dirname(root), ignore_errors=True)
+    lay_out(args, case("script", DEMO), root)
+    os.symlink("DRVINFO.INI", os.path.join(root, "WIN32", "German", "Readme.txt"))
     run = subprocess.run([args.check_package, root, "--sarif"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          timeout=600)
-    failures = [] if run.returncode == 0 else ["exit code %d: %s" % (run.returncode, run.stderr.decode()[-2000:])]
-    os.makedirs(os.path.join(args.work, "script"), exist_ok=True)
-    log_path = os.path.join(args.work, "script", "log.sarif")
-    with open(log_path, "wb") as f:
-        f.write(run.stdout)
-    try:
-        log = json.loads(run.stdout.decode("utf-8"))
-    except ValueError as error:
-        return failures + ["no JSON on stdout (%s): %r" % (error, run.stdout[:300])]
-    return failures + check_log(args, log, log_path, schema, multitool)
+    log, failures = checked_run(args, run, 0, os.path.join(args.work, "script", "log.sarif"), schema, multitool)
+    links = [r["locations"][0]["physicalLocation"]["artifactLocation"]["uri"] for r in
+             (log or {"runs": [{"results": []}]})["runs"][0]["results"] if r["ruleId"] == "symbolic-link"]
+    if not [uri for uri in links if uri.endswith("pkg/WIN32/German/Readme.txt")]:
+        failures.append("no symbolic-link result for WIN32/German/Readme.txt: %s" % links)
+    return failures
 
 
 def main():
@@ -259,8 +386,13 @@ def main():
     args = parser.parse_args()
     schema, multitool = install_validators(args.npm)
 
-    checks = [("demo", lambda: check_package(args, "demo", DEMO, 0, schema, multitool)),
-              ("mistakes", lambda: check_package(args, "mistakes", MISTAKES, 1, schema, multitool)),
+    checks = [("demo", lambda: check_package(args, "demo", DEMO, 0, schema, multitool, below_cwd=True)),
+              ("mistakes", lambda: check_package(args, "mistakes", MISTAKES, 1, schema, multitool, below_cwd=False)),
+              ("mistakes below the folder checked from",
+               lambda: check_package(args, "mistakes-below", MISTAKES, 1, schema, multitool, below_cwd=True)),
+              ("a log without regions", lambda: check_regions_required(args, schema, multitool)),
+              ("zip", lambda: check_medium(args, "zip", schema, multitool)),
+              ("disc image", lambda: check_medium(args, "iso", schema, multitool)),
               ("every finding", lambda: check_every_finding(args, schema, multitool))]
     if args.check_package:
         checks.append(("check-package.sh --sarif", lambda: check_script(args, schema, multitool)))

@@ -3,7 +3,7 @@ and one group of mistakes per kind."""
 
 import os
 
-from checker_runner import ROOT, X64_DLL, X64_DRIVER, X64_PROGRAM, case, subsystem_version
+from checker_runner import ROOT, X64_DLL, X64_DRIVER, X64_PROGRAM, case, link, subsystem_version
 from scenario_runner import DIRECTORY, INSTALLER, language_folder as lang, package
 
 ENGLISH, FRENCH, GERMAN, ITALIAN, PORTUGUESE, SPANISH = 156, 158, 159, 162, 168, 173
@@ -50,6 +50,22 @@ AUTORUN_PROBLEMS = [
 ]
 
 UTF16_DESCRIPTION = "\ufeff[MODELINFO]\r\nMODELTITLE=Modèle Ωmega 日本語\r\n".encode("utf-16-le")
+
+# Installers linked for Windows 10 (subsystem 10.0) in every folder of both platforms.
+MODERN_LANGUAGES = ("English", "French", "German")
+MODERN = package(*[part for p in ("WIN32", "WIN64") for folder in MODERN_LANGUAGES
+                   for part in (lang(p, folder, "M", installer=False),
+                                {"%s/%s/Install.exe" % (p, folder): subsystem_version(10, 0)})])
+MODERN_PLACES = [("%s\\%s" % (p, f), "%s\\%s\\Install.exe" % (p.capitalize(), f), 1)
+                 for p in ("WIN32", "WIN64") for f in MODERN_LANGUAGES]
+
+# Description files the launcher passes over: near spellings, an empty title.
+NEAR_SPELLINGS = package(
+    lang("WIN32", "English", "M"), lang("WIN32", "German", description=False),
+    {"WIN32/German/DRVINFO.INI": "; German\r\n[MODEL INFO]\r\nMODELTITLE=Modell\r\n"},
+    lang("WIN32", "French", description=False),
+    {"WIN32/French/DRVINFO.INI": "[OTHER]\r\nX=1\r\n[ModelInfo]\r\nMODEL_TITLE=Modele\r\n"},
+    lang("WIN32", "Italian", description=False), {"WIN32/Italian/DRVINFO.INI": "[MODELINFO]\r\nMODELTITLE=\r\n"})
 
 CASES = [
     case("clean", CLEAN, notes=["deepest-root", "nothing-on-9x", "launcher-generic-names", "autorun-missing"],
@@ -205,7 +221,7 @@ CASES = [
     # which reads its title from that file: both platforms' users miss the title.
     case("titles.shared_file",
          package(lang("WIN32", "English", "M"), lang("WIN32", "German", description=False),
-                 lang("WIN64", "English", "M"), lang("WIN64", "German", "M")),
+                 lang("WIN64", "English", "M"), lang("WIN64", "German", description=False)),
          findings=[("title-missing", None, "WIN32\\German")],
          messages={("title-missing", "WIN32\\German"): ["WIN64\\German reads the same file", "64-bit Windows"]}),
 
@@ -232,6 +248,108 @@ CASES = [
          root_length=200, findings=[("platform-folder-missing", 2, "WIN64")],
          messages={("deepest-root", None): ["up to 230 characters", "this root has 200"]}),
 
+    # One cause in many places is one finding that lists them; --oldest-windows moves the floor.
+    case("one_cause.newer_windows", MODERN,
+         findings=[("installer-needs-newer-windows", None, "WIN32\\English")],
+         places={("installer-needs-newer-windows", "WIN32\\English"): MODERN_PLACES},
+         messages={("installer-needs-newer-windows", "WIN32\\English"): [
+             "Win32\\English\\Install.exe, Win32\\French\\Install.exe, Win32\\German\\Install.exe, "
+             "Win64\\English\\Install.exe and 2 more ask", "before Windows 10 refuses to start them",
+             "Windows XP on"]}),
+    case("one_cause.newer_windows.text", MODERN, json_output=False,
+         stdout_has=["0 errors, 2 warnings, 4 notes"]),
+    case("oldest_windows.10", MODERN, args=["--oldest-windows", "10", ROOT]),
+    case("oldest_windows.10.joined", MODERN, args=["--oldest-windows=10", ROOT]),
+    case("oldest_windows.8_1", MODERN, args=["--oldest-windows", "8.1", ROOT],
+         findings=[("installer-needs-newer-windows", None, "WIN32\\English")],
+         messages={("installer-needs-newer-windows", "WIN32\\English"): [
+             "Windows 8.1 on, the oldest Windows the package supports"]}),
+    case("oldest_windows.version", package(lang("WIN32", "English", "M", installer=False),
+                                           {"WIN32/English/Install.exe": subsystem_version(6, 1)}),
+         args=["--oldest-windows", "6.1", ROOT], findings=[("platform-folder-missing", 2, "WIN64")]),
+    case("oldest_windows.unknown", {}, args=["--oldest-windows", "2000", ROOT], exit_code=2,
+         stderr_has=["--oldest-windows: 2000 names no Windows"]),
+    case("one_cause.code_page",
+         package(*[lang(p, f, "Modèle") for p in ("WIN32", "WIN64") for f in ("English", "German", "Thai")]),
+         findings=[("title-in-code-page", None, "WIN32\\English")],
+         places={("title-in-code-page", "WIN32\\English"): [
+             ("WIN32\\%s" % f, "WIN32\\%s\\DRVINFO.INI" % f, 2) for f in ("English", "German", "Thai")]},
+         messages={("title-in-code-page", "WIN32\\English"): ["WIN32\\English\\DRVINFO.INI, "
+                                                              "WIN32\\German\\DRVINFO.INI and "
+                                                              "WIN32\\Thai\\DRVINFO.INI hold"]}),
+    # The description files were put below WIN64, where nothing reads them: one finding says where they belong.
+    case("descriptions.below_win64",
+         package(*[lang(p, f, "M", description=p == "WIN64") for p in ("WIN32", "WIN64") for f in ("English", "German")]),
+         findings=[("title-missing", None, "WIN32\\English")],
+         places={("title-missing", "WIN32\\English"): [("WIN32\\English", "WIN64\\English\\DRVINFO.INI", 2),
+                                                        ("WIN32\\German", "WIN64\\German\\DRVINFO.INI", 2)]},
+         messages={("title-missing", "WIN32\\English"): ["sit below WIN64, where the launcher reads no description",
+                                                          "move the files below WIN32"]}),
+    case("descriptions.below_win64_only",
+         package(lang("WIN32", "English", "M"), lang("WIN64", "English", "M"), lang("WIN64", "Thai", "M")),
+         findings=[("win64-without-description", 2, "WIN64\\Thai"), ("language-on-one-platform", 2, "WIN64\\Thai")],
+         messages={("win64-without-description", "WIN64\\Thai"): ["move the file to WIN32\\Thai\\DRVINFO.INI"]}),
+    # The key's line, an empty title and near spellings of the section and the key.
+    case("titles.near_spellings", NEAR_SPELLINGS,
+         findings=[("title-missing", 1, "WIN32\\German"), ("title-missing", 1, "WIN32\\French"),
+                   ("title-missing", 1, "WIN32\\Italian"), ("platform-folder-missing", 2, "WIN64")],
+         places={("title-missing", "WIN32\\German"): [("WIN32\\German", "WIN32\\German\\DRVINFO.INI", 2)],
+                 ("title-missing", "WIN32\\French"): [("WIN32\\French", "WIN32\\French\\DRVINFO.INI", 4)],
+                 ("title-missing", "WIN32\\Italian"): [("WIN32\\Italian", "WIN32\\Italian\\DRVINFO.INI", 2)]},
+         messages={("title-missing", "WIN32\\German"): ["a section [MODEL INFO] (line 2)", "meant to be [MODELINFO]"],
+                   ("title-missing", "WIN32\\French"): ["a key MODEL_TITLE (line 4)", "meant to be MODELTITLE"],
+                   ("title-missing", "WIN32\\Italian"): ["MODELTITLE= with nothing after it (line 2)"]}),
+
+    # A platform folder under a name the launcher does not look for: an error that names it.
+    *[case("platforms.misnamed." + name.strip().lower(), package(lang("WIN32", "English", "M"), lang(name, "English", "M")),
+           exit_code=1, findings=[("platform-folder-misnamed", 2, name)],
+           messages={("platform-folder-misnamed", name): ['"%s", which is probably meant to be it' % name,
+                                                          "rename \"%s\" to WIN64" % name]})
+      for name in ("x64", "AMD64", "Win64 ", "win_64")],
+    case("platforms.misnamed.x86", package(lang("x86", "English", "M"), lang("WIN64", "English", "M")),
+         exit_code=1, findings=[("platform-folder-misnamed", 1, "x86"), ("win64-without-description", 2, "WIN64\\English")]),
+    # Folders a tool leaves: remove them; they are no misspelt language.
+    case("names.tool_folders",
+         package(lang("WIN32", "English", "M"), {"WIN32/.svn/entries": "x", "WIN32/__MACOSX": DIRECTORY,
+                                                 "WIN32/.git/HEAD": "x"}),
+         findings=[("tool-folder", 1, "WIN32\\.svn"), ("tool-folder", 1, "WIN32\\__MACOSX"),
+                   ("tool-folder", 1, "WIN32\\.git"), ("platform-folder-missing", 2, "WIN64")],
+         messages={("tool-folder", "WIN32\\.svn"): ["remove it from the package"]}),
+    # A folder name with a trailing blank: each platform named once, the name shown quoted.
+    case("names.trailing_blank",
+         package(lang("WIN32", "English", "M"), lang("WIN32", "German ", "M"),
+                 lang("WIN64", "English", "M"), lang("WIN64", "German ", "M")),
+         exit_code=1,
+         findings=[("name-not-on-windows", 1, "WIN32\\German "), ("name-not-on-windows", 2, "WIN64\\German "),
+                   ("folder-counts-as-english", 1, "WIN32\\German "),
+                   ("folder-counts-as-english", 2, "WIN64\\German "),
+                   ("several-english-items", 1, "WIN32"), ("several-english-items", 2, "WIN64")],
+         messages={("name-not-on-windows", "WIN32\\German "): ['"German " in WIN32 ends with a blank'],
+                   ("name-not-on-windows", "WIN64\\German "): ['"German " in WIN64 ends with a blank']}),
+    case("names.trailing_blank.text", package(lang("WIN32", "English", "M"), lang("WIN32", "German ", "M")),
+         json_output=False, exit_code=1, stdout_has=['  2  "German "  ']),
+    # A language on one side only because of a misspelt folder on the other: the finding points at the cause.
+    case("names.one_sided_by_a_misspelling",
+         package(lang("WIN32", "English", "M"), lang("WIN32", "german", "M"),
+                 lang("WIN64", "English", "M"), lang("WIN64", "German", "M")),
+         findings=[("folder-counts-as-english", 1, "WIN32\\german"), ("several-english-items", 1, "WIN32"),
+                   ("language-on-one-platform", 2, "WIN64\\German")],
+         messages={("language-on-one-platform", "WIN64\\German"): [
+             "WIN32\\german there counts as English: see folder-counts-as-english", "rename that folder"]}),
+    # The checker pointed at the folder above the package: it says where the package is.
+    case("launcher.one_folder_down", package(*[{"Driver/" + k: v for k, v in CLEAN.items()}],
+                                             {"Driver/Setup.exe": "a launcher stand-in"}),
+         launcher=False, exit_code=1, findings=[("package-one-folder-down", None, "Driver")],
+         messages={("package-one-folder-down", "Driver"): ["the package's root is %s\\Driver" % ROOT]}),
+    # Symbolic links: a warning on the tree. Windows reports every link as a reparse point; Wine 8
+    # only a link to a folder, not one to a file: when Wine reports file links too, the second
+    # link joins the findings and this case fails.
+    case("links", package(CLEAN, {"WIN32/French": link("German"), "WIN32/German/Readme.txt": link("DRVINFO.INI")}),
+         findings=[("symbolic-link", None, "WIN32\\French"), ("language-on-one-platform", 1, "WIN32\\French")]),
+    # The table's state of an installer too deep to start is the launcher's, not the file's.
+    case("lengths.paths.text", package(lang("WIN32", "English", "M")), root_length=236, json_output=False,
+         exit_code=1, stdout_has=["Win32\\English\\Install.exe (path-too-long)"]),
+
     # AutoPlay: the lines the guide shows; names, sections and keys looked up case-blind, as on a disc.
     case("autoplay.guide", autorun(guide_autorun()),
          autorun={"file": "autorun.inf", "program": "Setup.exe", "program_state": "launcher", "icon_resolves": True,
@@ -251,7 +369,7 @@ CASES = [
          json_output=False, stdout_has=['AutoPlay: autorun.inf opens Setup.exe, icon Setup.exe, label "Model 9"\n']),
 ] + [
     case("autoplay." + name, autorun(text), exit_code=1 if finding == "autorun-open-missing" else 0,
-         findings=[(finding, None, "autorun.inf")])
+         findings=[(finding, None, None)])
     for name, text, finding in AUTORUN_PROBLEMS
 ] + [
     # Arguments and roots that cannot be used.
@@ -263,5 +381,6 @@ CASES = [
     case("arguments.json_and_sarif", {}, args=["--sarif", ROOT], exit_code=2,
          stderr_has=["--json and --sarif exclude each other"]),
     case("arguments.help", {}, args=["--help"], json_output=False,
-         stdout_has=["Usage: SetupCheck.exe", "--sarif", "--as-written", "--medium-findings", "Exit code"]),
+         stdout_has=["Usage: SetupCheck.exe", "--sarif", "--as-written", "--oldest-windows", "--medium-findings",
+                     "Exit code"]),
 ]

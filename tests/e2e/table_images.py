@@ -62,6 +62,9 @@ SCENARIOS = [
     # Vista and later read UDF 2.50 and see the names as written; XP reads the ISO 9660 names.
     image("udf_past_xp", TREE, disc(GENISOIMAGE + ["-udf"], findings=["disc-udf-past-xp"],
                                     patch=set_udf_revision(0x0250))),
+    # A package for Vista and later only: no Windows it supports reads the ISO 9660 names.
+    image("udf_past_xp.from_vista", TREE, disc(GENISOIMAGE + ["-udf"], patch=set_udf_revision(0x0250),
+                                               checker_args=["--oldest-windows", "Vista"])),
     # The UDF volume names a folder otherwise than the ISO 9660 part: Windows reads UDF.
     image("udf_and_iso9660_differ", TREE, disc(GENISOIMAGE + ["-J", "-udf"], findings=["disc-udf-iso-differ"],
                                                patch=rename_in_udf("German", "Gxrman")),

@@ -2,6 +2,10 @@
 // name Windows shows on a disc was meant to be.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
+
 #include "MediumFindings.h"
 
 TEST(MeantLanguageCode, FromTheTreeNameWhenTheMediumKeepsOne)
@@ -186,6 +190,41 @@ TEST(FindMediumProblems, TheChangedListIsNamed)
     for (LPCWSTR words : {L"its ISO 9660 names", L"ENGLISH, GERMAN and S_CHINES", L"every folder counts as English",
                           L"English 3 times", L"no German or S_Chinese"})
         EXPECT_NE(std::wstring::npos, findings[0].message.find(words)) << words << "\n" << findings[0].message.c_str();
+}
+
+// The package's findings that follow from the renamed folders are folded into
+// the one that names the cause; XP's view of a UDF disc counts only for XP.
+TEST(FindMediumProblems, ConsequencesFoldIntoTheirCause)
+{
+    PackageFacts facts = PackageWith(L"Z:\\disc", {{L"ENGLISH", 156}, {L"GERMAN", 156}});
+    std::vector<Finding> findings = FindPackageProblems(facts);
+    auto count = [&findings](const char *id) {
+        return std::count_if(findings.begin(), findings.end(), [id](const Finding &f) { return strcmp(f.id, id) == 0; });
+    };
+    ASSERT_EQ(2, count("folder-counts-as-english"));
+    ASSERT_EQ(1, count("several-english-items"));
+    MediumFacts medium;
+    std::wstring error;
+    ASSERT_TRUE(ParseMediumFindings(L"tree-name\tWIN32\\ENGLISH\tEnglish\ntree-name\tWIN32\\GERMAN\tGerman\n"
+                                    L"disc-udf-past-xp\t\tXP reads the ISO 9660 names\n",
+                                    &medium, &error)) << error;
+    FindMediumProblems(facts, medium, &findings);
+    EXPECT_EQ(1, count("disc-names-change-list"));
+    EXPECT_EQ(0, count("folder-counts-as-english"));
+    EXPECT_EQ(0, count("several-english-items"));
+    EXPECT_EQ(1, count("disc-udf-past-xp"));
+
+    // Links the host does not show are added to the package's, each once.
+    facts.links = {L"WIN32\\French"};
+    ASSERT_TRUE(ParseMediumFindings(L"link\tWIN32\\french\t\nlink\tWIN32\\German\\Readme.txt\t\n", &medium, &error))
+        << error;
+    AddMediumLinks(medium, &facts);
+    EXPECT_EQ(facts.links, std::vector<std::wstring>({L"WIN32\\French", L"WIN32\\German\\Readme.txt"}));
+
+    facts.oldestWindows = 0x0600;  // --oldest-windows Vista
+    findings.clear();
+    FindMediumProblems(facts, medium, &findings);
+    EXPECT_EQ(0, count("disc-udf-past-xp"));
 }
 
 TEST(FindMediumProblems, TheUnpackRootAgainstTheDeepestRoot)

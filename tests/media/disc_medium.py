@@ -111,11 +111,11 @@ def reverse_in_udf(*names):
 
 # ---------------------------------------------------------------- the medium
 
-def disc(tool_command, findings=(), patch=None):
+def disc(tool_command, findings=(), patch=None, checker_args=()):
     """A scenario medium: the package mastered by `tool_command` (a list, such
     as ["xorriso", "-as", "mkisofs", "-R"]), patched by `patch(bytearray)` if
     given; `findings`, the ids of the mastering findings (disc-...) the
-    checker must report, and no other."""
+    checker must report, and no other; `checker_args`, more options for the checker."""
     # Filled in by start(): the findings file is written in the scenario's work folder.
     checker_options = []
 
@@ -134,7 +134,7 @@ def disc(tool_command, findings=(), patch=None):
         listing = os.path.join(work, "medium-findings.txt")
         with open(listing, "w", encoding="utf-8", newline="\n") as f:
             f.write(disc_image.format_lines(disc_image.mastering_lines(read)))
-        checker_options[:] = ["--medium-findings", check_medium.windows_path(listing), "--as-written"]
+        checker_options[:] = ["--medium-findings", check_medium.windows_path(listing), "--as-written"] + list(checker_args)
         log = open(os.path.join(work, "view.log"), "w+b")
         views = []
         try:
@@ -165,6 +165,11 @@ def disc(tool_command, findings=(), patch=None):
                 if autorun.get("program_state") != "launcher" or autorun.get("icon_resolves") is not True:
                     failures.append("autorun.inf on the disc: %s, want it to open the launcher with its icon"
                                     % report.get("autorun"))
+            # What the renamed folders cause is said in the one finding of the cause.
+            folded = [f["id"] for f in report["findings"]
+                      if f["id"] in ("folder-counts-as-english", "several-english-items")]
+            if "disc-names-change-list" in got and folded:
+                failures.append("consequences of disc-names-change-list reported beside it: %s" % folded)
         view = facts["medium_state"]
         for platform in (report or {}).get("platforms", []):
             # What Windows lists on this disc: the items in record order, and the

@@ -162,6 +162,9 @@ def main():
     try:
         with open(os.path.join(work, "view.log"), "w+b") as log:
             root, lines, options = prepare(path, work, log, views)
+            # The medium's own file, and the root's place inside it, for the locations of a SARIF log.
+            inside = "" if root == os.path.join(work, "view") else os.path.relpath(root, os.path.join(work, "unpacked"))
+            lines.append(("medium", "" if inside == "." else inside.replace("/", "\\"), windows_path(path)))
             findings = os.path.join(work, "medium-findings.txt")
             with open(findings, "w", encoding="utf-8", newline="\n") as f:
                 f.write(disc_image.format_lines(lines))
