@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "WindowsReading.h"
 #include "package/PackagePaths.h"
 
 static const WCHAR kAutoPlayFile[] = L"autorun.inf";
@@ -80,10 +81,14 @@ BOOL IconFromAutoPlayValue(LPCWSTR value, std::wstring *file, int *index)
     return !file->empty();
 }
 
-BOOL IsSectionBehindUtf8Mark(const BYTE *bytes, size_t size, LPCWSTR section)
+BOOL WindowsMissesSection(const BYTE *bytes, size_t size, LPCWSTR section)
 {
-    if (size < 3 || bytes[0] != 0xEF || bytes[1] != 0xBB || bytes[2] != 0xBF)
+    int encoding = DescriptionEncodingFromBytes(bytes, size);
+    if (encoding == DESCRIPTION_UTF16BE_MARK || encoding == DESCRIPTION_UTF16_WITHOUT_MARK)
+        return TRUE;
+    if (encoding != DESCRIPTION_UTF8_MARK)
         return FALSE;
+    // Behind the mark, only a header on line 1 is missed.
     size_t at = 3;
     while (at < size && (bytes[at] == ' ' || bytes[at] == '\t'))
         at++;
@@ -110,7 +115,7 @@ BOOL IsSectionBehindUtf8Mark(const BYTE *bytes, size_t size, LPCWSTR section)
     return TRUE;
 }
 
-// Whether Windows misses the file's [autorun] header behind a UTF-8 mark.
+// Whether Windows misses the file's [autorun] section, which Wine finds.
 static bool IsAutoPlaySectionHidden(const std::wstring &path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -121,7 +126,7 @@ static bool IsAutoPlaySectionHidden(const std::wstring &path)
     DWORD read = 0;
     BOOL ok = ReadFile(file, bytes, sizeof(bytes), &read, NULL);
     CloseHandle(file);
-    return ok && IsSectionBehindUtf8Mark(bytes, read, kAutoPlaySection);
+    return ok && WindowsMissesSection(bytes, read, kAutoPlaySection);
 }
 
 static bool IsFile(const std::wstring &path)

@@ -19,7 +19,7 @@ enum AutoPlayProgramState {
 struct AutoPlayFacts {
     std::wstring file;        // the name as listed in the root, empty without one
     bool hasSection = false;  // it holds an [autorun] section, as Windows reads it
-    bool markHidesSection = false;  // a UTF-8 mark before it on line 1, which hides it from Windows
+    bool markHidesSection = false;  // its encoding hides it from Windows (WindowsMissesSection)
     std::wstring open;        // open= (else shellexecute=) as written
     std::wstring icon;        // icon= as written
     std::wstring label;       // label= as written
@@ -43,10 +43,10 @@ BOOL ProgramFromAutoPlayCommand(LPCWSTR command, std::wstring *program);
 // FALSE when the value names no file.
 BOOL IconFromAutoPlayValue(LPCWSTR value, std::wstring *file, int *index);
 
-// Whether a profile file's first line is the header of `section` behind a
-// UTF-8 byte-order mark. Windows' profile functions know no such mark: they
-// read it as part of line 1, where the header is then not found (Wine skips
-// the mark and finds it).
-BOOL IsSectionBehindUtf8Mark(const BYTE *bytes, size_t size, LPCWSTR section);
+// Whether Windows' profile functions miss `section` in a file that starts
+// with these bytes, where Wine finds it: behind a UTF-8 mark on line 1 (the
+// mark's bytes stay in front of the header), or in UTF-16 without the
+// little-endian mark (read as ANSI bytes, NULs and all).
+BOOL WindowsMissesSection(const BYTE *bytes, size_t size, LPCWSTR section);
 
 #endif

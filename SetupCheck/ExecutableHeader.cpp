@@ -5,12 +5,16 @@ enum {
     DOS_NEW_HEADER_OFFSET = 0x3c,   // e_lfanew
     PE_SIGNATURE_SIZE = 4,
     FILE_HEADER_SIZE = 20,
+    FILE_SECTION_COUNT_OFFSET = 2,
     FILE_OPTIONAL_SIZE_OFFSET = 16,
     FILE_CHARACTERISTICS_OFFSET = 18,
     OPTIONAL_MAGIC_OFFSET = 0,
     OPTIONAL_SUBSYSTEM_VERSION_OFFSET = 48,  // major, then minor; the same place in PE32 and PE32+
     OPTIONAL_SUBSYSTEM_OFFSET = 68,  // the same place in PE32 and PE32+
     OPTIONAL_SUBSYSTEM_END = 70,
+    SECTION_HEADER_SIZE = 40,
+    SECTION_RAW_SIZE_OFFSET = 16,
+    SECTION_RAW_POINTER_OFFSET = 20,
 
     MACHINE_I386 = 0x14c,
     MACHINE_ARMNT = 0x1c4,
@@ -81,6 +85,25 @@ static int ProgramResultFromFacts(const ExecutableHeaderFacts *facts)
     return EXECUTABLE_OK;
 }
 
+// Where the raw data of the last section ends, from the section table at
+// `table`; 0 when the table does not lie whole in the buffer.
+static uint64_t ReadSectionsEnd(const uint8_t *bytes, size_t size, size_t fileHeader, size_t table)
+{
+    size_t count = ReadLittle16(bytes + fileHeader + FILE_SECTION_COUNT_OFFSET);
+    if (!FitsInBuffer(size, table, count * SECTION_HEADER_SIZE))
+        return 0;
+    uint64_t end = 0;
+    for (size_t i = 0; i < count; i++) {
+        const uint8_t *section = bytes + table + i * SECTION_HEADER_SIZE;
+        uint32_t rawSize = ReadLittle32(section + SECTION_RAW_SIZE_OFFSET);
+        uint64_t rawEnd = static_cast<uint64_t>(ReadLittle32(section + SECTION_RAW_POINTER_OFFSET)) + rawSize;
+        // A section without raw data (.bss) takes no bytes of the file, wherever it points.
+        if (rawSize != 0 && rawEnd > end)
+            end = rawEnd;
+    }
+    return end;
+}
+
 int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts)
 {
     facts->machine = 0;
@@ -89,6 +112,7 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
     facts->subsystem = 0;
     facts->subsystemMajor = 0;
     facts->subsystemMinor = 0;
+    facts->sectionsEnd = 0;
     if (size == 0)
         return EXECUTABLE_EMPTY;
     if (size < 2 || bytes[0] != 'M' || bytes[1] != 'Z')
@@ -120,6 +144,7 @@ int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFact
     facts->subsystem = ReadLittle16(bytes + optional + OPTIONAL_SUBSYSTEM_OFFSET);
     facts->subsystemMajor = ReadLittle16(bytes + optional + OPTIONAL_SUBSYSTEM_VERSION_OFFSET);
     facts->subsystemMinor = ReadLittle16(bytes + optional + OPTIONAL_SUBSYSTEM_VERSION_OFFSET + 2);
+    facts->sectionsEnd = ReadSectionsEnd(bytes, size, fileHeader, optional + optionalSize);
     return ProgramResultFromFacts(facts);
 }
 
@@ -127,13 +152,20 @@ int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformC
 {
     if (ProgramResultFromFacts(facts) != EXECUTABLE_OK)
         return 0;
-    // Class 1 holds 32-bit x86 Windows as well as ARM64 Windows: only what the
-    // x86 systems start counts. x64 Windows starts x86 programs too (WOW64).
+    // Class 1 holds 32-bit x86 Windows as well as Windows 10 on ARM: only what
+    // the x86 systems start counts. x64 Windows starts x86 programs too (WOW64),
+    // and so does Windows 11 on ARM, which class 2 also holds: an ARM64 program
+    // starts there but not on x64 Windows.
     if (facts->machine == MACHINE_I386)
         return platformClass == 1 || platformClass == 2;
     if (facts->machine == MACHINE_AMD64)
         return platformClass == 2;
     return 0;
+}
+
+int ExecutableCutShort(const ExecutableHeaderFacts *facts, uint64_t fileSize)
+{
+    return facts->sectionsEnd > fileSize;
 }
 
 int ExecutableKindFromFacts(const ExecutableHeaderFacts *facts)

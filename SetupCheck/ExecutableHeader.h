@@ -25,6 +25,8 @@ struct ExecutableHeaderFacts {
     uint16_t subsystem;        // optional header Subsystem (2 GUI, 3 console)
     uint16_t subsystemMajor;   // optional header Major/MinorSubsystemVersion: the oldest
     uint16_t subsystemMinor;   // Windows version the loader starts the image on
+    uint64_t sectionsEnd;      // the file offset where the last section's raw data ends; 0 when the
+                               // section table does not lie whole in the bytes read
 };
 
 // What an image that is not a program is instead, from its headers.
@@ -42,11 +44,17 @@ enum ExecutableKind {
 // `facts` and returns an ExecutableHeaderResult. Never reads outside the buffer.
 int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
 
-// Whether every Windows of `platformClass` (1: 32-bit Windows and ARM64 Windows,
-// 2: x64 Windows) starts a program with these facts by CreateProcess: 0 for facts
+// Whether every Windows of `platformClass` (1: 32-bit Windows and Windows 10 on ARM,
+// 2: x64 Windows and Windows 11 on ARM) starts a program with these facts by CreateProcess: 0 for facts
 // that ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
 // start what was never read whole; 0 for class 0 (the 9x family) and any other.
 int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
+
+// Whether Windows' loader refuses the image for being cut short: its sections'
+// raw data runs past the file's `fileSize` bytes ("not a valid Win32
+// application"). Wine's loader refuses it only when the cut reaches past the
+// file's last sector of 512 bytes.
+int ExecutableCutShort(const ExecutableHeaderFacts *facts, uint64_t fileSize);
 
 // What the facts make of the image: EXECUTABLE_KIND_PROGRAM exactly when
 // ReadExecutableHeader would say EXECUTABLE_OK, EXECUTABLE_KIND_UNKNOWN for

@@ -60,6 +60,10 @@ static const FindingRule kFindingRules[] = {
      "drive letter, in either separator): it is not unpacked."},
     {"zip-case-twins", FINDING_ERROR,
      "Two zip entries differ only in letter case: Windows' unpacker keeps one of them."},
+    {"zip-method-refused", FINDING_ERROR,
+     "Zip entries of a compression method Windows' unpacker refuses (bzip2, LZMA, PPMd, XZ, Zstandard "
+     "and others; stored, deflate and Deflate64 are read) or encrypted with AES: users get none of them; "
+     "the message names the method and the entries, which are not unpacked."},
     {"zip-root-too-deep", FINDING_ERROR,
      "Unpacked where Windows' unpacker puts it by default (`C:\\Users\\<name>\\Downloads\\<zip "
      "name>`, a user name of 20 characters), the package root is deeper than the deepest root at "
@@ -105,13 +109,18 @@ static const FindingRule kFindingRules[] = {
     {"title-in-code-page", FINDING_WARNING,
      "A description file holds letters outside ASCII without a UTF-16 byte-order mark (UTF-8 too): Windows"
      " reads it in the system's ANSI code page and the title shows garbled elsewhere."},
+    {"description-encoding", FINDING_WARNING,
+     "A description file is saved in an encoding Windows' profile functions do not read as such (UTF-8 "
+     "with a byte-order mark, UTF-16 big-endian, UTF-16 without a mark): the message says what Windows "
+     "reads instead, and what Wine reads where that differs; save it as UTF-16 LE with its byte-order mark."},
     {"description-path-too-long", FINDING_WARNING,
      "A description file's path has 260 characters or more under this root: its title is empty."},
     {"disc-names-differ", FINDING_WARNING,
      "On a disc image, Windows shows language folders under other names than the tree's, but the list "
      "offers the same languages."},
     {"disc-joliet-names-cut", FINDING_WARNING,
-     "Joliet keeps 64 characters of a name: Windows shows the longer names of the image cut."},
+     "The image's Joliet names are cut (at 64 characters, or at 103 with `-joliet-long`): Windows reads "
+     "a Joliet name in full, so it shows them cut."},
     {"disc-udf-past-xp", FINDING_WARNING,
      "The UDF volume has a revision Windows XP does not read (past 2.01), and the ISO 9660 part XP "
      "reads instead names the entries otherwise; not reported when `--oldest-windows` is Vista or newer."},
@@ -121,6 +130,9 @@ static const FindingRule kFindingRules[] = {
     {"zip-name-not-utf8", FINDING_WARNING,
      "A zip entry's name has letters outside ASCII but no UTF-8 flag: Windows' unpacker reads it in "
      "the system's OEM code page, so it differs between systems."},
+    {"zip-needs-password", FINDING_WARNING,
+     "Zip entries encrypted with a password (traditional ZipCrypto): Windows' unpacker asks users for it; "
+     "the message names the entries, which are not unpacked."},
     {"launcher-unsigned", FINDING_WARNING,
      "`Setup.exe` is not signed, its signature cannot be read, or it was changed after signing: the "
      "elevation prompt names an unknown publisher, and SmartScreen warns on a download."},

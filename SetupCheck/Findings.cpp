@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "InstallerFile.h"
+#include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
 
@@ -309,7 +310,7 @@ static std::wstring FolderNameOf(int code)
 // Who uses a platform folder, as a user would say it.
 static std::wstring UsersOf(int platformClass)
 {
-    return platformClass == 1 ? L"users of 32-bit Windows and of Windows on ARM" : L"users of 64-bit Windows (x64)";
+    return L"users of " + std::wstring(WindowsOfPlatformClass(platformClass));
 }
 
 
@@ -466,8 +467,13 @@ static void FindPlatformFolderProblems(const PackageFacts &facts, const Platform
 }
 
 // What an image that is no program is instead, as the tail of a sentence.
-static std::wstring WhatImageIs(const ExecutableHeaderFacts &header)
+static std::wstring WhatImageIs(const ExecutableHeaderFacts &header, uint64_t fileSize)
 {
+    if (ExecutableKindFromFacts(&header) == EXECUTABLE_KIND_PROGRAM && ExecutableCutShort(&header, fileSize))
+        return L": it is cut short (a truncated copy or download), its sections end at byte " +
+               std::to_wstring(static_cast<unsigned long long>(header.sectionsEnd)) + L" of a file of " +
+               std::to_wstring(static_cast<unsigned long long>(fileSize)) +
+               L" bytes, and Windows refuses it as \"not a valid Win32 application\"";
     switch (ExecutableKindFromFacts(&header)) {
     case EXECUTABLE_KIND_DLL:
         return L": it is a DLL, a library that programs load";
@@ -534,6 +540,33 @@ static std::wstring WhyNoTitle(const DescriptionKeys &keys)
                             : L" has no MODELTITLE in a [MODELINFO] section";
 }
 
+// What Windows makes of a description file's encoding, as the middle of a
+// sentence about the file; empty when Windows reads the title as written.
+static std::wstring DescriptionEncodingProblem(const ItemFacts &item)
+{
+    if (item.title == item.titleAsWritten)
+        return L"";
+    std::wstring found = item.title.empty() ? std::wstring(L"no title") : L"the title " + Quoted(item.title);
+    std::wstring written = L", where the file holds " + Quoted(item.titleAsWritten);
+    switch (item.descriptionEncoding) {
+    case DESCRIPTION_UTF8_MARK:
+        if (item.title.empty())
+            return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: its "
+                   L"three bytes stay in front of line 1, so the byte-order mark hides [MODELINFO] and Windows "
+                   L"finds no title" + written + L" (Wine skips the mark and reads that)";
+        return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: they "
+               L"read the file in the system's ANSI code page, so the title reads " + Quoted(item.title) +
+               L" on this code page and otherwise on others" + written + L" (Wine skips the mark and reads that)";
+    case DESCRIPTION_UTF16BE_MARK:
+        return L" is saved as UTF-16 big-endian, whose byte-order mark Windows 10's profile functions do not know: "
+               L"they read its bytes as ANSI text and find " + found + written + L" (Wine reads UTF-16 BE)";
+    case DESCRIPTION_UTF16_WITHOUT_MARK:
+        return L" is saved as UTF-16 without a byte-order mark: Windows' profile functions, Wine's too, read its "
+               L"bytes as ANSI text and find " + found + written;
+    }
+    return L"";
+}
+
 static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
                                     std::vector<Finding> *findings, std::vector<PlaceGroup> *groups)
 {
@@ -546,8 +579,9 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
     for (size_t j = 0; j < other.items.size(); j++)
         shared = shared || other.items[j].description == item.description;
     int dc = shared ? 0 : c;
-    std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder + L" reads the same file, so " +
-                                     UsersOf(1) + L" and " + UsersOf(2) + L" alike see this)"
+    std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder +
+                                     L" reads the same file, so users of 32-bit and of 64-bit Windows, on ARM too, "
+                                     L"alike see this)"
                                : L"";
     // A file below WIN64, which nothing reads, is where the author put the title.
     std::wstring misplaced = L"WIN64\\" + item.folder + L"\\DRVINFO.INI";
@@ -579,6 +613,15 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                    where + L" has no " + description +
                        L", where the title of 64-bit items is read: when it is listed last, 64-bit users see an empty "
                        L"caption; add the file below WIN32.");
+    } else if (!DescriptionEncodingProblem(item).empty()) {
+        Finding &f = AddFinding(findings, "description-encoding", FINDING_WARNING, dc, where,
+                                description + DescriptionEncodingProblem(item) +
+                                    (item.title.empty() ? L": when " + where + L" is listed last the caption is empty"
+                                                        : std::wstring()) +
+                                    both + L"; save it as UTF-16 LE with its byte-order mark (Notepad's \"UTF-16 "
+                                    L"LE\"), which every Windows reads alike.");
+        f.file = place.file;
+        f.line = place.line;
     } else if (item.title.empty()) {
         Finding &f = AddFinding(findings, "title-missing", FINDING_WARNING, dc, where,
                                 description + (item.descriptionExists ? WhyNoTitle(item.keys) : L" is missing") +
@@ -672,7 +715,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                            subject + L" is an empty file; copy the real installer there.");
             else if (item.installerState == INSTALLER_NOT_A_PROGRAM)
                 AddFinding(findings, "installer-not-a-program", FINDING_ERROR, c, where,
-                           subject + L" is not a Windows program" + WhatImageIs(item.header) +
+                           subject + L" is not a Windows program" + WhatImageIs(item.header, item.installerSize) +
                                L"; copy the real installer there.");
             else if (item.installerState == INSTALLER_WRONG_MACHINE)
                 AddFinding(findings, "installer-wrong-machine", FINDING_ERROR, c, where,
@@ -857,7 +900,8 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
         facts.misnamedPlatforms[0].empty() && facts.misnamedPlatforms[1].empty() && facts.packageBelow.empty())
         AddFinding(&findings, "no-platform-folder", FINDING_ERROR, 0, L"",
                    L"The package has neither WIN32 nor WIN64: every user sees an empty list and OK starts nothing; "
-                   L"put the language folders into WIN32 (32-bit Windows, ARM64) and WIN64 (x64).");
+                   L"put the language folders into WIN32 (" + std::wstring(WindowsOfPlatformClass(1)) + L") and WIN64 (" +
+                       WindowsOfPlatformClass(2) + L").");
 
     std::vector<std::wstring> platformNames;
     for (size_t i = 0; i < facts.names.size(); i++) {

@@ -8,21 +8,26 @@ static bool IsMissingError(DWORD error)
            error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
 }
 
-int InstallerStateFromHeader(int headerResult, const ExecutableHeaderFacts *facts, int platformClass)
+int InstallerStateFromHeader(int headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
+                             int platformClass)
 {
     if (headerResult == EXECUTABLE_EMPTY)
         return INSTALLER_EMPTY;
-    if (headerResult != EXECUTABLE_OK)
+    if (headerResult != EXECUTABLE_OK || ExecutableCutShort(facts, fileSize))
         return INSTALLER_NOT_A_PROGRAM;
     return ExecutableStartsOnPlatform(facts, platformClass) ? INSTALLER_STARTS : INSTALLER_WRONG_MACHINE;
 }
 
-int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts)
+int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize)
 {
     ExecutableHeaderFacts own = {};
+    uint64_t ownSize = 0;
     if (facts == NULL)
         facts = &own;
+    if (fileSize == NULL)
+        fileSize = &ownSize;
     *facts = ExecutableHeaderFacts();
+    *fileSize = 0;
 
     DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -34,6 +39,12 @@ int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *fa
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return IsMissingError(GetLastError()) ? INSTALLER_MISSING : INSTALLER_UNREADABLE;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file, &size)) {
+        CloseHandle(file);
+        return INSTALLER_UNREADABLE;
+    }
+    *fileSize = static_cast<uint64_t>(size.QuadPart);
     static_assert(INSTALLER_HEADER_READ_SIZE <= 65536, "the header buffer lives on the stack");
     BYTE bytes[INSTALLER_HEADER_READ_SIZE];
     DWORD total = 0;
@@ -53,5 +64,5 @@ int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *fa
     if (!readable)
         return INSTALLER_UNREADABLE;
 
-    return InstallerStateFromHeader(ReadExecutableHeader(bytes, total, facts), facts, platformClass);
+    return InstallerStateFromHeader(ReadExecutableHeader(bytes, total, facts), facts, *fileSize, platformClass);
 }

@@ -12,7 +12,8 @@ enum InstallerState {
     INSTALLER_MISSING,        // nothing by that name (or no folder on the way to it)
     INSTALLER_FOLDER,         // a folder stands where the program should be
     INSTALLER_EMPTY,          // a file of no bytes
-    INSTALLER_NOT_A_PROGRAM,  // no MZ or PE signature, truncated, a bad optional header, a DLL, a native image
+    INSTALLER_NOT_A_PROGRAM,  // no MZ or PE signature, truncated headers or sections, a bad optional
+                              // header, a DLL, a native image
     INSTALLER_WRONG_MACHINE,  // a program for another machine (an x64 program in WIN32, an ARM64 one)
     INSTALLER_UNREADABLE      // there, but it cannot be opened or read (access denied, locked)
 };
@@ -23,14 +24,16 @@ enum { INSTALLER_HEADER_READ_SIZE = 65536 };
 
 // Looks at the file `path` names and returns an InstallerState for Windows of
 // `platformClass` (1 or 2). `facts` (may be NULL) receives the executable
-// header's facts, zero where they were not read. Opens the file for reading
+// header's facts, zero where they were not read; `fileSize` (may be NULL) the
+// file's size in bytes. Opens the file for reading
 // only, never writes it, and closes it before returning. The length of `path`
 // is left to the caller: CreateProcessW refuses a path of 260 characters or
 // more, whatever the file.
-int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts);
+int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize = NULL);
 
 // The rule behind GetInstallerState over what the header reader made of the
-// file's first bytes.
-int InstallerStateFromHeader(int headerResult, const ExecutableHeaderFacts *facts, int platformClass);
+// file's first bytes and the file's size, as Windows' loader judges them.
+int InstallerStateFromHeader(int headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
+                             int platformClass);
 
 #endif

@@ -124,9 +124,9 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
     case AUTOPLAY_PROGRAM_NONE:
         AddRootFinding(findings, "autorun-no-open", file,
                        file + (autoPlay.markHidesSection
-                                   ? L" starts with a UTF-8 byte-order mark, which Windows reads as part of the first "
-                                     L"line, so it finds no [autorun] section there (save the file without the mark, "
-                                     L"as ANSI or UTF-16 LE)"
+                                   ? L" is saved with a UTF-8 byte-order mark in front of [autorun], or as UTF-16 "
+                                     L"without the little-endian mark: Windows reads those bytes as ANSI text and "
+                                     L"finds no [autorun] section (save it as ANSI, or UTF-16 LE with its mark)"
                                : autoPlay.hasSection ? L" has no open= in its [autorun] section"
                                                      : L" has no [autorun] section") +
                            L": AutoPlay offers users nothing to run, so they must open the disc and find Setup.exe "

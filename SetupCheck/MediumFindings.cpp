@@ -11,6 +11,7 @@
 static const char *const kMediumFileFindings[] = {
     "disc-joliet-names-cut", "disc-udf-past-xp", "disc-udf-iso-differ",
     "zip-entry-climbs",      "zip-case-twins",   "zip-name-not-utf8",
+    "zip-method-refused",    "zip-needs-password",
 };
 
 // The rule of a finding the file may name, or NULL.
@@ -213,8 +214,11 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                 continue;
             const std::wstring &treeName = medium.treeNames[j];
             int meant = MeantLanguageCode(item.folder.c_str(), treeName.c_str());
+            std::wstring named = treeName.empty() ? FolderNameOf(meant) : treeName;
+            if (named == item.folder)
+                break;  // recorded as the tree names it
             shown.push_back(item.folder);
-            tree.push_back(treeName.empty() ? FolderNameOf(meant) : treeName);
+            tree.push_back(named);
             anyUnknown = anyUnknown || treeName.empty();
             if (meant != item.code) {
                 english.push_back(item.folder);

@@ -4,6 +4,7 @@
 
 #include "Findings.h"
 #include "InstallerFile.h"
+#include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"
 #include "package/PackagePaths.h"
@@ -47,12 +48,77 @@ static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
     return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
 }
 
-// The description file's first bytes: whether they are text read through the
-// ANSI code page, and their text as the profile read decodes it (a UTF-16 LE
-// byte order mark, else the ANSI code page), for the lines of its keys.
-static void ReadDescriptionFile(LPCWSTR path, bool *inCodePage, std::wstring *text)
+// The file's first bytes, up to `limit`.
+static std::vector<BYTE> ReadFileStart(LPCWSTR path, DWORD limit)
 {
-    *inCodePage = false;
+    std::vector<BYTE> bytes;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file, &size))
+        bytes.resize(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, limit)));
+    DWORD total = 0;
+    while (total < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data() + total, static_cast<DWORD>(bytes.size()) - total, &read, NULL) || read == 0)
+            break;
+        total += read;
+    }
+    CloseHandle(file);
+    bytes.resize(total);
+    return bytes;
+}
+
+static BOOL WriteWholeFile(const std::wstring &path, const void *data, DWORD size)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, data, size, &written, NULL) && written == size;
+    CloseHandle(file);
+    return ok;
+}
+
+// The title and its stored length in a description file whose text a profile
+// reader parses as `text`: the launcher's own read, on a copy of that text
+// saved as UTF-16 LE with its mark (which every profile reader reads alike) in
+// a package of one folder below a fresh folder of the system's temporary
+// folder, removed again. FALSE when no copy can be made.
+static BOOL ReadTitleFromText(const std::wstring &text, std::wstring *title, size_t *storedLength)
+{
+    static const WCHAR folderName[] = L"F";
+    WCHAR temp[MAX_PATH], unique[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, temp) == 0 || GetTempFileNameW(temp, L"chk", 0, unique) == 0)
+        return FALSE;
+    // A fresh name each time: a profile reader may keep a file it read before.
+    std::wstring root = unique;
+    DeleteFileW(root.c_str());
+    std::wstring platform = root + L"\\WIN32", folder = platform + L"\\" + folderName;
+    std::wstring copy = folder + L"\\DRVINFO.INI";
+    std::wstring marked = L"\xFEFF" + text;
+    BOOL ok = CreateDirectoryW(root.c_str(), NULL) && CreateDirectoryW(platform.c_str(), NULL) &&
+              CreateDirectoryW(folder.c_str(), NULL) &&
+              WriteWholeFile(copy, marked.data(), static_cast<DWORD>(marked.size() * sizeof(WCHAR)));
+    if (ok) {
+        WCHAR read[PATH_BUFFER_SIZE];
+        GetModelTitle(root.c_str(), folderName, read);
+        *title = read;
+        *storedLength = GetStoredTitleLength(copy.c_str());
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(platform.c_str());
+    RemoveDirectoryW(root.c_str());
+    return ok;
+}
+
+// The description file's first bytes as text, as Windows' profile read
+// decodes it (a UTF-16 LE byte order mark, else the ANSI code page), for the
+// lines of its keys.
+static void ReadDescriptionFile(LPCWSTR path, std::wstring *text)
+{
     text->clear();
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
@@ -64,18 +130,11 @@ static void ReadDescriptionFile(LPCWSTR path, bool *inCodePage, std::wstring *te
     CloseHandle(file);
     if (!ok)
         return;
-    *inCodePage = IsTextInCodePage(bytes.data(), read) != FALSE;
     if (read >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         text->assign(reinterpret_cast<const WCHAR *>(bytes.data() + 2), (read - 2) / sizeof(WCHAR));
         return;
     }
-    int size = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char *>(bytes.data()), static_cast<int>(read),
-                                   NULL, 0);
-    if (size <= 0)
-        return;
-    text->resize(static_cast<size_t>(size));
-    MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char *>(bytes.data()), static_cast<int>(read), &(*text)[0],
-                        size);
+    *text = WindowsProfileTextFromBytes(bytes.data(), read);
 }
 
 // The launcher's listing hands each folder here, in its order.
@@ -96,7 +155,7 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     WCHAR path[PATH_BUFFER_SIZE];
     FormatInstallerPath(path, root, folderName, platformClass);
     item->installer = path;
-    item->installerState = GetInstallerState(path, platformClass, &item->header);
+    item->installerState = GetInstallerState(path, platformClass, &item->header, &item->installerSize);
     item->installerSignature = item->installerState == INSTALLER_STARTS
                                    ? GetSignatureState(path, &item->installerSigner)
                                    : SIGNATURE_NONE;
@@ -106,9 +165,17 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     DWORD attributes = GetFileAttributesW(path);
     item->descriptionExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 
+    // Enough to tell the encoding; the whole file where Windows' text is made of it.
+    static const DWORD kStartSize = 65536, kWholeSize = 64 << 20;
+    std::vector<BYTE> bytes;
+    if (item->descriptionExists)
+        bytes = ReadFileStart(path, kStartSize);
+    item->descriptionEncoding = DescriptionEncodingFromBytes(bytes.data(), bytes.size());
+    // The UTF-8 mark's own bytes have a finding of their own.
+    size_t mark = item->descriptionEncoding == DESCRIPTION_UTF8_MARK ? 3 : 0;
+    item->descriptionInCodePage = IsTextInCodePage(bytes.data() + mark, bytes.size() - mark) != FALSE;
     std::wstring text;
-    ReadDescriptionFile(path, &item->descriptionInCodePage, &text);
-    item->descriptionInCodePage = item->descriptionExists && item->descriptionInCodePage;
+    ReadDescriptionFile(path, &text);
     GetDescriptionKeys(text, &item->keys);
     // The launcher reads every title below WIN32; a file below WIN64 is read by nothing.
     std::wstring win64Description = std::wstring(root) + L"\\WIN64\\" + item->folder + L"\\DRVINFO.INI";
@@ -117,15 +184,29 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
                              (win64Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     if (item->win64Description) {
         // Where the author wrote the title is what a reader is pointed at.
-        bool unused;
-        ReadDescriptionFile(win64Description.c_str(), &unused, &text);
+        ReadDescriptionFile(win64Description.c_str(), &text);
         GetDescriptionKeys(text, &item->keys);
     }
 
     WCHAR title[PATH_BUFFER_SIZE];
     GetModelTitle(root, item->folder.c_str(), title);
+    item->titleHere = title;
     item->title = title;
     item->storedTitleLength = GetStoredTitleLength(path);
+    item->titleAsWritten = title;
+    // Where Windows reads the file otherwise than it was written, the
+    // launcher's read of what Windows reads, and of what was written.
+    if (IsEncodingMisread(item->descriptionEncoding)) {
+        bytes = ReadFileStart(path, kWholeSize);
+        size_t written = 0;
+        if (!ReadTitleFromText(WrittenTextFromBytes(bytes.data(), bytes.size(), item->descriptionEncoding),
+                               &item->titleAsWritten, &written))
+            item->titleAsWritten.clear();
+    }
+    if (WindowsReadsEncodingOtherwise(item->descriptionEncoding) &&
+        !ReadTitleFromText(WindowsProfileTextFromBytes(bytes.data(), bytes.size()), &item->title,
+                           &item->storedTitleLength))
+        item->title.clear();
 }
 
 static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *platform)
@@ -159,6 +240,7 @@ static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *pla
     if (platform->state != PLATFORM_FOLDER_LISTED)
         platform->error = error;
 
+    platform->lastListedHere = platform->items.empty() ? L"" : platform->items.back().folder;
     for (size_t i = 0; i < platform->items.size(); i++) {
         GetItemFacts(root, platformClass, &platform->items[i]);
         GetFolderNames(folderPath + L"\\" + platform->items[i].folder, &platform->items[i].names);

@@ -39,10 +39,15 @@ struct ItemFacts {
     std::wstring installer;     // the path OK starts for this item
     int installerState;         // INSTALLER_* of that file
     ExecutableHeaderFacts header;
+    uint64_t installerSize;     // its size in bytes, 0 where it was not opened
     std::wstring description;   // the description file the launcher reads for it
     bool descriptionExists;     // a file is there (a folder of that name is not)
     bool descriptionInCodePage; // its text is read in the ANSI code page and is not all ASCII
-    std::wstring title;         // the title as the launcher reads it
+    int descriptionEncoding;    // DescriptionEncoding of its first bytes
+    std::wstring title;         // the title as the launcher reads it on Windows
+    std::wstring titleHere;     // the title as the launcher reads it on this system (under Wine, Wine's
+                                // profile functions), where that differs from Windows'
+    std::wstring titleAsWritten;  // the title in the encoding the file was written in (its mark's)
     size_t storedTitleLength;   // the title's length in the file, before the launcher's cut
     DescriptionKeys keys;       // where the title is in the file, or what stands near it
                                 // (without the file, in the one below WIN64, if any)
@@ -59,6 +64,8 @@ struct PlatformFacts {
     DWORD error;                // the listing's error, for the unreadable states
     std::vector<ItemFacts> items;
     std::vector<std::wstring> names;  // every name in the platform folder, files included
+    std::wstring lastListedHere;      // the folder this system's listing gave last, whatever order
+                                      // the items are put in afterwards; empty for none
 };
 
 // What the root was read from: a tree says nothing of the medium it ships on.

@@ -4,6 +4,7 @@
 
 #include "InstallerFile.h"
 #include "MediumOrder.h"
+#include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
 
@@ -93,6 +94,18 @@ BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption)
         return FALSE;
     *caption = platform.items.back().title;
     return TRUE;
+}
+
+BOOL PredictCaptionHere(const PlatformFacts &platform, std::wstring *caption)
+{
+    caption->clear();
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        if (platform.items[i].folder == platform.lastListedHere) {
+            *caption = platform.items[i].titleHere;
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder)
@@ -229,14 +242,16 @@ static std::wstring JsonItem(const ItemFacts &item, const DisplayNames &names)
            L", \"name\": " + JsonString(EnglishName(names, item.code)) + L", \"installer\": " +
            JsonString(item.installer) + L", \"starts\": " + (ItemStarts(item) ? L"true" : L"false") +
            L", \"installer_state\": " + JsonString(Wide(ItemStateName(item))) +
-           L", \"title\": " + JsonString(item.title) + L", \"description\": " + JsonString(item.description) +
+           L", \"title\": " + JsonString(item.title) + L", \"title_this_system\": " + JsonString(item.titleHere) +
+           L", \"description\": " + JsonString(item.description) +
            L", \"description_exists\": " + (item.descriptionExists ? L"true" : L"false") + L"}";
 }
 
 static std::wstring JsonPlatform(const PlatformFacts &platform, bool asWritten, const DisplayNames &names)
 {
     std::wstring out = L"    {\"class\": " + JsonNumber(platform.platformClass) + L", \"folder\": " +
-                       JsonString(platform.folder) + L", \"state\": " +
+                       JsonString(platform.folder) + L", \"windows\": " +
+                       JsonString(WindowsOfPlatformClass(platform.platformClass)) + L", \"state\": " +
                        JsonString(Wide(PlatformStateName(platform.state))) + L",\n     \"items\": [";
     for (size_t i = 0; i < platform.items.size(); i++)
         out += (i ? L",\n       " : L"\n       ") + JsonItem(platform.items[i], names);
@@ -244,12 +259,13 @@ static std::wstring JsonPlatform(const PlatformFacts &platform, bool asWritten, 
     std::wstring caption;
     bool listed = PredictCaption(platform, &caption) != FALSE;
     out += L",\n     \"caption\": " + (listed ? JsonString(caption) : L"null");
-    std::wstring ntfs, disc, folder;
+    std::wstring ntfs, disc, folder, here;
     out += L",\n     \"captions\": {\"ntfs\": " +
            (PredictMediumCaption(platform, MEDIUM_ORDER_NTFS, &ntfs, &folder) ? JsonString(ntfs) : L"null") +
            L", \"iso9660\": " +
            (PredictMediumCaption(platform, MEDIUM_ORDER_DISC, &disc, &folder) ? JsonString(disc) : L"null") +
-           L", \"as_written\": " + (asWritten && listed ? JsonString(caption) : L"null") + L"}";
+           L", \"as_written\": " + (asWritten && listed ? JsonString(caption) : L"null") + L", \"this_system\": " +
+           (PredictCaptionHere(platform, &here) ? JsonString(here) : L"null") + L"}";
     // One entry per catalogue language as the system language; every language
     // the system table does not hold behaves as English (156).
     out += L",\n     \"preselection\": [";
@@ -396,9 +412,7 @@ static std::wstring TextMediumCaptions(const PlatformFacts &platform)
 
 static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts &platform, const DisplayNames &names)
 {
-    std::wstring out = platform.folder + (platform.platformClass == 1 ? L", for 32-bit Windows and Windows on ARM"
-                                                                      : L", for 64-bit Windows (x64)");
-    out += L"\n";
+    std::wstring out = platform.folder + L", for " + WindowsOfPlatformClass(platform.platformClass) + L"\n";
     if (platform.state == PLATFORM_FOLDER_MISSING || platform.state == PLATFORM_FOLDER_IS_FILE ||
         platform.state == PLATFORM_FOLDER_UNREADABLE) {
         return out + L"  nothing offered (the folder is " + Wide(PlatformStateName(platform.state)) +
@@ -435,6 +449,10 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     PredictCaption(platform, &caption);
     out += L"  caption: \"" + caption + L"\" (the title of " + platform.items.back().folder + L", listed last" +
            (facts.listedAsWritten ? L"; exact on this medium, which lists in the order written)\n" : L")\n");
+    std::wstring here;
+    if (PredictCaptionHere(platform, &here) && here != caption)
+        out += L"  caption on this system: \"" + here + L"\" (the title of " + platform.lastListedHere +
+               L", as this system lists and reads it; Windows shows the caption above)\n";
     out += TextMediumCaptions(platform);
     out += L"  preselected: " + TextPreselection(platform, names) + L"\n";
     return out;

@@ -33,6 +33,11 @@ int PreselectedCode(const PlatformFacts &platform, int systemCode, const Display
 // template's text stays.
 BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption);
 
+// The caption the launcher shows on the system the checker runs on: this
+// system's own listing order and reading of the titles (under Wine, Wine's);
+// FALSE when no item is listed.
+BOOL PredictCaptionHere(const PlatformFacts &platform, std::wstring *caption);
+
 // The caption on a medium that lists its folders in `order` (MediumOrder),
 // and the folder it is the title of; FALSE when no item is listed.
 BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian, everything the build and the tests need.
 # Idempotent: when every tool is already present it only checks and returns.
+# --check (anyone): exit 0 when nothing is missing, else 1, installing nothing.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
   xorriso genisoimage python3-pycdlib  # disc images: mastered by the tests, read by the checker
   ntfs-3g dosfstools fusefat  # the media tests' real NTFS and FAT file systems
   python3-jsonschema  # the SARIF log checked against its schema
+  7zip  # Deflate64 zip entries, which Windows writes and Python's zipfile cannot read
   python3-pefile  # the checker's reading of a version block held against pefile's
 )
 locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
@@ -22,6 +24,8 @@ locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8
 # --extras: also what tools/bench and tools/gallery need (the peer installer, the
 # image tools, fonts for every script, a locale for each resource language); the
 # tests need none of it.
+check_only=""
+if [ "${1:-}" = "--check" ]; then check_only=1; shift; fi
 if [ "${1:-}" = "--extras" ]; then
   packages+=(nsis imagemagick fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg)
   locales+=(zh_TW.UTF-8 cs_CZ.UTF-8 da_DK.UTF-8 el_GR.UTF-8 fi_FI.UTF-8 hu_HU.UTF-8
@@ -38,6 +42,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+if [ -n "$check_only" ]; then
+  have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf8/utf-8/')
+  for l in "${locales[@]}"; do
+    printf '%s\n' "$have" | grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z')" || missing+=("locale $l")
+  done
+  [ "${#missing[@]}" -eq 0 ] || { echo "bootstrap: missing: ${missing[*]}" >&2; exit 1; }
+  exit 0
+fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then

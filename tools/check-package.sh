@@ -2,40 +2,43 @@
 # Checks a driver package on Linux: runs SetupCheck.exe under Wine on it and
 # passes its report and its exit code through.
 #
-#   tools/check-package.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--json | --sarif]
+#   tools/check-package.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--json | --sarif] [--as-written]
 #                          [--oldest-windows=VERSION]
 #
 # --json writes one JSON object, --sarif one SARIF 2.1.0 log for code scanning;
-# --oldest-windows=10 (XP, Vista, 7, 8, 8.1, 10) names the oldest Windows the
-# package supports, which installers and a disc's UDF revision are judged by.
-# A disc image is read as Windows reads it (a read-only view of the volume it
-# picks, mounted for the run, at a drive letter); a zip is unpacked into a
-# temporary folder. Both add the findings of the medium itself. Installs what
-# it needs and builds the checker when needed (progress on stderr, so that
-# stdout holds the report alone), runs it in a Wine prefix of its own
-# (build/check/wine, made once) and stops that prefix's wineserver. Exit code:
-# 0 no error found, 1 errors found, 2 wrong arguments or the package, image or
-# zip cannot be read.
+# --as-written says that PACKAGE_DIR is on a medium that lists in the order
+# written (a FAT stick); --oldest-windows=10 (XP, Vista, 7, 8, 8.1, 10) names
+# the oldest Windows the package supports, which installers and a disc's UDF
+# revision are judged by. A file is a disc image or a zip by its bytes,
+# whatever its name (.iso, .img, .ISO); an image is read as Windows reads it (a
+# read-only view of the volume it picks, mounted for the run, at a drive
+# letter), a zip unpacked into a temporary folder; both add the findings of the
+# medium itself. Installs what is missing (with sudo when not root) and builds
+# the checker when needed (progress on stderr, so that stdout holds the report
+# alone), runs it in a Wine prefix of its own (build/check/wine, made once) and
+# stops that prefix's wineserver. Exit code: 0 no error found, 1 errors found,
+# 2 wrong arguments or the package, image or zip cannot be read.
 set -euo pipefail
 
 # usage [STATUS]: the text above; on stdout when asked for with --help (exit 0),
 # else on stderr with exit code 2.
 usage() {
   if [ "${1:-2}" -eq 0 ]; then
-    sed -n '2,18s/^# \{0,1\}//p' "$0"
+    sed -n '2,20s/^# \{0,1\}//p' "$0"
   else
-    sed -n '2,18s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
   fi
   exit "${1:-2}"
 }
 
-package="" format=() options=()
+package="" format=() options=() written=""
 for arg in "$@"; do
   case "$arg" in
+    --as-written) written=1; options+=(--as-written) ;;
     --json|--sarif)
       [ "${#format[@]}" -eq 0 ] || [ "${format[0]}" = "$arg" ] || { echo "check-package: --json and --sarif exclude each other" >&2; usage; }
       format=("$arg") ;;
-    --oldest-windows=*) options=("$arg") ;;
+    --oldest-windows=*) options+=("$arg") ;;
     -h|--help) usage 0 ;;
     -*) echo "check-package: unknown option $arg" >&2; usage ;;
     *) [ -z "$package" ] || { echo "check-package: one package only" >&2; usage; }; package="$arg" ;;
@@ -43,19 +46,25 @@ for arg in "$@"; do
 done
 [ -n "$package" ] || usage
 medium=""
-case "$package" in
-  *.iso|*.ISO|*.zip|*.ZIP) medium="$(cd "$(dirname "$package")" && pwd)/$(basename "$package")"
-    if [ ! -f "$medium" ]; then echo "check-package: $package is not a file" >&2; exit 2; fi ;;
-  *) if [ ! -d "$package" ]; then
-       echo "check-package: $package is neither a folder nor a disc image (.iso) or zip (.zip)" >&2
-       exit 2
-     fi
-     package="$(cd "$package" && pwd)" ;;
-esac
+if [ -d "$package" ]; then
+  package="$(cd "$package" && pwd)"
+elif [ -f "$package" ]; then
+  # check_medium.py tells an image from a zip by its bytes.
+  medium="$(cd "$(dirname "$package")" && pwd)/$(basename "$package")"
+  if [ -n "$written" ]; then
+    echo "check-package: --as-written is for a folder; a disc image's order is read from the image" >&2
+    exit 2
+  fi
+else
+  echo "check-package: $package is neither a folder nor a file (a disc image or a zip)" >&2
+  exit 2
+fi
 
 cd "$(dirname "$0")/.."
 {
-  if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; fi
+  # Root installs what is missing; anyone else needs sudo only when something is.
+  if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh
+  elif ! tools/bootstrap.sh --check; then sudo tools/bootstrap.sh; fi
   [ -f build/build.ninja ] || cmake --preset mingw >/dev/null
   cmake --build --preset mingw --target Setup SetupCheck
 } >&2

@@ -6,10 +6,25 @@
 # package's Install.exe shows which language and platform folder it came from.
 # Without DISPLAY the dialog opens on an Xvfb display of its own, a screenshot is
 # saved, and the dialog, the Wine prefix and the display are stopped again.
-# Either way the screenshot's path is printed.
+# Either way the screenshot's path is printed; the picture is the dialog alone.
+#
+# It also lays out build/demo/broken, a copy of the package with mistakes that
+# the README's example checks: WIN32/German renamed german, WIN64/French without
+# its Install.exe, a WIN64/Thai folder without its WIN32 twin, and another title
+# in WIN32/Japanese.
+#
+#   tools/demo.sh [--no-dialog]   (--no-dialog: build and lay out both packages only)
 set -euo pipefail
+dialog=1
+case "${1:-}" in
+  --no-dialog) dialog="" ;;
+  -h|--help) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  "") ;;
+  *) echo "demo: unknown option $1" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; fi
+if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh
+elif ! tools/bootstrap.sh --check; then sudo tools/bootstrap.sh; fi
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target Setup demo_installer e2e_probe
 
@@ -33,6 +48,18 @@ cp build/Autorun/Setup.exe "$pkg/Setup.exe"
 # AutoPlay's three lines: a disc pressed from the package offers to run Setup.exe, with its icon.
 printf '[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\nlabel=Sample Printer 2000\r\n' >"$pkg/autorun.inf"
 launcher="Z:${pkg//\//\\}\\Setup.exe"
+
+# The copy with mistakes.
+broken="$demo/broken"
+rm -rf "$broken"
+cp -r "$pkg" "$broken"
+mv "$broken/WIN32/German" "$broken/WIN32/german"
+rm "$broken/WIN64/French/Install.exe"
+mkdir -p "$broken/WIN64/Thai"
+cp build/tools/demo/demo_installer.exe "$broken/WIN64/Thai/Install.exe"
+printf '[MODELINFO]\r\nMODELTITLE=Sample Printer 2000\r\n' >"$broken/WIN32/Japanese/DRVINFO.INI"
+echo "packages: $pkg and $broken"
+[ -n "$dialog" ] || exit 0
 
 # A prefix of the demo's own, created once (the default 64-bit one: WIN64 applies).
 if [ ! -f "$WINEPREFIX/.ready" ]; then
@@ -60,9 +87,15 @@ if [ -z "${DISPLAY:-}" ]; then
   wine build/tests/e2e_probe.exe wait "$launcher" 60000
   # The window is visible before its controls have painted (on a new prefix most of all).
   sleep 1
-  import -window root "$shot"
-  wine build/tests/e2e_probe.exe dialog "$launcher" cancel >/dev/null
+  import -window root "$demo/screen.png"
+  # The probe that closes the dialog tells where it was: the picture is cropped to it.
+  answer=$(wine build/tests/e2e_probe.exe dialog "$launcher" cancel)
   wait "$launcher_pid"
+  crop=$(printf '%s' "$answer" | python3 -c 'import json, sys
+left, top, right, bottom = json.load(sys.stdin)["window_rect"]
+print("%dx%d+%d+%d" % (right - left, bottom - top, left, top))')
+  convert "$demo/screen.png" -crop "$crop" +repage "$shot"
+  rm -f "$demo/screen.png"
   echo "screenshot: $shot"
 else
   (cd "$demo" && wine "$launcher" >/dev/null 2>&1) &

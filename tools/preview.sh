@@ -4,7 +4,7 @@
 # has (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
 # with the language list dropped down, and lays the shots out as one contact sheet.
 #
-#   tools/preview.sh PACKAGE_DIR|DISC.iso|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
+#   tools/preview.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
 #
 # Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
 # each labelled with the platform, the language and the preselected item. Before
@@ -12,8 +12,8 @@
 # dialog's items, selection and caption must be the ones it predicts; a tile that
 # differs is named. --languages takes only those locales (en_US,de_DE, say).
 # A disc image is shown from a view of the volume Windows reads, a zip unpacked
-# into a temporary folder, as tools/check-package.sh reads them; under Wine a
-# disc's folders list by name, so its tiles show the caption Wine gives them.
+# into a temporary folder, as tools/check-package.sh reads them. The pictures are
+# Wine's: a tile whose caption Windows shows otherwise says what Windows shows.
 # Installs what it needs and builds the launcher's tools (as the gallery does,
 # into build/tools; progress on stderr), runs the tiles side by side in Wine
 # prefixes and Xvfb displays of their own and stops them again.
@@ -54,6 +54,7 @@ while [ "$#" -gt 0 ]; do
     # Given by the medium's opener (above), not by people.
     --medium-findings) [ "$#" -ge 2 ] || usage; medium+=(--medium-findings "$2"); shift ;;
     --disc) medium+=(--disc) ;;
+    --medium-file) [ "$#" -ge 2 ] || usage; medium+=(--medium-file "$2"); shift ;;
     --languages) [ "$#" -ge 2 ] || usage; languages=(--languages "$2"); shift ;;
     -h|--help) usage 0 ;;
     -*) echo "preview: unknown option $1" >&2; usage ;;

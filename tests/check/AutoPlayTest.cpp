@@ -80,7 +80,7 @@ TEST(AutoPlay, IconFromAutoPlayValue)
     }
 }
 
-TEST(AutoPlay, IsSectionBehindUtf8Mark)
+TEST(AutoPlay, WindowsMissesSection)
 {
     struct MarkCase {
         const char *bytes;
@@ -102,32 +102,58 @@ TEST(AutoPlay, IsSectionBehindUtf8Mark)
     };
     for (const MarkCase &c : cases) {
         size_t size = strlen(c.bytes);
-        EXPECT_EQ(IsSectionBehindUtf8Mark(reinterpret_cast<const BYTE *>(c.bytes), size, L"autorun") != FALSE,
-                  c.hidden)
+        EXPECT_EQ(WindowsMissesSection(reinterpret_cast<const BYTE *>(c.bytes), size, L"autorun") != FALSE, c.hidden)
             << c.bytes;
     }
+    // UTF-16: found with the little-endian mark, missed big-endian or without a mark.
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool hidden;
+    } wide[] = {
+        {"UTF-16 LE with its mark", std::string("\xFF\xFE[\0a\0u\0t\0o\0r\0u\0n\0]\0", 20), false},
+        {"UTF-16 BE with its mark", std::string("\xFE\xFF\0[\0a\0u\0t\0o\0r\0u\0n\0]", 20), true},
+        {"UTF-16 LE without a mark", std::string("[\0a\0u\0t\0o\0r\0u\0n\0]\0", 18), true},
+    };
+    for (const auto &c : wide)
+        EXPECT_EQ(WindowsMissesSection(reinterpret_cast<const BYTE *>(c.bytes.data()), c.bytes.size(), L"autorun") !=
+                      FALSE,
+                  c.hidden)
+            << c.name;
 }
 
 // Windows' profile functions read a UTF-8 mark as part of line 1 and miss a
-// section header there; Wine skips the mark. The checker predicts Windows;
-// this shows that Wine still reads otherwise (when it fails, Wine has changed).
-TEST(AutoPlay, WineSkipsUtf8MarkOfProfile)
+// section header there, and read UTF-16 BE as ANSI bytes; Wine skips the
+// mark and reads UTF-16 BE. The checker predicts Windows; this shows that
+// Wine still reads otherwise (when it fails, Wine has changed).
+TEST(AutoPlay, WineReadsMarkedProfilesOtherwise)
 {
-    WCHAR folder[MAX_PATH], path[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
-    ASSERT_NE(GetTempFileNameW(folder, L"inf", 0, path), 0u);
-    static const char kText[] = "\xEF\xBB\xBF[autorun]\r\nopen=Setup.exe\r\n";
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    BOOL wrote = WriteFile(file, kText, sizeof(kText) - 1, &written, NULL);
-    CloseHandle(file);
-    ASSERT_TRUE(wrote);
-    WCHAR value[64];
-    GetPrivateProfileStringW(L"autorun", L"open", L"", value, 64, path);
-    DeleteFileW(path);
-    EXPECT_STREQ(value, L"Setup.exe") << "Wine now reads the mark as Windows does: the section is not found";
-    EXPECT_TRUE(IsSectionBehindUtf8Mark(reinterpret_cast<const BYTE *>(kText), sizeof(kText) - 1, L"autorun"));
+    const struct {
+        const char *name;
+        std::string bytes;
+    } files[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[autorun]\r\nopen=Setup.exe\r\n"},
+        {"UTF-16 BE with its mark",
+         std::string("\xFE\xFF\0[\0a\0u\0t\0o\0r\0u\0n\0]\0\r\0\n\0o\0p\0e\0n\0=\0S\0e\0t\0u\0p\0.\0e\0x\0e\0\r\0\n",
+                     56)},
+    };
+    for (const auto &f : files) {
+        WCHAR folder[MAX_PATH], path[MAX_PATH];
+        ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
+        ASSERT_NE(GetTempFileNameW(folder, L"inf", 0, path), 0u);
+        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        BOOL wrote = WriteFile(file, f.bytes.data(), static_cast<DWORD>(f.bytes.size()), &written, NULL);
+        CloseHandle(file);
+        ASSERT_TRUE(wrote);
+        WCHAR value[64];
+        GetPrivateProfileStringW(L"autorun", L"open", L"", value, 64, path);
+        DeleteFileW(path);
+        EXPECT_STREQ(value, L"Setup.exe") << f.name << ": Wine now reads it as Windows does";
+        EXPECT_TRUE(WindowsMissesSection(reinterpret_cast<const BYTE *>(f.bytes.data()), f.bytes.size(), L"autorun"))
+            << f.name;
+    }
 }
 
 TEST(ProgramIdentity, HasGenericNames)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <stdint.h>
 #include <string>
 #include <vector>
@@ -347,3 +348,48 @@ TEST(ExecutableHeader, RealExecutables)
 }
 
 }  // namespace
+
+namespace {
+
+// An image's headers with a section table of (raw pointer, raw size) pairs
+// after its optional header (three sections end at byte 0x1f0).
+Bytes WithSections(const std::vector<std::pair<uint32_t, uint32_t> > &sections)
+{
+    Bytes b = Build(Image());
+    Put16(b, LFANEW + 4 + 2, static_cast<uint32_t>(sections.size()));
+    size_t table = OPTIONAL_START + 224;
+    b.resize(std::max(b.size(), table + 40 * sections.size()));
+    for (size_t i = 0; i < sections.size(); i++) {
+        Put32(b, table + 40 * i + 16, sections[i].second);
+        Put32(b, table + 40 * i + 20, sections[i].first);
+    }
+    return b;
+}
+
+}  // namespace
+
+// Where the sections' raw data ends decides whether a file is cut short: a
+// section without raw data (.bss) counts for nothing wherever it points, and
+// an end past 4 GiB is not wrapped round.
+TEST(ExecutableHeader, SectionsEnd)
+{
+    const struct {
+        const char *name;
+        Bytes bytes;
+        uint64_t sectionsEnd;
+    } cases[] = {
+        {"no sections", Build(Image()), 0},
+        {"the last in the table is not the last in the file",
+         WithSections({{0x200, 0x400}, {0x10000, 0}, {0x600, 0x200}}), 0x800},
+        {"an end past 4 GiB", WithSections({{0x200, 0x200}, {0xffffff00, 0x200}}), 0x100000100ull},
+        {"the table cut off by the bytes read", Cut(WithSections({{0x200, 0x400}, {0x600, 0x200}, {0x800, 0x200}}),
+                                                    0x1ef), 0},
+    };
+    for (const auto &c : cases) {
+        ExecutableHeaderFacts facts;
+        EXPECT_EQ(ReadExecutableHeader(c.bytes.data(), c.bytes.size(), &facts), EXECUTABLE_OK) << c.name;
+        EXPECT_EQ(facts.sectionsEnd, c.sectionsEnd) << c.name;
+        EXPECT_FALSE(ExecutableCutShort(&facts, c.sectionsEnd)) << c.name;
+        EXPECT_EQ(ExecutableCutShort(&facts, c.sectionsEnd - 1) != 0, c.sectionsEnd != 0) << c.name;
+    }
+}

@@ -11,6 +11,7 @@
 #include "Findings.h"
 #include "InstallerFile.h"
 #include "Sarif.h"
+#include "WindowsReading.h"
 #include "../common/Utf8.h"
 
 namespace {
@@ -104,6 +105,44 @@ TEST(Findings, NewerWindowsFromSubsystemVersion)
         else
             EXPECT_EQ(std::wstring(oldest), c.oldest) << name;
     }
+}
+
+// How a description file's first bytes are stored, as the profile readers tell it.
+TEST(WindowsReading, DescriptionEncodingFromBytes)
+{
+    auto utf16 = [](const std::wstring &text, bool bigEndian) {
+        std::string bytes;
+        for (wchar_t c : text) {
+            char low = static_cast<char>(c & 0xff), high = static_cast<char>(c >> 8);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::wstring section = L"[MODELINFO]\r\nMODELTITLE=";
+    const struct {
+        const char *name;
+        std::string bytes;
+        int encoding;
+    } cases[] = {
+        {"empty", "", DESCRIPTION_ANSI},
+        {"ASCII", "[MODELINFO]\r\nMODELTITLE=Model\r\n", DESCRIPTION_ANSI},
+        {"UTF-8 without a mark", "[MODELINFO]\r\nMODELTITLE=Mod\xc3\xa8le\r\n", DESCRIPTION_ANSI},
+        {"UTF-8 with its mark", "\xef\xbb\xbf[MODELINFO]\r\n", DESCRIPTION_UTF8_MARK},
+        {"the UTF-8 mark alone", "\xef\xbb\xbf", DESCRIPTION_UTF8_MARK},
+        {"two bytes of the UTF-8 mark", "\xef\xbb", DESCRIPTION_ANSI},
+        {"UTF-16 LE with its mark", utf16(L"\xfeff" + section + L"Model", false), DESCRIPTION_UTF16LE_MARK},
+        {"UTF-16 BE with its mark", utf16(L"\xfeff" + section + L"Model", true), DESCRIPTION_UTF16BE_MARK},
+        {"UTF-16 LE without a mark", utf16(section + L"Model", false), DESCRIPTION_UTF16_WITHOUT_MARK},
+        {"UTF-16 BE without a mark", utf16(section + L"Model", true), DESCRIPTION_UTF16_WITHOUT_MARK},
+        {"UTF-16 without a mark, a long title in another script",
+         utf16(section + std::wstring(40, L'\x65e5'), false), DESCRIPTION_UTF16_WITHOUT_MARK},
+        {"a code page's text with a stray zero", std::string("[MODELINFO]\r\nMODELTITLE=Model\0 5000\r\n", 32),
+         DESCRIPTION_ANSI},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DescriptionEncodingFromBytes(reinterpret_cast<const BYTE *>(c.bytes.data()), c.bytes.size()),
+                  c.encoding)
+            << c.name;
 }
 
 // What --oldest-windows takes, and what it moves.

@@ -86,6 +86,13 @@ protected:
         std::string x86 = ReadFileBytes(OwnPath().c_str());
         std::string x64 = ReadFileBytes(Environment(L"X64_GUI_EXE").c_str());
         ASSERT_GT(x86.size(), 65536u) << "the test program is larger than the part that is read";
+        // Where the test program's sections end: a copy cut inside the last one,
+        // and one cut exactly there (the symbol table after them dropped).
+        ExecutableHeaderFacts own;
+        ASSERT_EQ(ReadExecutableHeader(reinterpret_cast<const uint8_t *>(x86.data()), 65536, &own), EXECUTABLE_OK);
+        ASSERT_GT(own.sectionsEnd, 65536u);
+        ASSERT_LE(own.sectionsEnd, x86.size());
+        size_t sectionsEnd = static_cast<size_t>(own.sectionsEnd);
         ASSERT_GT(x64.size(), 1024u) << "X64_GUI_EXE must name an x64 program";
         const struct {
             const wchar_t *name;
@@ -95,6 +102,8 @@ protected:
             {L"text.exe", "[MODELINFO]\r\nMODELTITLE=a description file in the installer's place\r\n"},
             {L"mz-junk.exe", "MZ" + std::string(4094, '\x5a')},
             {L"cut.exe", x86.substr(0, 200)},
+            {L"x86-cut-in-sections.exe", x86.substr(0, sectionsEnd - 1)},
+            {L"x86-at-sections-end.exe", x86.substr(0, sectionsEnd)},
             {L"x86.exe", x86},
             {L"x86-readonly.exe", x86},
             {L"x86-dll.exe", Patched(x86, 0x14c, 0x2102)},
@@ -152,6 +161,10 @@ const FileCase kCases[] = {
     {"MZ and junk", L"mz-junk.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
     {"a program cut to 200 bytes", L"cut.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
     {"an x86 program", L"x86.exe", INSTALLER_STARTS, INSTALLER_STARTS},
+    {"an x86 program cut a byte short of its sections' end", L"x86-cut-in-sections.exe", INSTALLER_NOT_A_PROGRAM,
+     INSTALLER_NOT_A_PROGRAM},
+    {"an x86 program of exactly its sections' size", L"x86-at-sections-end.exe", INSTALLER_STARTS,
+     INSTALLER_STARTS},
     {"a read-only x86 program", L"x86-readonly.exe", INSTALLER_STARTS, INSTALLER_STARTS},
     {"an x86 DLL", L"x86-dll.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
     {"an x86 image not marked executable", L"x86-unmarked.exe", INSTALLER_NOT_A_PROGRAM, INSTALLER_NOT_A_PROGRAM},
@@ -181,19 +194,35 @@ TEST_F(InstallerFiles, StateOfEachKind)
 
 // The prediction against the system's own loader: a process is created from
 // exactly the files said to start. Left out: the locked file (the lock is
-// ours), the image not marked executable (this loader starts it, Windows does
-// not), and MZ with junk, which this loader, like 32-bit Windows, hands to
-// its DOS support: a process, but never an installer.
+// ours), the image not marked executable and the one cut short (this loader
+// starts them, Windows does not: below), and MZ with junk, which this loader,
+// like 32-bit Windows, hands to its DOS support: a process, but never an
+// installer.
 TEST_F(InstallerFiles, StartsWhatTheSystemStarts)
 {
     int platformClass = GetPlatformClass();
     for (const FileCase &c : kCases) {
         std::wstring file = c.file;
-        if (file == L"locked.exe" || file == L"x86-unmarked.exe" || file == L"mz-junk.exe")
+        if (file == L"locked.exe" || file == L"x86-unmarked.exe" || file == L"mz-junk.exe" ||
+            file == L"x86-cut-in-sections.exe")
             continue;
         std::wstring path = folder_ + L"\\" + file;
         bool predicted = GetInstallerState(path.c_str(), platformClass, NULL) == INSTALLER_STARTS;
         EXPECT_EQ(CreatesProcess(path), predicted) << c.name;
+    }
+}
+
+// Where Wine's loader answers otherwise than Windows': it starts a program whose
+// sections run past the file's end inside its last sector, and an image its
+// linker did not mark executable, both of which Windows refuses; the checker
+// predicts Windows. Should Wine refuse one of them one day, this fails: the
+// guide's table of differences then has a row to change.
+TEST_F(InstallerFiles, WineStartsWhatWindowsRefuses)
+{
+    for (const wchar_t *file : {L"x86-cut-in-sections.exe", L"x86-unmarked.exe"}) {
+        std::wstring path = folder_ + L"\\" + file;
+        EXPECT_EQ(GetInstallerState(path.c_str(), GetPlatformClass(), NULL), INSTALLER_NOT_A_PROGRAM) << Utf8(file);
+        EXPECT_TRUE(CreatesProcess(path)) << Utf8(file);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
+#include "package/PlatformClass.h"
 #include "../common/FileBytes.h"
 
 namespace {
@@ -53,23 +55,31 @@ std::vector<std::string> Quoted(const std::string &cell)
     return words;
 }
 
-// The rows of the table under "## Folder names", up to the next heading.
-std::vector<GuideRow> FolderTable(const std::string &guide)
+// The cells of each row of the table under `heading`, up to the next heading.
+std::vector<std::vector<std::string> > TableRows(const std::string &guide, const std::string &heading)
 {
-    std::vector<GuideRow> rows;
+    std::vector<std::vector<std::string> > rows;
     std::istringstream in(guide);
     std::string line;
     bool inSection = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.compare(0, 1, "#") == 0) {
-            inSection = line == "## Folder names";
+        if (line.compare(0, 1, "#") == 0)
+            inSection = line == heading;
+        else if (inSection && line.compare(0, 2, "| ") == 0)
+            rows.push_back(Cells(line));
+    }
+    return rows;
+}
+
+// The rows of the table under "## Folder names" (those that start with a code).
+std::vector<GuideRow> FolderTable(const std::string &guide)
+{
+    std::vector<GuideRow> rows;
+    for (const std::vector<std::string> &cells : TableRows(guide, "## Folder names")) {
+        if (cells.empty() || cells[0].empty() || !isdigit(static_cast<unsigned char>(cells[0][0])))
             continue;
-        }
-        if (!inSection || line.compare(0, 2, "| ") != 0 || line.size() < 3 || !isdigit(static_cast<unsigned char>(line[2])))
-            continue;
-        std::vector<std::string> cells = Cells(line);
         GuideRow row = {atoi(cells[0].c_str()), "", {}};
         std::vector<std::string> folder = cells.size() > 1 ? Quoted(cells[1]) : std::vector<std::string>();
         row.folder = folder.size() == 1 && cells[1] == "`" + folder[0] + "`" ? folder[0] : "(not one quoted name)";
@@ -137,3 +147,38 @@ TEST(PackageGuide, SystemLanguagesAreTheCatalogue)
 }
 
 }  // namespace
+
+// Windows on ARM tells an x86 program such as the launcher the machine its
+// emulation offers (Microsoft's page for GetNativeSystemInfo): x86 on Windows
+// 10 on ARM, x64 on Windows 11 on ARM. The guide's rows for them name the
+// folder the launcher's rule picks from that answer, and the checker names
+// each among the Windows of that folder. Wine runs on x86 machines alone, so
+// the launcher cannot be shown these answers here.
+TEST(PackageGuide, WindowsOnArmGetTheFolderTheLauncherPicks)
+{
+    static const struct {
+        const char *windows;
+        WORD toldArchitecture;
+    } kArm[] = {
+        {"Windows 10 on ARM", PROCESSOR_ARCHITECTURE_INTEL},
+        {"Windows 11 on ARM", PROCESSOR_ARCHITECTURE_AMD64},
+    };
+    static const char *const kFolders[] = {"(none)", "WIN32", "WIN64"};
+    std::vector<std::vector<std::string> > rows = TableRows(ReadGuide(), "## Which Windows gets which folder");
+    ASSERT_FALSE(rows.empty()) << "no table under \"## Which Windows gets which folder\"";
+    for (const auto &arm : kArm) {
+        int platformClass = PlatformClassFromFacts(TRUE, VER_PLATFORM_WIN32_NT, arm.toldArchitecture);
+        ASSERT_TRUE(platformClass == 1 || platformClass == 2) << arm.windows;
+        int found = 0;
+        for (const auto &cells : rows) {
+            if (cells.size() < 2 || cells[0].compare(0, strlen(arm.windows), arm.windows) != 0)
+                continue;
+            found++;
+            EXPECT_EQ(Quoted(cells[1]), std::vector<std::string>(1, kFolders[platformClass])) << arm.windows;
+        }
+        EXPECT_EQ(found, 1) << "rows for " << arm.windows;
+        EXPECT_NE(Narrow(WindowsOfPlatformClass(platformClass)).find(arm.windows), std::string::npos)
+            << Narrow(WindowsOfPlatformClass(platformClass));
+        EXPECT_EQ(Narrow(WindowsOfPlatformClass(3 - platformClass)).find(arm.windows), std::string::npos);
+    }
+}

@@ -25,7 +25,24 @@ add_test(NAME checker.sarif
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
     --every-finding $<TARGET_FILE:sarif_every_finding> --guide ${PROJECT_SOURCE_DIR}/docs/packages.md
     --npm ${CMAKE_BINARY_DIR}/npm --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/sarif ${sarif_script})
-set_tests_properties(checker.sarif PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+# Both run the authors' script, which makes build/check/wine once.
+set_tests_properties(checker.sarif PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK check_prefix)
+
+# The authors' script itself: its options, images and zips by their bytes, no sudo where nothing is missing.
+if(CMAKE_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
+  add_test(NAME checker.wrapper
+    COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/wrapper_test.py
+      --script ${PROJECT_SOURCE_DIR}/tools/check-package.sh --checker $<TARGET_FILE:SetupCheck>
+      --standin $<TARGET_FILE:e2e_standin> --work ${CMAKE_BINARY_DIR}/wrapper)
+  set_tests_properties(checker.wrapper PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 RESOURCE_LOCK check_prefix)
+endif()
+
+# The guide, which ships alone: the JSON report's fields and its links.
+add_test(NAME checker.guide_json
+  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker/guide_json_test.py
+    --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin> --wine-root ${WINE_ROOT}
+    --work ${CMAKE_BINARY_DIR}/guide_json --guide ${PROJECT_SOURCE_DIR}/docs/packages.md)
+set_tests_properties(checker.guide_json PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 
 # Who the launcher is: the built Setup.exe, copies signed with a throwaway
 # certificate (signature damaged, code changed), and a program with a vendor's

@@ -58,9 +58,9 @@ def patch_subsystem_version(path, major, minor):
 
 
 def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), notes=(), messages=None,
-         places=None, items=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(), modes=None,
-         without_dac_override=False, root_length=None, env=None, from_root=False, launcher=True, autorun=None,
-         absent=()):
+         places=None, items=None, titles=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(),
+         modes=None, without_dac_override=False, root_length=None, env=None, from_root=False, launcher=True,
+         autorun=None, absent=()):
     """One checker run as plain data.
 
     tree: relative path -> text, bytes, INSTALLER, DIRECTORY, or a (prefix,
@@ -71,7 +71,9 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
     places: {(id, folder): [(folder, file, line), ...]}, every place of that
       finding (file None for a folder), in the order the report gives them.
     items: {class: [(folder, code, starts), ...]} in listing order.
-    captions: {class: caption or None}.
+    titles: {class: [(folder, title on Windows, title on this system), ...]}
+      in listing order.
+    captions: {class: caption or None}; captions on Windows.
     medium_captions: {class: {"ntfs": ..., "iso9660": ..., "as_written": ...}}.
     root_length: the package root is padded with nested folders to exactly this
       many characters of Windows path.
@@ -87,7 +89,7 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
     """
     return {"name": name, "tree": tree, "args": list(args), "json": json_output, "exit_code": exit_code,
             "findings": sorted(findings, key=str), "notes": list(notes), "messages": dict(messages or {}), "places": dict(places or {}),
-            "items": items, "captions": captions, "medium_captions": medium_captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
+            "items": items, "titles": titles, "captions": captions, "medium_captions": medium_captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
             "modes": dict(modes or {}), "without_dac_override": without_dac_override, "root_length": root_length,
             "from_root": from_root, "launcher": launcher, "autorun": autorun, "absent": list(absent),
             "env": dict(env or {"LC_ALL": "en_US.UTF-8"})}
@@ -240,6 +242,10 @@ def check_report(c, report, root, checked):
             for i in platform["items"]:
                 if not i["installer"].startswith(root + "\\"):
                     failures.append("installer %s is not below the root %s" % (i["installer"], root))
+        if c["titles"] is not None and cls in c["titles"]:
+            titles = [(i["folder"], i["title"], i["title_this_system"]) for i in platform["items"]]
+            if titles != [tuple(t) for t in c["titles"][cls]]:
+                failures.append("class %d titles %s, want %s" % (cls, titles, c["titles"][cls]))
         if c["captions"] is not None and cls in c["captions"] and platform["caption"] != c["captions"][cls]:
             failures.append("class %d caption %r, want %r" % (cls, platform["caption"], c["captions"][cls]))
         want = (c["medium_captions"] or {}).get(cls)

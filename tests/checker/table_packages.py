@@ -4,7 +4,8 @@ and one group of mistakes per kind."""
 import os
 
 from checker_runner import ROOT, X64_DLL, X64_DRIVER, X64_PROGRAM, case, link, subsystem_version
-from scenario_runner import DIRECTORY, INSTALLER, language_folder as lang, package
+from scenario_runner import (DIRECTORY, INSTALLER, INSTALLER_AT_SECTIONS_END, INSTALLER_CUT_A_BYTE_SHORT,
+                             language_folder as lang, package)
 
 ENGLISH, FRENCH, GERMAN, ITALIAN, PORTUGUESE, SPANISH = 156, 158, 159, 162, 168, 173
 STARTS, DEAD = True, False
@@ -51,6 +52,17 @@ AUTORUN_PROBLEMS = [
 
 UTF16_DESCRIPTION = "\ufeff[MODELINFO]\r\nMODELTITLE=Modèle Ωmega 日本語\r\n".encode("utf-16-le")
 
+# One title in each encoding a description file may be saved in: Windows reads
+# the UTF-16 LE mark only (Wine, the system these tests run on, reads others).
+SECTION_ON_LINE_1 = "[MODELINFO]\r\nMODELTITLE=Modèle 5000\r\n"
+ENCODINGS = package(*[lang("WIN32", f, description=False) for f in ("English", "French", "German", "Italian",
+                                                                       "Spanish")], {
+    "WIN32/English/DRVINFO.INI": b"\xef\xbb\xbf" + SECTION_ON_LINE_1.encode("utf-8"),
+    "WIN32/French/DRVINFO.INI": b"\xef\xbb\xbf; model\r\n" + SECTION_ON_LINE_1.encode("utf-8"),
+    "WIN32/German/DRVINFO.INI": ("\ufeff" + SECTION_ON_LINE_1).encode("utf-16-be"),
+    "WIN32/Italian/DRVINFO.INI": SECTION_ON_LINE_1.encode("utf-16-le"),
+    "WIN32/Spanish/DRVINFO.INI": ("\ufeff" + SECTION_ON_LINE_1).encode("utf-16-le")})
+
 # Installers linked for Windows 10 (subsystem 10.0) in every folder of both platforms.
 MODERN_LANGUAGES = ("English", "French", "German")
 MODERN = package(*[part for p in ("WIN32", "WIN64") for folder in MODERN_LANGUAGES
@@ -70,6 +82,8 @@ NEAR_SPELLINGS = package(
 CASES = [
     case("clean", CLEAN, notes=["deepest-root", "nothing-on-9x", "launcher-generic-names", "autorun-missing"],
          absent=["installer-unsigned"],
+         stdout_has=['"windows": "32-bit Windows and Windows 10 on ARM"',
+                     '"windows": "64-bit Windows (x64) and Windows 11 on ARM"'],
          items={1: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)],
                 2: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)]},
          captions={1: "Model 9", 2: "Model 9"}),
@@ -77,7 +91,8 @@ CASES = [
     case("clean.text", package(CLEAN, lang("WIN32", "French", description=False), lang("WIN64", "French"),
                                {"WIN32/French/DRVINFO.INI": UTF16_DESCRIPTION}),
          json_output=False, findings=[("titles-differ", None, None)],
-         stdout_has=["WIN32, for 32-bit Windows", "WIN64, for 64-bit Windows", '"Modèle Ωmega 日本語"',
+         stdout_has=["WIN32, for 32-bit Windows and Windows 10 on ARM\n",
+                     "WIN64, for 64-bit Windows (x64) and Windows 11 on ARM\n", '"Modèle Ωmega 日本語"',
                      "0 errors, 2 warnings, 4 notes"]),
 
     # Without a root the checker reads the folder it sits in.
@@ -87,8 +102,9 @@ CASES = [
     # The caption on each kind of medium: NTFS by name case-blind ("_" after
     # "U"), a disc by code units ("u" after "_"), FAT and UDF as written.
     case("captions.per_medium", MEDIA, findings=[("titles-differ", None, None)],
-         medium_captions={1: {"ntfs": "Model C", "iso9660": "Model B", "as_written": None},
-                          2: {"ntfs": "Model C", "iso9660": "Model B", "as_written": None}}),
+         medium_captions={1: {"ntfs": "Model C", "iso9660": "Model B", "as_written": None, "this_system": "Model C"},
+                          2: {"ntfs": "Model C", "iso9660": "Model B", "as_written": None,
+                              "this_system": "Model C"}}),
     case("captions.per_medium.text", MEDIA, json_output=False, findings=[("titles-differ", None, None)],
          stdout_has=['  caption on NTFS: "Model C" (the title of T_Chinese, last by name, case-blind)\n',
                      '  caption on a Joliet or ISO 9660 disc: "Model B" (the title of Turkish, last by the names\' '
@@ -97,7 +113,8 @@ CASES = [
                      '"Model B" (Turkish) or "Model C" (T_Chinese)\n']),
     # The listing is the medium's own: its caption is exact and is the one as written.
     case("captions.as_written", MEDIA, args=["--as-written", ROOT], findings=[("titles-differ", None, None)],
-         medium_captions={1: {"ntfs": "Model C", "iso9660": "Model B", "as_written": "Model C"}}),
+         medium_captions={1: {"ntfs": "Model C", "iso9660": "Model B", "as_written": "Model C",
+                              "this_system": "Model C"}}),
     case("captions.as_written.text", MEDIA, args=["--as-written", ROOT], json_output=False,
          stdout_has=['  caption: "Model C" (the title of T_Chinese, listed last; exact on this medium, which lists in '
                      'the order written)\n']),
@@ -105,11 +122,14 @@ CASES = [
          stdout_has=["  caption on every medium: the same, as every folder has this title\n"]),
     case("captions.nothing_listed", package(lang("WIN32", "English", "M"), {"WIN64": DIRECTORY}),
          args=["--as-written", ROOT], findings=[("platform-folder-empty", 2, "WIN64")],
-         medium_captions={2: {"ntfs": None, "iso9660": None, "as_written": None}}),
+         medium_captions={2: {"ntfs": None, "iso9660": None, "as_written": None, "this_system": None}}),
 
-    # Every way an installer can fail to start, and an x64 program that starts only below WIN64.
+    # Every way an installer can fail to start, and an x64 program that starts only below WIN64;
+    # a copy cut short, which Windows' loader refuses, and one of exactly its sections' size.
     case("installers",
-         package(lang("WIN32", "English", "M", installer=False), lang("WIN32", "German", "M", installer=False),
+         package(lang("WIN32", "Portuguese", "M", installer=INSTALLER_CUT_A_BYTE_SHORT),
+                 lang("WIN64", "Portuguese", "M", installer=INSTALLER_AT_SECTIONS_END),
+                 lang("WIN32", "English", "M", installer=False), lang("WIN32", "German", "M", installer=False),
                  {"WIN32/German/Install.exe": DIRECTORY}, lang("WIN32", "French", "M", installer=False),
                  {"WIN32/French/Install.exe": b""},
                  lang("WIN32", "Italian", "M", installer="MZ and then no program at all"),
@@ -120,10 +140,14 @@ CASES = [
          exit_code=1,
          findings=[("installer-missing", 1, "WIN32\\English"), ("installer-is-folder", 1, "WIN32\\German"),
                    ("installer-empty", 1, "WIN32\\French"), ("installer-not-a-program", 1, "WIN32\\Italian"),
-                   ("installer-wrong-machine", 1, "WIN32\\Spanish")],
-         messages={("installer-wrong-machine", "WIN32\\Spanish"): ["0x8664", "32-bit (x86)"]},
+                   ("installer-wrong-machine", 1, "WIN32\\Spanish"),
+                   ("installer-not-a-program", 1, "WIN32\\Portuguese")],
+         messages={("installer-wrong-machine", "WIN32\\Spanish"): ["0x8664", "32-bit (x86)"],
+                   ("installer-not-a-program", "WIN32\\Portuguese"): ["it is cut short", "not a valid Win32"]},
          items={1: [("English", ENGLISH, DEAD), ("French", FRENCH, DEAD), ("German", GERMAN, DEAD),
-                    ("Italian", ITALIAN, DEAD), ("Spanish", SPANISH, DEAD)]}),
+                    ("Italian", ITALIAN, DEAD), ("Portuguese", PORTUGUESE, DEAD), ("Spanish", SPANISH, DEAD)],
+                2: [("English", ENGLISH, STARTS), ("French", FRENCH, STARTS), ("German", GERMAN, STARTS),
+                    ("Italian", ITALIAN, STARTS), ("Portuguese", PORTUGUESE, STARTS), ("Spanish", SPANISH, STARTS)]}),
 
     # Images that are no programs, said to be what they are; programs for a newer Windows than
     # some of the platform's users have (5.1 and 5.2 are the oldest of WIN32 and WIN64).
@@ -216,6 +240,30 @@ CASES = [
                    ("title-cut", 1, "WIN32\\Italian"), ("title-in-code-page", 1, "WIN32\\Thai"),
                    ("platform-folder-missing", 2, "WIN64")],
          messages={("title-cut", "WIN32\\Italian"): ["2000", "1023"]}),
+
+    # Encodings Windows reads otherwise than Wine, or reads no title from: the
+    # titles Windows shows (the cp1252 of these tests' locale) beside Wine's.
+    case("titles.encodings", ENCODINGS,
+         findings=[("description-encoding", 1, "WIN32\\" + f) for f in ("English", "French", "German", "Italian")]
+         + [("titles-differ", None, None), ("platform-folder-missing", 2, "WIN64")],
+         messages={("description-encoding", "WIN32\\English"): ["UTF-8 with a byte-order mark",
+                                                                "the byte-order mark hides [MODELINFO]",
+                                                                'where the file holds "Modèle 5000" (Wine skips the '
+                                                                'mark and reads that)',
+                                                                "the caption is empty", "save it as UTF-16 LE"],
+                   ("description-encoding", "WIN32\\French"): ["ANSI code page", '"ModÃ¨le 5000"'],
+                   ("description-encoding", "WIN32\\Italian"): ["UTF-16 without a byte-order mark", "find no title",
+                                                                'where the file holds "Modèle 5000"']},
+         titles={1: [("English", "", "Modèle 5000"), ("French", "ModÃ¨le 5000", "Modèle 5000"),
+                     ("German", "", "Modèle 5000"), ("Italian", "", ""), ("Spanish", "Modèle 5000", "Modèle 5000")]},
+         captions={1: "Modèle 5000"}),
+    case("titles.encodings.text", package(lang("WIN32", "English", "Model 5000"), {
+        "WIN32/German/DRVINFO.INI": ("\ufeff" + SECTION_ON_LINE_1).encode("utf-16-be"), "WIN32/German": DIRECTORY}),
+         json_output=False, exit_code=1,
+         stdout_has=['  caption: "" (the title of German, listed last)\n',
+                     '  caption on this system: "Modèle 5000" (the title of German, as this system lists and reads '
+                     'it; Windows shows the caption above)\n',
+                     "UTF-16 big-endian, whose byte-order mark Windows 10's profile functions do not know"]),
 
     # A WIN32 folder without its description file, beside a WIN64 one of the same name,
     # which reads its title from that file: both platforms' users miss the title.
@@ -365,6 +413,10 @@ CASES = [
     # Without the launcher, its missing is told once, by launcher-missing.
     case("autoplay.launcher_missing", autorun(guide_autorun()), launcher=False, exit_code=1,
          findings=[("launcher-missing", None, None)], autorun={"program_state": "missing"}),
+    # UTF-16 BE with its mark: Windows reads the bytes as ANSI and finds no [autorun]; Wine reads it.
+    case("autoplay.utf16be",
+         package(CLEAN, {"autorun.inf": "\ufeff[autorun]\r\nopen=Setup.exe\r\n".encode("utf-16-be")}),
+         findings=[("autorun-no-open", None, None)]),
     case("autoplay.text", autorun("[autorun]\nopen=Setup.exe\nicon=Setup.exe\nlabel=Model 9\n"),
          json_output=False, stdout_has=['AutoPlay: autorun.inf opens Setup.exe, icon Setup.exe, label "Model 9"\n']),
 ] + [

@@ -38,10 +38,19 @@ import mirror  # noqa: E402  (the slow and failing medium)
 from prediction import predicted_platform, prediction_differences  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "wine"))
 import prefix_state  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "release"))
+import pe  # noqa: E402
 
 # Markers in a package tree (values of the tree dict).
 INSTALLER = "<stand-in installer>"  # a copy of the stand-in Install.exe
 DIRECTORY = "<empty directory>"
+# Copies of the stand-in whose headers are whole, cut short of the end of its
+# sections' raw data (a truncated copy or download) by a byte and by a sector
+# (512 bytes), and one cut exactly there (the symbol table after them dropped).
+INSTALLER_CUT_A_BYTE_SHORT = "<stand-in installer, a byte short of its sections' end>"
+INSTALLER_CUT_A_SECTOR_SHORT = "<stand-in installer, a sector short of its sections' end>"
+INSTALLER_AT_SECTIONS_END = "<stand-in installer, cut at its sections' end>"
+CUT_INSTALLERS = {INSTALLER_CUT_A_BYTE_SHORT: 1, INSTALLER_CUT_A_SECTOR_SHORT: 512, INSTALLER_AT_SECTIONS_END: 0}
 
 # Marker for an expected caption: the model title of the folder that the
 # platform folder's listing gives last, read from below WIN32.
@@ -169,13 +178,15 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       named by `listing` must show: proof that the fixture is what it claims),
       unlistable (True: that listing must fail), opens ({file name: count} of
       the files of that name, in any folder, that the medium saw opened until
-      the launcher exited).
+      the launcher exited), windows ({"caption": text, "starts": bool} that
+      the checker must predict for Windows where Wine, which the launcher runs
+      on here, answers otherwise: the scenario's own expectations are Wine's).
 
     Every scenario also checks that the launcher exits with code 0 within
     EXIT_BOUND_S and that the package tree is unchanged afterwards.
     """
     known = {"caption", "listing", "items", "items_in_any_order", "selected", "labels", "layout", "started",
-             "outlives", "selection_after_select", "sees_version", "listed", "unlistable", "opens"}
+             "outlives", "selection_after_select", "sees_version", "listed", "unlistable", "opens", "windows"}
     unknown = set(expect) - known
     if unknown:
         raise ValueError("%s: unknown expectations %s" % (name, sorted(unknown)))
@@ -226,6 +237,11 @@ def lay_out_tree(root, tree, standin):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if content == INSTALLER:
             shutil.copyfile(standin, path)
+        elif content in CUT_INSTALLERS:
+            with open(standin, "rb") as f:
+                program = f.read()
+            with open(path, "wb") as f:
+                f.write(program[:pe.header(program)["sections_end"] - CUT_INSTALLERS[content]])
         elif isinstance(content, bytes):
             with open(path, "wb") as f:
                 f.write(content)
@@ -761,13 +777,22 @@ def check_prediction(s, facts):
         return [] if not shown and "nothing-on-9x" in notes else ["checker: 9x note %s, launcher showed %s"
                                                                    % (notes, shown)]
     platform = predicted_platform(report)
-    failures = prediction_differences(report, shown, selected, probe["caption"],
-                                      bool(s["medium"] and s["medium"].get("host_lists_by_name")))
+    failures = prediction_differences(report, shown, selected, probe["caption"])
+    windows = s["expect"].get("windows", {})
+    if "caption" in windows and platform["caption"] != windows["caption"]:
+        failures.append("checker predicts caption %r on Windows, want %r" % (platform["caption"], windows["caption"]))
     chosen = s["select"] if s["select"] is not None else selected
     if s["answer"] in ("ok", "enter") and chosen is not None:
         item = [i for i in platform["items"] if i["code"] == chosen][0]
         starts = [r for r in facts["records"] if r["event"] == "start"]
-        if item["starts"] and [r["module"].lower() for r in starts] != [item["installer"].lower()]:
+        if "starts" in windows:
+            # Wine starts what Windows does not (or the other way round): the
+            # launcher shows Wine's answer, the checker must give Windows'.
+            if item["starts"] != windows["starts"]:
+                failures.append("checker predicts that %s %s on Windows, want %s"
+                                % (item["installer"], "starts" if item["starts"] else "does not start",
+                                   "it starts" if windows["starts"] else "it does not"))
+        elif item["starts"] and [r["module"].lower() for r in starts] != [item["installer"].lower()]:
             failures.append("checker predicts that OK starts %s, the launcher started %s"
                             % (item["installer"], [r["module"] for r in starts]))
         elif not item["starts"] and starts:

@@ -9,7 +9,7 @@ import sys
 from scenario_runner import language_folder as lang, package, scenario
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "media"))
-from disc_medium import disc, rename_in_udf, set_udf_revision  # noqa: E402
+from disc_medium import damage_first_udf_anchor, disc, patches, rename_in_udf, set_udf_revision  # noqa: E402
 
 ENGLISH, GERMAN, S_CHINESE, SPANISH = 156, 159, 171, 173
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}
@@ -29,6 +29,8 @@ UNDERSCORE = package(AUTORUN, *[lang("WIN32", f, "%s (%s)" % (TITLE, f))
 # A file name Joliet cuts at 64 characters.
 LONG_NAME = "Read me first - the Sample Printer 2000 driver and what it installs.txt"
 LONG = package(TREE, {"WIN32/German/" + LONG_NAME: "Lies mich\r\n"})
+# Past what -joliet-long keeps (103).
+LONGER = package(TREE, {"WIN32/German/" + LONG_NAME[:-4] + " - and what it leaves in place" * 2 + ".txt": "x\r\n"})
 
 # Every folder counts as English: a German system gets English, and OK starts the English installer.
 ALL_ENGLISH = dict(items=[("English", ENGLISH)] * 3, selected=ENGLISH, started="Win32\\English")
@@ -59,6 +61,14 @@ SCENARIOS = [
           items=[("English", ENGLISH), ("Simplified Chinese", S_CHINESE), ("Spanish", SPANISH)],
           selected=ENGLISH, started="Win32\\English"),
     image("joliet_name_cut", LONG, disc(XORRISO + ["-R", "-J"], findings=["disc-joliet-names-cut"])),
+    # Long Joliet names are read in full, whether or not Rock Ridge records them too.
+    image("joliet_long_names", LONG, disc(GENISOIMAGE + ["-J", "-joliet-long"])),
+    image("joliet_long_names_rock_ridge", LONG, disc(XORRISO + ["-R", "-J", "-joliet-long"])),
+    image("joliet_long_name_cut", LONGER, disc(GENISOIMAGE + ["-J", "-joliet-long"],
+                                               findings=["disc-joliet-names-cut"])),
+    # ISO 9660 names recorded with their case are the tree's names.
+    image("iso9660_lower_case", TREE, disc(GENISOIMAGE + ["-l", "-allow-lowercase"])),
+    image("iso9660_level_4", TREE, disc(GENISOIMAGE + ["-iso-level", "4"])),
     # Vista and later read UDF 2.50 and see the names as written; XP reads the ISO 9660 names.
     image("udf_past_xp", TREE, disc(GENISOIMAGE + ["-udf"], findings=["disc-udf-past-xp"],
                                     patch=set_udf_revision(0x0250))),
@@ -68,6 +78,11 @@ SCENARIOS = [
     # The UDF volume names a folder otherwise than the ISO 9660 part: Windows reads UDF.
     image("udf_and_iso9660_differ", TREE, disc(GENISOIMAGE + ["-J", "-udf"], findings=["disc-udf-iso-differ"],
                                                patch=rename_in_udf("German", "Gxrman")),
+          items=[("English", ENGLISH), ("English", ENGLISH), ("Simplified Chinese", S_CHINESE)],
+          selected=ENGLISH, started="Win32\\English"),
+    # The first UDF anchor damaged: Windows finds the volume from the last sector's anchor.
+    image("udf_other_anchor", TREE, disc(GENISOIMAGE + ["-J", "-udf"], findings=["disc-udf-iso-differ"],
+                                         patch=patches(rename_in_udf("German", "Gxrman"), damage_first_udf_anchor)),
           items=[("English", ENGLISH), ("English", ENGLISH), ("Simplified Chinese", S_CHINESE)],
           selected=ENGLISH, started="Win32\\English"),
 ]

@@ -102,6 +102,14 @@ SCENARIOS = [
              caption="", items=[("English", ENGLISH)] * 6, selected=ENGLISH, started="Win32\\English"),
     # "German." is listed under that name, an English item; Windows paths drop a
     # trailing dot, so its description path names German's file.
+    # Files and platform folders are looked up case-blind; only language folder names count case.
+    scenario("names.files_in_any_case", "names",
+             {"Win32/English": DIRECTORY, "Win32/English/install.EXE": INSTALLER,
+              "Win32/English/drvinfo.ini": "[modelinfo]\r\nmodeltitle=Lower Model\r\n",
+              "Win32/german": DIRECTORY, "Win32/german/Drvinfo.INI": "[ModelInfo]\r\nModelTitle=Lower Model\r\n"},
+             launcher="setup.exe", env=GERMAN_SYSTEM,
+             caption="Lower Model", items=[("English", ENGLISH), ("English", ENGLISH)], selected=ENGLISH,
+             started="Win32\\English"),
     scenario("names.trailing_dot", "names",
              package(lang("WIN32", "English", "Title English"), lang("WIN32", "German", "Title German"),
                      lang("WIN32", "German.", "Title German dot")),
@@ -153,6 +161,9 @@ SCENARIOS = [
              answer="cancel", caption=UTF16_TITLE, items=[("English", ENGLISH)], selected=ENGLISH, started=None),
     scenario("description.quoted_title", "description",
              description('[MODELINFO]\r\nMODELTITLE="Quoted Model"\r\n'),
+             answer="cancel", caption="Quoted Model", items=[("English", ENGLISH)], selected=ENGLISH, started=None),
+    scenario("description.single_quoted_title", "description",
+             description("[MODELINFO]\r\nMODELTITLE='Quoted Model'\r\n"),
              answer="cancel", caption="Quoted Model", items=[("English", ENGLISH)], selected=ENGLISH, started=None),
     scenario("description.is_a_folder", "description", description(DIRECTORY),
              answer="cancel", caption="", items=[("English", ENGLISH)], selected=ENGLISH, started=None),

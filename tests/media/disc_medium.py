@@ -75,6 +75,20 @@ def set_udf_revision(revision):
     return patch
 
 
+def damage_first_udf_anchor(image):
+    """Breaks the UDF anchor at sector 256: a reader must find another."""
+    assert disc_image.udf_tag(bytes(image[256 * SECTOR:256 * SECTOR + 16])) == 2, "no UDF anchor at sector 256"
+    image[256 * SECTOR:257 * SECTOR] = bytes(SECTOR)
+
+
+def patches(*each):
+    """One patch made of several, applied in turn."""
+    def patch(image):
+        for p in each:
+            p(image)
+    return patch
+
+
 def rename_in_udf(old, new):
     """A patch that renames a UDF file identifier (8-bit, same length) in place."""
     assert len(old) == len(new)
@@ -191,4 +205,4 @@ def disc(tool_command, findings=(), patch=None, checker_args=()):
         view["log"].close()
 
     return {"kind": "disc image", "tool": tool_command, "start": start, "stop": stop,
-            "checker_options": checker_options, "check": check, "host_lists_by_name": True}
+            "checker_options": checker_options, "check": check}

@@ -70,6 +70,14 @@ def directory_loop(joliet):
     return damage
 
 
+def damaged_name(image):
+    """The Joliet tree's loop, at a folder whose name holds a NUL and U+FFFF."""
+    image = directory_loop(True)(image)
+    at = image.index(b"\x0a" + "WIN32".encode("utf-16-be"), 18 * SECTOR)
+    image[at + 5:at + 9] = b"\x00\x00\xff\xff"
+    return image
+
+
 def file_past_end(image):
     """A file's extent lies far past the end, in an image whose volume size holds."""
     at = image.index(b"DRVINFO.INI;1") - 33
@@ -88,6 +96,7 @@ MALFORMED = [
     ("file past the end", ([], file_past_end), "past the image's end"),
     ("loop in the directory tree", ([], directory_loop(False)), "ISO 9660 directory tree has a loop"),
     ("loop in the Joliet tree", (["-J"], directory_loop(True)), "Joliet directory tree has a loop"),
+    ("damaged name, escaped", (["-J"], damaged_name), "/WI\\x00\\uffff2 leads back"),
 ]
 
 
@@ -124,6 +133,8 @@ def check_malformed(work, temp):
             problems.append("stdout %r" % out[:200])
         if len(err_lines) != 1 or "Traceback" in err.decode("utf-8", "replace"):
             problems.append("stderr is not one line: %r" % err_lines[:5])
+        elif not err_lines[0].isprintable():
+            problems.append("message %r holds what a terminal cannot show" % err_lines[0])
         elif words not in err_lines[0] or not err_lines[0].startswith("check-package: "):
             problems.append("message %r lacks %r" % (err_lines[0], words))
         if image_digest(image) != before:

@@ -14,6 +14,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,12 +43,18 @@ SOUND = [("Setup.exe", INSTALLER)] + language("WIN32", "English") + language("WI
     language("WIN64", "English") + language("WIN64", "German")
 
 
-def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package_findings=(), items=(156, 159)):
+def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package_findings=(), items=(156, 159),
+         seven_zip=None, renames=(), methods=None, messages=()):
     """findings: the zip's own, exactly; package_findings: (id, folder) of the
     package's that must be there too (twins inside the package are named once,
-    by the package's own finding)."""
+    by the package's own finding). An entry may name its compression method
+    as a third field (Python's zipfile writes it). seven_zip: the zip is made
+    by 7-Zip from the entries laid out as a tree, with these options instead;
+    methods: the compression methods its entries must have beside stored
+    ones, which 7-Zip writes for what does not shrink (proof of the fixture). messages: words the zip findings' messages hold."""
     return {"name": name, "entries": entries, "zip_name": zip_name, "exit_code": exit_code,
-            "findings": sorted(findings), "package_findings": list(package_findings), "items": list(items)}
+            "findings": sorted(findings), "package_findings": list(package_findings), "items": list(items),
+            "seven_zip": seven_zip, "renames": list(renames), "methods": methods, "messages": list(messages)}
 
 
 LONG = ("Sample Printer 2000 Driver " + "d" * 97)[:97]
@@ -64,9 +71,12 @@ CASES = [
         ("C:\\outside-drive-backslash.txt", "x"),
         ("\\outside-root-backslash.txt", "x"),
     ], exit_code=1, findings=[("zip-entry-climbs", None)] * 7),
+    # Windows' unpacker merges the folders into the one the zip names first: one German item.
     case("case twins", SOUND + language("WIN32", "german") + [("ReadMe.txt", "a"), ("README.TXT", "b")],
-         exit_code=1, findings=[("zip-case-twins", "README.TXT")], package_findings=[("case-twins", "WIN32\\German")],
-         items=(156, 156, 159)),
+         exit_code=1, findings=[("zip-case-twins", "ReadMe.txt"), ("zip-case-twins", "WIN32\\German")]),
+    # Named "german" first, the merged folder counts as English.
+    case("case twins, the other case first", language("WIN32", "german") + SOUND, exit_code=1,
+         findings=[("zip-case-twins", "WIN32\\german")], items=(156, 156)),
     case("a name without the UTF-8 flag", SOUND + [(StoredName("WIN32/German/Erkl\u00e4rung.txt"), "x")],
          findings=[("zip-name-not-utf8", "WIN32\\German\\Erkl\u00e4rung.txt")]),
     # Unpacked by default at C:\Users\<20 characters>\Downloads\<zip name>\<folder>: 39 + 1 + 97 + 1 + 97
@@ -74,18 +84,66 @@ CASES = [
     case("unpacked too deep by default", [(LONG + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip",
          exit_code=1, findings=[("zip-root-too-deep", None)]),
     case("just deep enough", [(LONG[:95] + "/" + n, c) for n, c in SOUND], zip_name=LONG + ".zip"),
+    case("saved without .zip", SOUND, zip_name="driver"),
+
+    # Compression methods: Windows' unpacker reads stored, deflate and Deflate64
+    # (which Windows writes for large files and Python's zipfile cannot read),
+    # asks a password for ZipCrypto and refuses the others and AES.
+    case("Deflate64, as 7-Zip and Windows write it", SOUND, seven_zip=["-mm=Deflate64"], methods={9}),
+    # Whatever decodes an entry, one that climbs out is never written.
+    case("a climbing Deflate64 entry", SOUND + [("xx/outside-deflate64.txt", "x" * 4096)], seven_zip=["-mm=Deflate64"],
+         renames=[(b"xx/outside", b"../outside")], methods={9}, exit_code=1, findings=[("zip-entry-climbs", None)]),
+    case("bzip2 and LZMA entries beside deflate ones",
+         SOUND + [("WIN32/German/Readme.txt", "Lies mich", zipfile.ZIP_BZIP2),
+                  ("WIN32/English/Readme.txt", "Read me", zipfile.ZIP_LZMA),
+                  ("WIN32/English/Licence.txt", "Licence", zipfile.ZIP_LZMA)],
+         exit_code=1, findings=[("zip-method-refused", None)] * 2, methods={8, 12, 14},
+         messages=["bzip2 entry (WIN32\\German\\Readme.txt)",
+                   "LZMA entries (WIN32\\English\\Readme.txt, WIN32\\English\\Licence.txt)"]),
+    case("an LZMA zip", SOUND, seven_zip=["-mm=LZMA"], methods={14}, exit_code=1,
+         findings=[("zip-method-refused", None)], messages=["LZMA entries (", "Setup.exe"]),
+    # Their folders are unpacked, the files in them not: the package's own findings follow.
+    case("AES encryption", SOUND, seven_zip=["-mem=AES256", "-pSecret"], methods={99}, exit_code=1,
+         findings=[("zip-method-refused", None)], messages=["AES-encrypted entries"]),
+    case("ZipCrypto asks a password", SOUND, seven_zip=["-mm=Deflate", "-mem=ZipCrypto", "-pSecret"], methods={8},
+         exit_code=1, findings=[("zip-needs-password", None)], messages=["asks users for it"]),
 ]
 
 
+def entry_bytes(content, standin):
+    if content == INSTALLER:
+        with open(standin, "rb") as f:
+            return f.read()
+    return content.encode("utf-8") if isinstance(content, str) else content
+
+
 def write_zip(path, entries, standin, outside):
-    with zipfile.ZipFile(path, "w") as archive:
-        for name, content in entries:
-            if content == INSTALLER:
-                with open(standin, "rb") as f:
-                    content = f.read()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, content, *method in entries:
             if isinstance(name, str):
                 name = name.replace(OUTSIDE, outside)
-            archive.writestr(name, content)
+            archive.writestr(name, entry_bytes(content, standin), *method)
+
+
+def write_zip_with_7zip(path, entries, standin, options, renames=()):
+    """The entries laid out as a tree and zipped by 7-Zip with `options`; then
+    each (old, new) of `renames`, of one length, replaces an entry name's
+    bytes in the zip (7-Zip stores no name that climbs out of its tree)."""
+    with tempfile.TemporaryDirectory() as tree:
+        for name, content in entries:
+            target = os.path.join(tree, *name.split("/"))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "wb") as f:
+                f.write(entry_bytes(content, standin))
+        if os.path.exists(path):
+            os.remove(path)
+        subprocess.run(["7zz", "a", "-tzip", "-bd", "-bso0"] + options + [path, "."], cwd=tree, check=True)
+    with open(path, "rb") as f:
+        data = f.read()
+    for old, new in renames:
+        data = data.replace(old, new)
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def outside_files(work):
@@ -97,13 +155,22 @@ def run_case(args, c, work):
     shutil.rmtree(temp, ignore_errors=True)
     os.makedirs(temp)
     archive = os.path.join(work, c["zip_name"])
-    write_zip(archive, c["entries"], args.standin, work)
+    if c["seven_zip"]:
+        write_zip_with_7zip(archive, c["entries"], args.standin, c["seven_zip"], c["renames"])
+    else:
+        write_zip(archive, c["entries"], args.standin, work)
+    failures = []
+    if c["methods"] is not None:
+        with zipfile.ZipFile(archive) as z:
+            methods = {i.compress_type for i in z.infolist() if not i.is_dir()} - {zipfile.ZIP_STORED}
+        if methods != c["methods"]:
+            failures.append("the zip's methods are %s, want %s: the fixture is not what it claims"
+                            % (sorted(methods), sorted(c["methods"])))
     # The driver's temporary folder goes below the work folder; Wine's own stays where it always is.
     checker = ["env", "TMPDIR=" + os.environ.get("TMPDIR", "/tmp"), RUN_SH, args.wine_root, "win32",
                "LC_ALL=en_US.UTF-8", "--", args.checker, "--json"]
     run = subprocess.run([PYTHON, DRIVER, archive, "--"] + checker, env=dict(os.environ, TMPDIR=temp),
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    failures = []
     if run.returncode != c["exit_code"]:
         failures.append("exit code %s, want %s: %s" % (run.returncode, c["exit_code"], run.stderr[-300:]))
     try:
@@ -113,6 +180,8 @@ def run_case(args, c, work):
     got = sorted((f["id"], f["folder"]) for f in report["findings"] if f["id"].startswith("zip-"))
     if got != c["findings"]:
         failures.append("zip findings %s, want %s" % (got, c["findings"]))
+    said = " ".join(f["message"] for f in report["findings"] if f["id"].startswith("zip-"))
+    failures += ["no zip finding says %r: %s" % (words, said) for words in c["messages"] if words not in said]
     for wanted in c["package_findings"]:
         if wanted not in [(f["id"], f["folder"]) for f in report["findings"]]:
             failures.append("no finding %s" % (wanted,))
@@ -124,12 +193,42 @@ def run_case(args, c, work):
     climbing = [e[0] for e in c["entries"] if isinstance(e[0], str) and "outside" in e[0]]
     for name in climbing:
         name = name.replace(OUTSIDE, work)
+        for was, now in c["renames"]:
+            name = name.replace(was.decode(), now.decode())
         if not any(name in f["message"] for f in report["findings"] if f["id"] == "zip-entry-climbs"):
             failures.append("no finding names the entry %s" % name)
     if outside_files(work):
         failures.append("written outside the unpack folder: %s" % outside_files(work))
     if os.listdir(temp):
         failures.append("left behind: %s" % os.listdir(temp))
+    return failures
+
+
+# Files the driver refuses before any checker runs: (name, bytes of a sound zip -> bytes, words of the message).
+REFUSED = [
+    ("cut in half", lambda b: b[:len(b) // 2], "it is truncated"),
+    ("its end record cut off", lambda b: b[:-10], "it is truncated"),
+    ("random bytes", lambda b: bytes(range(256)) * 8, "not a zip that can be read"),
+]
+
+
+def check_refused(args, work):
+    failures = []
+    sound = os.path.join(work, "sound.zip")
+    write_zip(sound, SOUND, args.standin, work)
+    with open(sound, "rb") as f:
+        data = f.read()
+    for name, damage, words in REFUSED:
+        path = os.path.join(work, "refused.zip")
+        with open(path, "wb") as f:
+            f.write(damage(data))
+        run = subprocess.run([PYTHON, DRIVER, path, "--", "/bin/sh", "-c", "echo the checker ran"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        err = run.stderr.decode("utf-8", "replace").strip()
+        if run.returncode != 2 or run.stdout or len(err.splitlines()) != 1 or words not in err:
+            failures.append("%s: exit code %s, stdout %r, stderr %r, want 2 and one line with %r"
+                            % (name, run.returncode, run.stdout[:100], err[-300:], words))
+    print(("FAIL " if failures else "ok   ") + "the driver refuses a zip it cannot read, and says why")
     return failures
 
 
@@ -164,6 +263,48 @@ def check_findings_files(args, work):
     return failures
 
 
+def check_python_reads_no_deflate64(args, work):
+    """Python's zipfile, which unpacks every other entry, still reads no
+    Deflate64: the reason the unpacker hands those entries to 7-Zip. Should it
+    read them one day, this fails, and the guide's table of differences has a
+    row to change."""
+    archive = os.path.join(work, "deflate64.zip")
+    write_zip_with_7zip(archive, SOUND[:2], args.standin, ["-mm=Deflate64"])
+    failures = []
+    with zipfile.ZipFile(archive) as z:
+        try:
+            z.read("Setup.exe")
+            failures.append("Python's zipfile reads Deflate64 now")
+        except NotImplementedError:
+            pass
+    print(("FAIL " if failures else "ok   ") + "Python's zipfile reads no Deflate64")
+    return failures
+
+
+def check_damaged_deflate64(args, work):
+    """A Deflate64 entry whose bytes were damaged is no zip Windows unpacks:
+    exit code 2, and the line on stderr names the entry."""
+    archive = os.path.join(work, "damaged-deflate64.zip")
+    write_zip_with_7zip(archive, [("WIN32/English/Install.exe", INSTALLER)], args.standin, ["-mm=Deflate64"])
+    with zipfile.ZipFile(archive) as z:
+        info = z.getinfo("WIN32/English/Install.exe")
+    with open(archive, "r+b") as f:
+        # Well inside the entry's compressed bytes, past its local header.
+        f.seek(info.header_offset + 30 + len(info.filename) + info.compress_size // 2)
+        byte = f.read(1)
+        f.seek(-1, os.SEEK_CUR)
+        f.write(bytes([byte[0] ^ 0xFF]))
+    run = subprocess.run([PYTHON, DRIVER, archive, "--", RUN_SH, args.wine_root, "win32", "--", args.checker, "--json"],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    err = run.stderr.decode("utf-8", "replace")
+    failures = []
+    if run.returncode != 2 or "cannot unpack its entry WIN32/English/Install.exe: 7-Zip" not in err:
+        failures.append("damaged Deflate64 entry: exit code %s, stderr %r, want 2 and the entry named"
+                        % (run.returncode, err[-300:]))
+    print(("FAIL " if failures else "ok   ") + "a damaged Deflate64 entry makes no zip")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work"):
@@ -179,11 +320,14 @@ def main():
         for f in failures:
             print("     " + f)
         failed += bool(failures)
-    refused = check_findings_files(args, work)
-    for f in refused:
-        print("     " + f)
-    failed += bool(refused)
-    print("%d of %d cases failed" % (failed, len(CASES) + 1) if failed else "all %d cases passed" % (len(CASES) + 1))
+    checks = (check_findings_files, check_refused, check_python_reads_no_deflate64, check_damaged_deflate64)
+    for check in checks:
+        refused = check(args, work)
+        for f in refused:
+            print("     " + f)
+        failed += bool(refused)
+    total = len(CASES) + len(checks)
+    print("%d of %d cases failed" % (failed, total) if failed else "all %d cases passed" % total)
     return 1 if failed else 0
 
 

@@ -8,19 +8,23 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "gallery"))
-from preview import package_platforms, plan_tiles, preselected_name, tile_differences  # noqa: E402
+from preview import (launcher_name, package_platforms, plan_tiles, preselected_name, tile_differences,  # noqa: E402
+                     tile_windows_notes)
 from shots import parse_watch_line  # noqa: E402
 
 ENGLISH, GERMAN, JAPANESE = 156, 159, 163
 
 
-def report(system_class=1, language=ENGLISH, items=(ENGLISH, GERMAN, JAPANESE), caption="Model X Setup"):
-    """A checker report of two platforms; the platform of system_class holds items."""
+def report(system_class=1, language=ENGLISH, items=(ENGLISH, GERMAN, JAPANESE), caption="Model X Setup", here=None):
+    """A checker report of two platforms; the platform of system_class holds
+    items. caption: the caption on Windows; here: the one on the system the
+    checker ran on, where that differs."""
     names = {ENGLISH: "English", GERMAN: "German", JAPANESE: "Japanese"}
     platform = {"items": [{"code": c, "name": names[c]} for c in items], "caption": caption,
+                "captions": {"this_system": caption if here is None else here},
                 "preselection": [{"system": s, "selects": (s if s in items else ENGLISH) if items else None}
                                  for s in range(151, 178)]}
-    empty = {"items": [], "caption": None, "preselection": [{"system": s, "selects": None} for s in range(151, 178)]}
+    empty = {"items": [], "caption": None, "captions": {"this_system": None}, "preselection": [{"system": s, "selects": None} for s in range(151, 178)]}
     platforms = [platform, empty] if system_class == 1 else [empty, platform]
     return {"exit_code": 0, "stderr": "",
             "report": {"system": {"class": system_class, "language": language}, "platforms": platforms}}
@@ -64,6 +68,30 @@ class TileDifferences(unittest.TestCase):
                 self.assertEqual(tile_differences(platform_class, checked, facts), want)
 
 
+class WindowsShowsOtherwise(unittest.TestCase):
+    """The picture is what the system the checker ran on shows (Wine); where
+    the checker's caption for Windows is another, the tile says so."""
+
+    def test_cases(self):
+        cases = [
+            ("the same caption on Windows", report(), []),
+            ("a title Windows does not find", report(caption="", here="Model X Setup"),
+             ['on Windows the caption is "", not "Model X Setup"']),
+            ("a disc's record order", report(caption="Model (Spanish)", here="Model (S_Chinese)"),
+             ['on Windows the caption is "Model (Spanish)", not "Model (S_Chinese)"']),
+            ("no report", {"exit_code": 2, "report": None, "stderr": ""}, []),
+        ]
+        for name, checked, want in cases:
+            with self.subTest(name):
+                self.assertEqual(tile_windows_notes(checked), want)
+
+    def test_the_picture_is_held_to_this_system(self):
+        checked = report(caption="", here="Model X Setup")
+        self.assertEqual(tile_differences(1, checked, watched(GERMAN_LIST, 0)), [])
+        self.assertEqual(tile_differences(1, checked, watched(GERMAN_LIST, 0, caption="")),
+                         ["checker predicts caption 'Model X Setup', the launcher showed ''"])
+
+
 class WatcherLines(unittest.TestCase):
     def test_items_keep_their_order_and_texts(self):
         facts = {}
@@ -88,6 +116,15 @@ class Plan(unittest.TestCase):
             ("WIN32", "de_DE.UTF-8", False), ("WIN32", "ja_JP.UTF-8", False), ("WIN32", "en_US.UTF-8", True),
             ("WIN64", "de_DE.UTF-8", False), ("WIN64", "ja_JP.UTF-8", False), ("WIN64", "en_US.UTF-8", True)])
         self.assertEqual({t[2] for t in tiles if t[0] == "WIN64"}, {"win64"})
+
+    def test_launcher_found_in_any_case_and_only_as_a_file(self):
+        with tempfile.TemporaryDirectory() as root:
+            self.assertIsNone(launcher_name(root))
+            os.mkdir(os.path.join(root, "setup.exe"))
+            self.assertIsNone(launcher_name(root))
+            # A disc's ISO 9660 names are upper case.
+            open(os.path.join(root, "SETUP.EXE"), "w").close()
+            self.assertEqual(launcher_name(root), "SETUP.EXE")
 
     def test_platform_folders_in_any_case_and_only_folders(self):
         with tempfile.TemporaryDirectory() as root:

@@ -5,11 +5,14 @@ one PNG per tile and the sheet. The title is UTF-8, which a Western and a
 Japanese system read in different code pages: each tile's prediction must be
 the one for its own language.
 
-Then the preview of a disc image, opened as the checker opens it: a Joliet disc
-whose records list S_Chinese before Spanish, which Wine lists by name the other
-way round, so the dialog's caption is S_Chinese's title while the checker's
-caption for the disc is Spanish's; the tiles must still be as predicted, and
-the image's view is gone afterwards.
+Then the preview of disc images, opened as the checker opens them: a Joliet
+disc whose records list S_Chinese before Spanish, which Wine lists by name the
+other way round, so the dialog's caption is S_Chinese's title while the
+checker's caption for the disc is Spanish's; and a disc of Rock Ridge alone,
+whose launcher is SETUP.EXE to Windows and whose folders count as English
+there, the last with a UTF-8-marked title that Wine shows and Windows does
+not find. The tiles must be as predicted (the pictures are Wine's), say what
+Windows shows instead, and the images' views are gone afterwards.
 
 Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
                         --wine-root DIR --work DIR
@@ -18,6 +21,7 @@ kept in WINE_ROOT/preview/.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -27,6 +31,8 @@ TOOLS = os.path.join(HERE, "..", "..", "tools")
 WINEBOX = os.path.join(TOOLS, "bench", "winebox.sh")
 PREVIEW = os.path.join(TOOLS, "gallery", "preview.py")
 CHECK_MEDIUM = os.path.join(TOOLS, "medium", "check_medium.py")
+sys.path.insert(0, os.path.join(TOOLS, "gallery"))
+from shots import TILE_MARGIN  # noqa: E402
 
 
 def lay_out_package(root, setup, standin):
@@ -41,42 +47,91 @@ def lay_out_package(root, setup, standin):
     shutil.copyfile(setup, os.path.join(root, "Setup.exe"))
 
 
-def lay_out_disc(work, setup, standin):
-    """A Joliet image of WIN32/{English,S_Chinese,Spanish}, each with its own title."""
-    tree, image = os.path.join(work, "disc-tree"), os.path.join(work, "disc.iso")
+# The two discs: their name, mastering options, folders, the description file
+# of each folder, and what the preview must say Windows shows.
+DISCS = [
+    ("joliet", ["-R", "-J"], {f: b"[MODELINFO]\r\nMODELTITLE=Model (%s)\r\n" % f.encode() for f in
+                              ("English", "S_Chinese", "Spanish")},
+     'on Windows the caption is "Model (Spanish)", not "Model (S_Chinese)"'),
+    ("rock-ridge", ["-R"], {"English": b"[MODELINFO]\r\nMODELTITLE=Model\r\n",
+                            "German": b"[MODELINFO]\r\nMODELTITLE=Model\r\n",
+                            "S_Chinese": b"\xef\xbb\xbf[MODELINFO]\r\nMODELTITLE=Model\r\n"},
+     'on Windows the caption is "", not "Model"'),
+]
+
+
+def lay_out_disc(work, setup, standin, name, options, descriptions):
+    """An image of WIN32 with these folders and description files."""
+    tree, image = os.path.join(work, name + "-tree"), os.path.join(work, name + ".iso")
     shutil.rmtree(tree, ignore_errors=True)
-    for folder in ("English", "S_Chinese", "Spanish"):
+    for folder, description in descriptions.items():
         path = os.path.join(tree, "WIN32", folder)
         os.makedirs(path)
         shutil.copyfile(standin, os.path.join(path, "Install.exe"))
-        with open(os.path.join(path, "DRVINFO.INI"), "w", encoding="ascii", newline="\r\n") as ini:
-            ini.write("[MODELINFO]\nMODELTITLE=Model (%s)\n" % folder)
+        with open(os.path.join(path, "DRVINFO.INI"), "wb") as ini:
+            ini.write(description)
     shutil.copyfile(setup, os.path.join(tree, "Setup.exe"))
     if os.path.exists(image):
         os.remove(image)
-    subprocess.run(["xorriso", "-as", "mkisofs", "-R", "-J", "-o", image, tree], check=True,
+    subprocess.run(["xorriso", "-as", "mkisofs"] + options + ["-o", image, tree], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return image
 
 
-def preview_of_disc(args, roots, out):
+def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows):
     """Failures of the preview of a disc image through the medium's opener."""
-    image = lay_out_disc(args.work, args.setup, args.standin)
+    image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
     shutil.rmtree(out, ignore_errors=True)
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
                           sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
                           "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work)
     print(run.stdout)
     failures = []
     if run.returncode != 0:
-        failures.append("disc: exit code %d, want 0" % run.returncode)
+        failures.append("%s disc: exit code %d, want 0" % (name, run.returncode))
     if run.stdout.count("as predicted") != 2:
-        failures.append("disc: %d tiles as predicted, want 2" % run.stdout.count("as predicted"))
+        failures.append("%s disc: %d tiles as predicted, want 2" % (name, run.stdout.count("as predicted")))
+    if run.stdout.count(windows_shows) != 2:
+        failures.append("%s disc: %d tiles say %r, want 2" % (name, run.stdout.count(windows_shows), windows_shows))
+    if not names(run.stdout, "the disc image", image, args.work):
+        failures.append("%s disc: the sheet's heading does not name the image" % name)
     with open("/proc/mounts") as mounts:
         left = [line for line in mounts if "check-medium-" in line]
     if left:
-        failures.append("disc: a view is still mounted: %s" % left)
+        failures.append("%s disc: a view is still mounted: %s" % (name, left))
+    return failures
+
+
+def names(output, kind, path, folder):
+    """Whether the sheet's heading, as the preview prints it, names `path`
+    (relative to `folder`, where the preview ran, or whole)."""
+    heading = re.search(r"headed: Setup\.exe of %s (.+?)(,|$)" % kind, output, re.M)
+    return heading is not None and os.path.join(folder, heading.group(1)) == path
+
+
+def pixels(path):
+    """(width, height, rows of (r, g, b)) of an image."""
+    width, height = image_size(path)
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    rows = [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+    return width, height, rows
+
+
+def crop_failures(path):
+    """A tile holds the whole window: on every side its outermost line is the
+    screen around the window, and the window's frame lies within."""
+    width, height, rows = pixels(path)
+    screen = rows[0][0]
+    sides = {"left": (lambda n: [r[n] for r in rows]), "right": (lambda n: [r[width - 1 - n] for r in rows]),
+             "top": (lambda n: rows[n]), "bottom": (lambda n: rows[height - 1 - n])}
+    failures = []
+    for side, line in sides.items():
+        if set(line(0)) != {screen}:
+            failures.append("%s: its %s edge is not the screen around the window: the crop cuts into it"
+                            % (os.path.basename(path), side))
+        elif set(line(TILE_MARGIN)) == {screen}:
+            failures.append("%s: no frame %d pixels in from its %s edge" % (os.path.basename(path), TILE_MARGIN, side))
     return failures
 
 
@@ -100,10 +155,14 @@ def main():
             subprocess.run([WINEBOX, "start", root, "--arch", arch, "--boxes", "2",
                             "--copy-of", os.path.join(args.wine_root, arch)], check=True)
         run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--watcher", args.watcher,
-                              "--checker", args.checker, "--languages", "en_US,ja_JP"]
+                              "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
                              + ["--boxes=%s=%s" % item for item in roots.items()],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
-        disc_failures = preview_of_disc(args, roots, os.path.join(args.work, "disc-out"))
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
+                             cwd=args.work)
+        disc_failures = []
+        for name, options, descriptions, windows_shows in DISCS:
+            disc_failures += preview_of_disc(args, roots, os.path.join(args.work, name + "-out"), name, options,
+                                             descriptions, windows_shows)
     finally:
         for root in roots.values():
             subprocess.run([WINEBOX, "stop", root])
@@ -112,11 +171,16 @@ def main():
     if run.returncode != 0:
         failures.append("exit code %d, want 0" % run.returncode)
     tiles = sorted(name for name in os.listdir(out) if name != "preview.png") if os.path.isdir(out) else []
-    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("drop-down", "en_US", "ja_JP")]
+    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("ar_SA", "drop-down", "en_US", "ja_JP")]
     if tiles != want:
         failures.append("tiles %s, want %s" % (tiles, want))
     if run.stdout.count("as predicted") != len(want):
         failures.append("%d tiles as predicted, want %d" % (run.stdout.count("as predicted"), len(want)))
+    # The right-to-left tiles (ar_SA) most of all: their light frame edge is on the right.
+    for tile in tiles:
+        failures += crop_failures(os.path.join(out, tile))
+    if not names(run.stdout, "the package", package, args.work):
+        failures.append("the sheet's heading does not name the package")
     sheet = os.path.join(out, "preview.png")
     if not os.path.exists(sheet):
         failures.append("no sheet")

@@ -16,6 +16,7 @@ def header(data):
     optional_size = struct.unpack_from("<H", data, pe + 20)[0]
     table = optional + optional_size
     first_section_data = min(struct.unpack_from("<I", data, table + 40 * i + 20)[0] for i in range(sections))
+    raw = [struct.unpack_from("<II", data, table + 40 * i + 16) for i in range(sections)]
     return {
         "timestamp_offset": pe + 8,
         "timestamp": struct.unpack_from("<I", data, pe + 8)[0],
@@ -25,6 +26,8 @@ def header(data):
         # Data directory 5: the base relocations.
         "relocations_size": struct.unpack_from("<I", data, optional + 96 + 5 * 8 + 4)[0],
         "first_section_data": first_section_data,
+        # Where the last section's raw data ends: a file shorter than that is cut short.
+        "sections_end": max(pointer + size for size, pointer in raw if size),
     }
 
 

@@ -8,7 +8,7 @@ def predicted_platform(report):
     return report["platforms"][report["system"]["class"] - 1]
 
 
-def prediction_differences(report, shown, selected, caption, host_lists_by_name=False):
+def prediction_differences(report, shown, selected, caption):
     """What the dialog showed that the checker's report does not predict for the
     system it ran on (its class and its system language); [] when they agree.
 
@@ -17,16 +17,17 @@ def prediction_differences(report, shown, selected, caption, host_lists_by_name=
     display name in the interface language, so the items are compared as a set
     with repeats, not in the checker's listing order.
 
-    host_lists_by_name: the dialog ran on a medium whose own order the checker
-    was told (a disc image under Wine), while Wine lists every folder by name as
-    NTFS does: the dialog's caption is then the checker's NTFS caption."""
+    The caption is held against the caption the checker reports for the system
+    it ran on (this system's listing order and reading of the titles), which
+    under Wine is Wine's; where Windows shows another, windows_differences()
+    says so."""
     platform = predicted_platform(report)
     differences = []
     predicted = [i["code"] for i in platform["items"]]
     if sorted(predicted) != sorted(shown):
         differences.append("checker predicts items %s, the launcher showed %s" % (sorted(predicted), sorted(shown)))
     # No item listed: the dialog template's own caption stays.
-    predicted_caption = platform["captions"]["ntfs"] if host_lists_by_name else platform["caption"]
+    predicted_caption = platform["captions"]["this_system"]
     expected_caption = predicted_caption if predicted_caption is not None else "Dialog"
     if expected_caption != caption:
         differences.append("checker predicts caption %r, the launcher showed %r" % (expected_caption, caption))
@@ -36,3 +37,15 @@ def prediction_differences(report, shown, selected, caption, host_lists_by_name=
         differences.append("checker predicts preselection %s on a system of language %s, the launcher selected %s"
                            % (preselect, language, selected))
     return differences
+
+
+def windows_differences(report):
+    """What Windows shows otherwise than the system the checker ran on (the
+    caption, under Wine: a disc's record order, a title Wine reads otherwise),
+    as sentences for a person; [] where the two agree."""
+    platform = predicted_platform(report)
+    here, windows = platform["captions"]["this_system"], platform["caption"]
+    if here == windows:
+        return []
+    return ["on Windows the caption is %s, not %s" % (
+        '"%s"' % windows if windows is not None else "the template's", '"%s"' % here if here is not None else "the template's")]

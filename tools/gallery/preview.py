@@ -14,7 +14,9 @@ one of arch win64), one tile per resource language, with LC_ALL set to its
 locale (the system and the interface language), and one with the language list
 dropped down. Before each shot the checker runs in the same box and locale, and
 the items, the selection and the caption the dialog shows must be the ones it
-predicts. Writes DIR/preview.png and the tiles beside it; exit code 0 when every
+predicts; where the checker's prediction for Windows differs from that
+picture, which is Wine's (a disc's record order, a title Wine reads otherwise),
+the tile and the output say what Windows shows. Writes DIR/preview.png and the tiles beside it; exit code 0 when every
 dialog is as predicted, 1 when one differs or does not appear (the sheet is
 written all the same), 2 on wrong arguments.
 """
@@ -27,7 +29,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "bench"))
-from prediction import prediction_differences  # noqa: E402
+from prediction import prediction_differences, windows_differences  # noqa: E402
 from shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows  # noqa: E402
 from wine_box import started_boxes, windows_path, wine_env  # noqa: E402
 
@@ -64,7 +66,14 @@ def shown_dialog(facts):
     return shown, selected, facts.get("caption", "")
 
 
-def tile_differences(platform_class, checked, facts, disc=False):
+def launcher_name(root):
+    """The name the package root's launcher has there, found case-blind as
+    Windows finds it (a disc without Joliet names it SETUP.EXE), or None."""
+    names = [n for n in os.listdir(root) if n.upper() == "SETUP.EXE" and os.path.isfile(os.path.join(root, n))]
+    return sorted(names)[0] if names else None
+
+
+def tile_differences(platform_class, checked, facts):
     """What keeps a tile from being the checker's prediction: [] when the dialog
     shows the items, the selection and the caption the checker predicts for the
     system it ran on, which must use the tile's platform."""
@@ -76,7 +85,12 @@ def tile_differences(platform_class, checked, facts, disc=False):
     if report["system"]["class"] != platform_class:
         return ["checker ran on a system of class %s, the tile is of class %d"
                 % (report["system"]["class"], platform_class)]
-    return prediction_differences(report, *shown_dialog(facts), host_lists_by_name=disc)
+    return prediction_differences(report, *shown_dialog(facts))
+
+
+def tile_windows_notes(checked):
+    """What Windows shows otherwise than the tile's picture, which is Wine's."""
+    return windows_differences(checked["report"]) if checked["report"] else []
 
 
 def preselected_name(checked, facts):
@@ -96,7 +110,8 @@ def tile_name(folder, locale, drop):
 
 def tile_label(folder, langid, locale, checked, facts, drop):
     line = "language list dropped down" if drop else "preselected: %s" % preselected_name(checked, facts)
-    return "%s  %d %s\n%s" % (folder, langid, locale.split(".")[0], line)
+    notes = "".join("\n" + note for note in tile_windows_notes(checked))
+    return "%s  %d %s\n%s%s" % (folder, langid, locale.split(".")[0], line, notes)
 
 
 def plan_tiles(platforms, languages):
@@ -122,7 +137,7 @@ def choose_languages(locales):
 def take_tiles(tiles, boxes, watcher, checker, root, out, medium_options=()):
     """Shows each tile's dialog in a box of its arch, after the checker's run in
     the same box and locale; returns (checked, facts) per tile."""
-    setup = os.path.join(root, "Setup.exe")
+    setup = os.path.join(root, launcher_name(root))
 
     def take(tile, box):
         folder, _, _, _, locale, drop = tile
@@ -133,7 +148,22 @@ def take_tiles(tiles, boxes, watcher, checker, root, out, medium_options=()):
     return run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
 
 
-def judge_and_lay_out(platforms, tiles, seen, out, disc=False):
+def shown_path(path):
+    """A path as the sheet names it: relative to the current folder (the
+    repository's root, where the preview is run) when it lies below it."""
+    relative = os.path.relpath(path)
+    return path if relative.startswith("..") else relative
+
+
+def sheet_heading(root, medium_file=None, disc=False):
+    """The line above the sheet: which package or medium it shows."""
+    if medium_file:
+        what = "the disc image %s, as Windows reads it" if disc else "the zip %s, unpacked as Windows' unpacker does"
+        return "Setup.exe of " + what % shown_path(medium_file)
+    return "Setup.exe of the package %s" % shown_path(root)
+
+
+def judge_and_lay_out(platforms, tiles, seen, out, heading=None):
     """Prints each tile's verdict, lays the tiles out as out/preview.png (each
     platform's languages, then its dropped-down list) and returns how many
     tiles differ from the prediction."""
@@ -145,9 +175,12 @@ def judge_and_lay_out(platforms, tiles, seen, out, disc=False):
             if tile[0] != folder:
                 continue
             _, _, _, langid, locale, drop = tile
-            differences = tile_differences(platform_class, checked, facts, disc)
+            differences = tile_differences(platform_class, checked, facts)
             name = "%s %s%s" % (folder, locale.split(".")[0], " (list dropped down)" if drop else "")
-            print("%-34s %s" % (name, "as predicted" if not differences else "DIFFERS: " + "; ".join(differences)))
+            verdict = "as predicted" if not differences else "DIFFERS: " + "; ".join(differences)
+            # The picture is Wine's; where Windows shows another, the tile says so.
+            verdict += "".join("; " + note for note in tile_windows_notes(checked))
+            print("%-34s %s" % (name, verdict))
             differing += bool(differences)
             path = os.path.join(out, tile_name(folder, locale, drop))
             if os.path.exists(path):
@@ -156,8 +189,9 @@ def judge_and_lay_out(platforms, tiles, seen, out, disc=False):
         rows.append(montage(labelled[True], 1, os.path.join(out, ".%s-dropped.png" % folder)))
     sheet = os.path.join(out, "preview.png")
     if any(rows):
-        stack_rows(rows, sheet)
-        print("contact sheet: %s (%d tiles, %d as the checker predicts)" % (sheet, len(tiles), len(tiles) - differing))
+        stack_rows(rows, sheet, heading)
+        print("contact sheet: %s (%d tiles, %d as the checker predicts), headed: %s"
+              % (sheet, len(tiles), len(tiles) - differing, heading))
     else:
         if os.path.exists(sheet):
             os.remove(sheet)
@@ -181,6 +215,7 @@ def main():
     parser.add_argument("--languages", help="only these locales, such as en_US,de_DE")
     parser.add_argument("--medium-findings", help="the findings file of the disc image or zip the package is read from")
     parser.add_argument("--disc", action="store_true", help="the package is a disc image's view")
+    parser.add_argument("--medium-file", help="the disc image or zip the package is read from, for the sheet's heading")
     args = parser.parse_args()
     if bool(args.package) == bool(args.root):
         parser.error("the package folder is needed, once")
@@ -192,7 +227,7 @@ def main():
         return 0
     if not (args.out and args.watcher and args.checker):
         parser.error("--out, --watcher and --checker are needed")
-    if not os.path.isfile(os.path.join(root, "Setup.exe")):
+    if launcher_name(root) is None:
         print("preview: %s has no Setup.exe: users of this package have nothing to start" % root, file=sys.stderr)
         return 2
     if not platforms:
@@ -218,8 +253,11 @@ def main():
     # The checker is told what the medium itself adds, as check-package.sh tells it.
     medium_options = (["--medium-findings", windows_path(args.medium_findings)] if args.medium_findings else []) + \
         (["--as-written"] if args.disc else [])
+    print("preview: showing %d dialogs, %d at a time..." % (len(tiles), sum(len(b) for b in boxes.values())),
+          file=sys.stderr, flush=True)
     seen = take_tiles(tiles, boxes, args.watcher, args.checker, root, args.out, medium_options)
-    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out, args.disc) else 0
+    heading = sheet_heading(root, args.medium_file, args.disc)
+    return 1 if judge_and_lay_out(platforms, tiles, seen, args.out, heading) else 0
 
 
 if __name__ == "__main__":

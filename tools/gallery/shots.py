@@ -47,6 +47,10 @@ LANGUAGES = [
 DROP_DOWN_LOCALE = ("en_US.UTF-8", 1033)
 
 BACKGROUND = "#e8e8e8"
+# Screen kept around a dialog's window in its tile: a window mirrored right to
+# left has its light edge on the right (Wine paints the frame mirrored, the
+# highlight outermost), which on the sheet's background would look cut off.
+TILE_MARGIN = 3
 
 
 def parse_watch_line(line, facts):
@@ -75,9 +79,11 @@ def shoot(watcher, setup, box, locale, tile, drop=False):
         if parse_watch_line(line, facts) in ("ready", "error"):
             break
     if "ready" in facts:
-        x, y, w, h = facts["rect"].split("\t")
+        x, y, w, h = (int(n) for n in facts["rect"].split("\t"))
+        left, top = max(0, x - TILE_MARGIN), max(0, y - TILE_MARGIN)
         subprocess.run(["import", "-display", env["DISPLAY"], "-window", "root",
-                        "-crop", "%sx%s+%s+%s" % (w, h, x, y), "+repage", tile], check=True)
+                        "-crop", "%dx%d+%d+%d" % (x + w + TILE_MARGIN - left, y + h + TILE_MARGIN - top, left, top),
+                        "+repage", tile], check=True)
     watch.stdin.write("\n")
     watch.stdin.close()
     watch.stdout.read()
@@ -135,8 +141,21 @@ def montage(labelled, columns, out):
     return out
 
 
-def stack_rows(rows, out):
-    """Stacks the row images (None for an empty row) into the sheet out."""
-    subprocess.run(["montage"] + [r for r in rows if r] + ["-tile", "1x", "-geometry", "+0+0", "-gravity", "west",
-                                                          "-background", BACKGROUND, "-depth", "8", out], check=True)
+def stack_rows(rows, out, heading=None):
+    """Stacks the row images (None for an empty row) into the sheet out, under
+    a line of text when `heading` is given."""
+    rows = [r for r in rows if r]
+    if heading:
+        title = out + ".heading.png"
+        subprocess.run(["convert", "-background", BACKGROUND, "-fill", "#202020", "-font", "DejaVu-Sans",
+                        "-pointsize", "16", "label:" + heading.replace("%", "%%"), "-bordercolor", BACKGROUND,
+                        "-border", "10x8",
+                        "+set", "label", title], check=True)  # montage would print a label it keeps
+        rows.insert(0, title)
+    try:
+        subprocess.run(["montage"] + rows + ["-tile", "1x", "-geometry", "+0+0", "-gravity", "west",
+                                             "-background", BACKGROUND, "-depth", "8", out], check=True)
+    finally:
+        if heading:
+            os.remove(rows[0])
     return out

@@ -21,7 +21,8 @@ read (one line on stderr says why), 130 when interrupted.
 
 With --unix-paths the command is a Linux program that runs the checker itself
 (the preview): it is given `--medium-findings FILE` with the file's Unix path,
-`--disc` for an image, and the package root's Unix path.
+`--medium-file` with the image's or the zip's own path, `--disc` for an image,
+and the package root's Unix path.
 """
 
 import ctypes
@@ -106,7 +107,8 @@ unmount_view = mirror.stop_mirror
 def prepare(path, work, log, views):
     """(package root, findings lines, extra checker options) for the medium at
     `path`; the process of a view it mounts is appended to `views`."""
-    if path.lower().endswith(".zip"):
+    # By its bytes, whatever its name (a disc image may be .iso, .img or .ISO).
+    if zip_download.looks_like_zip(path) or path.lower().endswith(".zip"):
         unpacked = os.path.join(work, "unpacked")
         os.makedirs(unpacked)
         root, lines = zip_download.unpack(path, unpacked)
@@ -170,7 +172,8 @@ def main():
                 f.write(disc_image.format_lines(lines))
             if unix_paths:
                 disc = ["--disc"] if options else []
-                checker = start_process(command + ["--medium-findings", findings] + disc + [root], checkers)
+                checker = start_process(command + ["--medium-findings", findings, "--medium-file", os.path.abspath(path)]
+                                        + disc + [root], checkers)
                 return checker.wait()
             drive = windows_path(root)
             if dosdevices and root == view:
@@ -179,7 +182,8 @@ def main():
                                     checkers)
             return checker.wait()
     except (disc_image.NotADisc, zip_download.NotAZip) as e:
-        print("check-package: %s: %s" % (path, e), file=sys.stderr)
+        # A damaged image's names can hold anything.
+        print(disc_image.printable("check-package: %s: %s" % (path, e)), file=sys.stderr)
         return 2
     except Interrupted:
         print("check-package: interrupted", file=sys.stderr)

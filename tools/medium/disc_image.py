@@ -26,12 +26,33 @@ SECTOR = 2048
 UDF_READ_BY_XP = 0x0201      # Windows XP reads UDF up to revision 2.01
 UDF_READ_BY_WINDOWS = 0x0260  # Vista and later up to 2.60
 JOLIET_NAME_LIMIT = 64       # characters a Joliet name keeps (ECMA-119 supplement)
+JOLIET_LONG_LIMIT = 103      # what the tools write past that when told to (-joliet-long)
 MAX_ENTRIES = 200000         # past this the image is no driver package
 MAX_DEPTH = 64
 
 
 class NotADisc(Exception):
     """The file is no disc image that Windows reads; the text says why."""
+
+
+def printable(text):
+    """`text` with what a terminal cannot show escaped: control characters,
+    noncharacters such as U+FFFF, and the bytes a name held that were no
+    UTF-8 (kept as lone surrogates), as \\xNN, \\uNNNN or \\UNNNNNNNN."""
+    out = []
+    for c in text:
+        code = ord(c)
+        if c.isprintable() or c == " ":
+            out.append(c)
+        elif 0xDC80 <= code <= 0xDCFF:
+            out.append("\\x%02x" % (code - 0xDC00))
+        elif code < 0x100:
+            out.append("\\x%02x" % code)
+        elif code < 0x10000:
+            out.append("\\u%04x" % code)
+        else:
+            out.append("\\U%08x" % code)
+    return "".join(out)
 
 
 class Entry:
@@ -338,12 +359,25 @@ class UdfReader:
         return entries
 
 
-def read_udf(image):
-    """The UDF volume (root, revision), or None when the image has none."""
+def udf_anchor(image):
+    """The first sound UDF anchor of those a reader looks for (sector 256, the
+    last sector, 256 before the last), or None when there is none."""
     if image.size < 257 * SECTOR:
         return None
-    anchor = image.read(256 * SECTOR, SECTOR, "the UDF anchor")
-    if udf_tag(anchor) != 2:
+    last = image.size // SECTOR - 1
+    for sector in (256, last, last - 256):
+        if sector < 256:
+            continue
+        anchor = image.read(sector * SECTOR, SECTOR, "the UDF anchor")
+        if udf_tag(anchor) == 2:
+            return anchor
+    return None
+
+
+def read_udf(image):
+    """The UDF volume (root, revision), or None when the image has none."""
+    anchor = udf_anchor(image)
+    if anchor is None:
         return None
     length, location = u32(anchor, 16), u32(anchor, 20)
     partitions, logical = {}, None
@@ -520,12 +554,28 @@ def tree_signature(root, cut_names):
     return sorted((p.upper(), e.is_dir, e.size) for p, e in walk(root))
 
 
+def keeps_case(name):
+    """Whether an ISO 9660 name holds what the standard's upper-case names
+    cannot (lower case, as -allow-lowercase and -iso-level 4 record it)."""
+    return name != name.upper()
+
+
+def iso_names_text(root):
+    """How the image records its ISO 9660 names, from the names themselves."""
+    names = [e.name for _, e in walk(root)]
+    if any(keeps_case(n) for n in names):
+        return "its ISO 9660 names, which this image records with their letter case"
+    if all(len(n.rpartition(".")[0] or n) <= 8 and len(n.rpartition(".")[2] if "." in n else "") <= 3 for n in names):
+        return "its ISO 9660 names, upper case and cut to 8 characters"
+    return "its ISO 9660 names, upper case"
+
+
 def volume_text(disc, view):
     if view.kind == "udf":
         return "the names of its %s volume, as written" % view.describe()
     if view.kind == "joliet":
         return "its Joliet names"
-    text = "its ISO 9660 names, upper case and cut (the image has no Joliet volume and no UDF volume it reads)"
+    text = iso_names_text(view.root) + " (the image has no Joliet volume and no UDF volume it reads)"
     if disc.rock_ridge is not None:
         text += "; Linux shows the Rock Ridge names, which Windows does not read"
     return text
@@ -535,6 +585,34 @@ def joliet_pairs(disc):
     """The Joliet names that the tree (Rock Ridge, else UDF) records otherwise."""
     reference = disc.rock_ridge or (disc.udf.root if disc.udf else None)
     return paired_names(disc.joliet, reference, False) if reference is not None else []
+
+
+def joliet_limit(root):
+    """The name length the tool that wrote this Joliet volume kept to: Joliet's
+    own, or the longer one of -joliet-long when a name is longer than Joliet's
+    (one more for an extension, as xorriso counts it)."""
+    longest = max((len(e.name) for _, e in walk(root)), default=0)
+    return JOLIET_NAME_LIMIT if longest <= JOLIET_NAME_LIMIT + 1 else JOLIET_LONG_LIMIT
+
+
+def joliet_cut_lines(disc):
+    """disc-joliet-names-cut for the Joliet names Windows shows cut. Windows
+    reads a Joliet name in full, however long: a name is cut where the tree
+    (Rock Ridge, else UDF) names it longer, or, with nothing that names it,
+    where it has the full length the tool kept to."""
+    limit = joliet_limit(disc.joliet.root)
+    reference = disc.rock_ridge or (disc.udf.root if disc.udf else None)
+    if reference is not None:
+        cut, how = [p for p, n in joliet_pairs(disc) if len(n) > JOLIET_NAME_LIMIT], ""
+    else:
+        cut = [p for p, e in walk(disc.joliet.root) if len(e.name) >= limit]
+        how = " (probably: they have that full length, and nothing else on the image names them)"
+    if not cut:
+        return []
+    return [("disc-joliet-names-cut", windows_path(cut[0]),
+             "Joliet keeps %d characters of a name on this image, and Windows shows these names cut to that length%s:"
+             " %s; a file looked up by its whole name is not found there; shorten the names to %d characters, or "
+             "add UDF." % (limit, how, names_list(cut), limit))]
 
 
 def mastering_lines(disc):
@@ -553,23 +631,15 @@ def mastering_lines(disc):
         if disc.rock_ridge is not None:
             lines += [("tree-name", windows_path(p), n) for p, n in paired_names(view.root, disc.rock_ridge, True)]
         else:
-            lines += [("tree-name", windows_path(p), "") for p, e in walk(view.root) if e.is_dir]
+            # Nothing names them otherwise; a name recorded with its case is the tree's own.
+            lines += [("tree-name", windows_path(p), "") for p, e in walk(view.root)
+                      if e.is_dir and not keeps_case(e.name)]
     elif view.kind == "joliet":
         lines += [("tree-name", windows_path(p), n) for p, n in joliet_pairs(disc)]
 
     fallback = disc.joliet or disc.iso9660
     if disc.joliet is not None and (view is disc.joliet or (disc.udf and disc.udf.revision > UDF_READ_BY_XP)):
-        reference = disc.rock_ridge or (disc.udf.root if disc.udf else None)
-        if reference is not None:
-            cut = [p for p, n in joliet_pairs(disc) if len(n) > JOLIET_NAME_LIMIT]
-        else:
-            # Nothing on the disc names them longer: a name of Joliet's full length was probably cut.
-            cut = [p for p, e in walk(disc.joliet.root) if len(e.name) >= JOLIET_NAME_LIMIT]
-        if cut:
-            lines.append(("disc-joliet-names-cut", windows_path(cut[0]),
-                          "Joliet keeps %d characters of a name, and Windows shows these names cut to that length: %s;"
-                          " a file looked up by its whole name is not found there; shorten the names to %d "
-                          "characters, or add UDF." % (JOLIET_NAME_LIMIT, names_list(cut), JOLIET_NAME_LIMIT)))
+        lines += joliet_cut_lines(disc)
     if disc.udf is not None and fallback is not None:
         if view is disc.udf and disc.udf.revision > UDF_READ_BY_XP:
             udf_paths = [p for p, _ in walk(disc.udf.root)]
@@ -667,7 +737,7 @@ def main():
     try:
         disc, image = read_disc(sys.argv[1])
     except NotADisc as e:
-        print("disc_image: %s: %s" % (sys.argv[1], e), file=sys.stderr)
+        print(printable("disc_image: %s: %s" % (sys.argv[1], e)), file=sys.stderr)
         return 2
     import fusepy
     fusepy.FUSE(make_view(fusepy, image, disc.windows_volume()), sys.argv[2], foreground=True, nothreads=True,

@@ -3,13 +3,23 @@
 unpack() writes the entries into a fresh folder and returns where the package
 root is inside it, with the lines of the checker's medium findings file: each
 entry that climbs out of the folder (it is never written), names that differ
-only in case, names stored without the UTF-8 flag, and the root the unpacker
-puts the package at by default.
+only in case, names stored without the UTF-8 flag, entries Windows' unpacker
+refuses or asks a password for (not written either), and the root the
+unpacker puts the package at by default.
+
+Windows' unpacker reads stored, deflate and Deflate64 entries. Python's
+zipfile reads no Deflate64, so those entries are decoded by Debian's 7-Zip
+(`7zz`) from a zip of their compressed bytes under plain names of its own
+("0", "1", ...), and each is written where its own name, checked as every
+other entry's, puts it.
 """
 
 import os
 import re
 import shutil
+import struct
+import subprocess
+import tempfile
 import zipfile
 
 # Extract All proposes a folder named after the zip beside it, in the
@@ -17,7 +27,17 @@ import zipfile
 USER_NAME = "a_user_name_20_chars"
 DOWNLOADS = "C:\\Users\\%s\\Downloads" % USER_NAME
 UTF8_FLAG = 0x800
+ENCRYPTED_FLAG = 0x1
+STRONG_ENCRYPTION_FLAG = 0x40
 COPY_CHUNK = 1 << 20
+
+# The compression methods Windows' unpacker reads, and the names of the others.
+STORED, DEFLATED, DEFLATE64, AES = 0, 8, 9, 99
+READ_BY_WINDOWS = (STORED, DEFLATED, DEFLATE64)
+METHOD_NAMES = {1: "Shrink", 6: "Implode", 12: "bzip2", 14: "LZMA", 93: "Zstandard", 95: "XZ", 96: "JPEG",
+                97: "WavPack", 98: "PPMd", AES: "AES-encrypted"}
+SEVEN_ZIP = "7zz"
+LISTED_ENTRIES = 5  # a finding names this many entries, then how many more
 
 
 class NotAZip(Exception):
@@ -42,30 +62,164 @@ def climbs(name):
     return None
 
 
-def case_twin_lines(paths):
+def case_twin_lines(paths, folders):
     """A finding for every group of entry paths (folders included) that differ
-    only in case."""
-    every = set()
+    only in case; `paths` in the zip's order, `folders` those that are folders."""
+    every, seen = [], set()
     for path in paths:
         parts = path.split("/")
-        every.update("/".join(parts[:n]) for n in range(1, len(parts) + 1))
+        for n in range(1, len(parts) + 1):
+            prefix = "/".join(parts[:n])
+            if prefix not in seen:
+                seen.add(prefix)
+                every.append(prefix)
     groups = {}
     for path in every:
         parent, _, name = path.rpartition("/")
-        groups.setdefault((windows_fold(parent), windows_fold(name)), set()).add(path)
+        groups.setdefault((windows_fold(parent), windows_fold(name)), []).append(path)
     lines = []
     for key in sorted(groups):
         # Twins below twin folders are the folders' problem, named once.
-        names = sorted({p.rpartition("/")[2] for p in groups[key]})
+        names = []
+        for p in groups[key]:
+            if p.rpartition("/")[2] not in names:
+                names.append(p.rpartition("/")[2])
         if len(names) < 2:
             continue
         quoted = " and ".join('"%s"' % n for n in names)
-        first = sorted(groups[key])[0]
+        first = groups[key][0]
         where = first.rpartition("/")[0].replace("/", "\\") or "the zip's top"
+        is_folder = first in folders or any(p.startswith(first + "/") for p in paths)
+        if is_folder:
+            what = ("Windows' unpacker merges them into one folder, \"%s\" (the name the zip gives first), with the "
+                    "files of all of them, and asks which to keep where two hold a file of one name; name them "
+                    "alike, or remove all but one" % names[0])
+        else:
+            what = ("Windows' unpacker keeps only one of them (it asks whether to replace the first), so what users "
+                    "get depends on the answer; rename or remove all but one")
         lines.append(("zip-case-twins", first.replace("/", "\\"),
-                      "The zip holds %s in %s, which differ only in letter case: Windows' unpacker keeps only one "
-                      "of them, so what users get depends on which; rename or remove all but one." % (quoted, where)))
+                      "The zip holds %s in %s, which differ only in letter case: %s." % (quoted, where, what)))
     return lines
+
+
+def method_name(info):
+    """The name of what Windows' unpacker refuses in an entry, or None when it
+    reads it (perhaps after asking for a password)."""
+    if info.flag_bits & STRONG_ENCRYPTION_FLAG:
+        return "strongly encrypted"
+    if info.compress_type in READ_BY_WINDOWS:
+        return None
+    return METHOD_NAMES.get(info.compress_type, "method %d" % info.compress_type)
+
+
+def entry_list(names):
+    shown = ", ".join(n.replace("/", "\\") for n in names[:LISTED_ENTRIES])
+    return shown + (" and %d more" % (len(names) - LISTED_ENTRIES) if len(names) > LISTED_ENTRIES else "")
+
+
+def unreadable_lines(refused, locked):
+    """Findings for the entries Windows' unpacker refuses, by method, and for
+    those it asks a password for."""
+    lines = []
+    for method in sorted(refused):
+        names = refused[method]
+        lines.append(("zip-method-refused", "",
+                      "Windows' unpacker refuses the zip's %s entr%s (%s): Extract All stops with an error and "
+                      "users get none of them; they are not unpacked here either, so the package's findings miss "
+                      "them. Make the zip again with deflate, which every zip tool writes (7-Zip: -mm=Deflate)."
+                      % (method, "y" if len(names) == 1 else "ies", entry_list(names))))
+    if locked:
+        lines.append(("zip-needs-password", "",
+                      "The zip's entr%s %s %s encrypted with a password (ZipCrypto): Windows' unpacker asks users "
+                      "for it, and without it they get none of them; they are not unpacked here, so the package's "
+                      "findings miss them. Make the zip without a password."
+                      % ("y" if len(locked) == 1 else "ies", entry_list(locked), "is" if len(locked) == 1 else "are")))
+    return lines
+
+
+def raw_entry(archive_path, info):
+    """The compressed bytes of an entry as stored in the zip."""
+    with open(archive_path, "rb") as f:
+        f.seek(info.header_offset)
+        header = f.read(30)
+        if len(header) < 30 or header[:4] != b"PK\x03\x04":
+            raise NotAZip("its entry %s has no local header where the directory points" % info.filename)
+        name_length, extra_length = struct.unpack_from("<HH", header, 26)
+        f.seek(info.header_offset + 30 + name_length + extra_length)
+        data = f.read(info.compress_size)
+    if len(data) != info.compress_size:
+        raise NotAZip("its entry %s is cut short" % info.filename)
+    return data
+
+
+def zip_of_raw_entries(path, entries):
+    """Writes a zip whose entries "0", "1", ... hold the compressed bytes of
+    `entries` (ZipInfo, bytes) with their method, CRC and sizes."""
+    local, central = b"", b""
+    for index, (info, data) in enumerate(entries):
+        name = str(index).encode("ascii")
+        if info.compress_size >= 0xFFFFFFFF or info.file_size >= 0xFFFFFFFF:
+            raise NotAZip("its entry %s is too large to unpack here" % info.filename)
+        sizes = (info.CRC, info.compress_size, info.file_size, len(name))
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, info.compress_type, 0, 0x21,
+                               *sizes, 0, 0, 0, 0, 0, len(local)) + name
+        local += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, info.compress_type, 0, 0x21, *sizes, 0) + name + data
+    with open(path, "wb") as f:
+        f.write(local + central + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries),
+                                              len(central), len(local), 0))
+
+
+def unpack_with_7zip(archive_path, entries):
+    """Decodes the (ZipInfo, target path) entries with 7-Zip and moves each to its target."""
+    if not entries:
+        return
+    if shutil.which(SEVEN_ZIP) is None:
+        raise NotAZip("it has Deflate64 entries, which need 7-Zip (%s, Debian's 7zip package) to unpack"
+                      % SEVEN_ZIP)
+    with tempfile.TemporaryDirectory(prefix="deflate64-") as work:
+        plain = os.path.join(work, "entries.zip")
+        zip_of_raw_entries(plain, [(info, raw_entry(archive_path, info)) for info, _ in entries])
+        out = os.path.join(work, "out")
+        run = subprocess.run([SEVEN_ZIP, "x", "-y", "-bd", "-o" + out, plain], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT)
+        if run.returncode != 0:
+            said = [l.strip() for l in run.stdout.decode("utf-8", "replace").splitlines() if l.startswith("ERROR")]
+            # 7-Zip names the entry by the plain name it had there.
+            which = re.search(r" : (\d+)$", said[0]) if said else None
+            if which and int(which.group(1)) < len(entries):
+                raise NotAZip("cannot unpack its entry %s: 7-Zip: %s"
+                              % (entries[int(which.group(1))][0].filename, said[0][:which.start()]))
+            raise NotAZip("7-Zip cannot unpack its Deflate64 entries: %s" % (said[0] if said else "exit code %d"
+                                                                              % run.returncode))
+        for index, (info, target) in enumerate(entries):
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.move(os.path.join(out, str(index)), target)
+
+
+def looks_like_zip(path):
+    """Whether the file begins as a zip does (a local header, or the end
+    record of an empty zip), whatever its name."""
+    try:
+        with open(path, "rb") as f:
+            return f.read(4) in (b"PK\x03\x04", b"PK\x05\x06")
+    except OSError:
+        return False
+
+
+def why_unreadable(zip_path, error):
+    """The sentence for a zip that zipfile cannot open."""
+    with open(zip_path, "rb") as f:
+        f.seek(0, os.SEEK_END)
+        size = f.tell()
+        # The end record (22 bytes and a comment of up to 65535) closes every zip.
+        f.seek(max(0, size - 22 - 65535))
+        tail = f.read()
+    end = tail.rfind(b"PK\x05\x06")
+    whole = 0 <= end and end + 22 <= len(tail) and end + 22 + int.from_bytes(tail[end + 20:end + 22], "little") <= len(tail)
+    if looks_like_zip(zip_path) and not whole:
+        return ("it is truncated (%d bytes): it begins as a zip, but the end record that lists its entries is "
+                "missing; download or copy it again" % size)
+    return "it is not a zip that can be read: %s" % error
 
 
 def unpack(zip_path, folder):
@@ -74,8 +228,11 @@ def unpack(zip_path, folder):
     try:
         archive = zipfile.ZipFile(zip_path)
     except (OSError, zipfile.BadZipFile, zipfile.LargeZipFile) as e:
-        raise NotAZip("it is not a zip that can be read: %s" % e)
-    lines, written = [], []
+        raise NotAZip(why_unreadable(zip_path, e))
+    lines, written, folders, refused, locked, deflate64 = [], [], set(), {}, [], []
+    # Windows' file systems are case-blind: a folder the zip names in another
+    # case is the one already made (its folded path -> the path made).
+    made = {}
     with archive:
         for info in archive.infolist():
             name = info.filename.replace("\\", "/")
@@ -96,12 +253,26 @@ def unpack(zip_path, folder):
                               "the system's OEM code page, so it reads as here (code page 437, an English Windows) "
                               "only where that code page is 437; store the names as UTF-8 (the flag is set by "
                               "Python's zipfile, 7-Zip and `zip` on a UTF-8 system)." % relative))
+            for n in range(1, len(parts) + 1):
+                key = windows_fold("/".join(parts[:n]))
+                made.setdefault(key, "/".join(parts[:n]))
+                parts[:n] = made[key].split("/")
             target = os.path.join(folder, *parts)
             if os.path.commonpath([os.path.realpath(target), os.path.realpath(folder)]) != os.path.realpath(folder):
                 raise NotAZip("the entry %s would be written outside %s" % (info.filename, folder))
+            directory = info.is_dir() or name.endswith("/")
+            if not directory and method_name(info):
+                refused.setdefault(method_name(info), []).append(relative)
+                continue
+            if not directory and info.flag_bits & ENCRYPTED_FLAG:
+                locked.append(relative)
+                continue
             try:
-                if info.is_dir() or name.endswith("/"):
+                if directory:
+                    folders.add(relative)
                     os.makedirs(target, exist_ok=True)
+                elif info.compress_type == DEFLATE64:
+                    deflate64.append((info, target))
                 else:
                     os.makedirs(os.path.dirname(target), exist_ok=True)
                     with archive.open(info) as source, open(target, "wb") as out:
@@ -109,7 +280,8 @@ def unpack(zip_path, folder):
             except (OSError, RuntimeError, zipfile.BadZipFile, NotImplementedError) as e:
                 raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
             written.append(relative)
-    lines += case_twin_lines(written)
+    unpack_with_7zip(zip_path, deflate64)
+    lines += case_twin_lines(written, folders) + unreadable_lines(refused, locked)
 
     # A zip of one folder that holds the package unpacks to that folder.
     root, inside = folder, []

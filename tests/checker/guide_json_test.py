@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""The guide ships alone in the release bundle: every field of the checker's
+JSON report must be named in its table of them, and each of its links must
+lead to a heading of its own or to a web address, not to a file of the
+repository that the bundle does not hold.
+
+  guide_json_test.py --checker EXE --standin EXE --wine-root DIR --work DIR --guide packages.md
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from scenario_runner import RUN_SH, language_folder as lang, lay_out_tree, package, windows_path  # noqa: E402
+
+# A finding, both platforms and an item of each: every object of the report has its fields.
+TREE = package(lang("WIN32", "English", "Model"), lang("WIN32", "german", "Model"), lang("WIN64", "English", "Model"))
+
+
+def field_names(value, found):
+    """Every key of every object in `value`."""
+    if isinstance(value, dict):
+        for key, inner in value.items():
+            found.add(key)
+            field_names(inner, found)
+    elif isinstance(value, list):
+        for inner in value:
+            field_names(inner, found)
+    return found
+
+
+def section(guide, heading):
+    """The text below `heading` up to the next heading of its level or above."""
+    level = heading.split(" ")[0]
+    start = guide.index(heading + "\n") + len(heading)
+    following = re.search(r"^#{1,%d} " % len(level), guide[start:], re.M)
+    return guide[start:start + following.start()] if following else guide[start:]
+
+
+def slug(heading):
+    """The anchor a Markdown renderer gives a heading."""
+    text = re.sub(r"[^\w\- ]", "", heading.strip().lower())
+    return text.replace(" ", "-")
+
+
+def link_failures(guide):
+    anchors = {slug(h) for h in re.findall(r"^#+ (.*)$", guide, re.M)}
+    failures = []
+    for target in re.findall(r"\]\(([^)]*)\)", guide):
+        if re.match(r"https?://", target):
+            continue
+        if not target.startswith("#"):
+            failures.append("the link %s leads outside the guide" % target)
+        elif target[1:] not in anchors:
+            failures.append("the link %s names no heading of the guide" % target)
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for option in ("--checker", "--standin", "--wine-root", "--work", "--guide"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    shutil.rmtree(args.work, ignore_errors=True)
+    root = os.path.join(args.work, "package")
+    lay_out_tree(root, TREE, args.standin)
+    shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(root, "Setup.exe"))
+    run = subprocess.run([RUN_SH, args.wine_root, "win64", "--", args.checker, "--json", windows_path(root)],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    try:
+        report = json.loads(run.stdout.decode("utf-8"))
+    except ValueError:
+        print("FAIL the checker wrote no JSON report (exit code %s): %s" % (run.returncode, run.stderr[-500:]))
+        return 1
+    with open(args.guide, encoding="utf-8") as f:
+        guide = f.read()
+    failures = link_failures(guide)
+    try:
+        table = section(guide, "### The JSON report")
+    except ValueError:
+        table = ""
+        failures.append("the guide has no section \"The JSON report\"")
+    named = set(re.findall(r"[a-z_0-9]+", " ".join(re.findall(r"`([^`]*)`", table))))
+    failures += ["the report's field %s is not in the guide's table" % f
+                 for f in sorted(field_names(report, set()) - named)]
+    for f in failures:
+        print("FAIL " + f)
+    print("%d failures" % len(failures) if failures else "the guide names every field and links only within itself")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

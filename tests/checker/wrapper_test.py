@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""tools/check-package.sh as an author runs it: its options, the files it
+takes for a disc image or a zip by their bytes whatever their names, and a run
+by someone who is not root on a host with everything installed, which must
+never ask for sudo, and the README's example on the demo's copy with mistakes
+(tools/demo.sh --no-dialog lays it out), whose report must hold the lines the
+README shows. Each case holds the exit code and what the JSON report
+(or the one line on stderr) says.
+
+  wrapper_test.py --script SCRIPT --checker EXE --standin EXE --work DIR
+"""
+
+import argparse
+import json
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from scenario_runner import language_folder as lang, lay_out_tree, package  # noqa: E402
+
+TITLE = "Sample Printer 2000"
+TREE = package(*[lang(p, f, TITLE) for p in ("WIN32", "WIN64") for f in ("English", "German")])
+
+
+def master(tree, image, *options):
+    subprocess.run(["genisoimage", "-quiet"] + list(options) + ["-o", image, tree], check=True)
+
+
+def zip_tree(tree, path):
+    with zipfile.ZipFile(path, "w") as archive:
+        for folder, _, names in os.walk(tree):
+            for name in names:
+                full = os.path.join(folder, name)
+                archive.write(full, os.path.relpath(full, tree))
+
+
+def as_written(report):
+    return [p["captions"]["as_written"] for p in report["platforms"]]
+
+
+def disc_ids(report):
+    return sorted({f["id"] for f in report["findings"] if f["id"].startswith("disc-")})
+
+
+# name, how the input is made from the package tree (tree, work) -> path, the
+# options, the exit code, and a check of the JSON report (None: stderr's line
+# must hold the text instead).
+CASES = [
+    ("a folder", lambda t, w: t, ["--json"], 0, lambda r: as_written(r) == [None, None]),
+    ("a folder, --as-written", lambda t, w: t, ["--json", "--as-written"], 0,
+     lambda r: as_written(r) == [TITLE, TITLE]),
+    ("a Joliet image named .img", lambda t, w: master(t, os.path.join(w, "disc.img"), "-J") or
+     os.path.join(w, "disc.img"), ["--json"], 0, lambda r: r["root"] != "" and not r["root"].startswith("Z:")),
+    ("an ISO 9660 image named .ISO", lambda t, w: master(t, os.path.join(w, "DISC.ISO")) or
+     os.path.join(w, "DISC.ISO"), ["--json"], 1, lambda r: disc_ids(r) == ["disc-names-change-list"]),
+    ("a zip saved without its name", lambda t, w: zip_tree(t, os.path.join(w, "download")) or
+     os.path.join(w, "download"), ["--json"], 0, lambda r: [len(p["items"]) for p in r["platforms"]] == [2, 2]),
+    ("a file that is neither", lambda t, w: write(os.path.join(w, "notes.img"), b"not a disc\n"), [], 2,
+     "it is not a disc image"),
+    ("--as-written on an image", lambda t, w: master(t, os.path.join(w, "disc.iso"), "-J") or
+     os.path.join(w, "disc.iso"), ["--as-written"], 2, "--as-written is for a folder"),
+]
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def run(args, path, options, env=None):
+    return subprocess.run([args.script, path] + options, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=600, env=env)
+
+
+def check_case(args, tree, work, case):
+    name, make, options, exit_code, expect = case
+    path = make(tree, work)
+    done = run(args, path, options)
+    err = done.stderr.decode("utf-8", "replace")
+    failures = []
+    if done.returncode != exit_code:
+        failures.append("exit code %s, want %s: %s" % (done.returncode, exit_code, err[-500:]))
+    if isinstance(expect, str):
+        last = err.strip().splitlines()[-1:] or [""]
+        if expect not in last[0] or done.stdout:
+            failures.append("stderr ends %r, stdout %r; want a line with %r" % (last[0], done.stdout[:100], expect))
+        return failures
+    try:
+        report = json.loads(done.stdout.decode("utf-8"))
+    except ValueError:
+        return failures + ["no JSON report: %r" % done.stdout[-300:]]
+    if not expect(report):
+        failures.append("the report does not hold what the case expects: %s"
+                        % json.dumps({k: report.get(k) for k in ("root", "platforms", "findings")})[:1500])
+    return failures
+
+
+def check_unprivileged(args, tree, work):
+    """Someone who is not root, on a host with everything installed: `id -u`
+    says 1000, and a sudo that would be asked leaves a mark and fails."""
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    mark = os.path.join(work, "sudo-was-asked")
+    scripts = {"id": '#!/bin/sh\n[ "$1" = -u ] && { echo 1000; exit 0; }\nexec /usr/bin/id "$@"\n',
+               "sudo": '#!/bin/sh\necho "$@" >> "%s"\nexit 1\n' % mark}
+    for name, text in scripts.items():
+        path = write(os.path.join(bin_dir, name), text.encode())
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+    env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
+    done = run(args, tree, ["--json"], env)
+    failures = []
+    if os.path.exists(mark):
+        with open(mark) as f:
+            failures.append("sudo was asked: %s" % f.read().strip())
+    if done.returncode != 0:
+        failures.append("exit code %s: %s" % (done.returncode, done.stderr.decode("utf-8", "replace")[-500:]))
+    return failures
+
+
+def readme_example(readme, command):
+    """The lines the README shows below `$ COMMAND` in its example, without
+    the "..." that stand for lines left out and the root's length, which
+    depends on where the repository is."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    block = text[text.index("$ %s\n" % command) + len(command) + 3:]
+    block = block[:block.index("```")]
+    return [line for line in block.splitlines() if line.strip() and line != "..." and "deepest-root" not in line]
+
+
+def check_readme_example(args, work):
+    repository = os.path.dirname(os.path.dirname(os.path.abspath(args.script)))
+    demo = subprocess.run([os.path.join(repository, "tools", "demo.sh"), "--no-dialog"], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=600)
+    if demo.returncode != 0:
+        return ["tools/demo.sh --no-dialog: exit code %s: %s" % (demo.returncode, demo.stdout[-500:])]
+    done = run(args, os.path.join(repository, "build", "demo", "broken"), [])
+    out = done.stdout.decode("utf-8").splitlines()
+    failures = [] if done.returncode == 1 else ["exit code %s, want 1 as the README says" % done.returncode]
+    shown = readme_example(os.path.join(repository, "README.md"), "tools/check-package.sh build/demo/broken")
+    failures += ["the README shows %r, the report has no such line" % line for line in shown if line not in out]
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for option in ("--script", "--checker", "--standin", "--work"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    tree = os.path.join(work, "package")
+    lay_out_tree(tree, TREE, args.standin)
+    shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(tree, "Setup.exe"))
+    failed = 0
+    checks = [(c[0], lambda c=c: check_case(args, tree, work, c)) for c in CASES]
+    checks.append(("not root, everything installed", lambda: check_unprivileged(args, tree, work)))
+    checks.append(("the README's example on the demo's copy with mistakes", lambda: check_readme_example(args, work)))
+    for name, check in checks:
+        failures = check()
+        print(("FAIL " if failures else "ok   ") + name)
+        for f in failures:
+            print("     " + f)
+        failed += bool(failures)
+    print("%d of %d cases failed" % (failed, len(checks)) if failed else "all %d cases passed" % len(checks))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
