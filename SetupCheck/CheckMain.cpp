@@ -31,8 +31,9 @@ static const WCHAR kUsage[] =
     L"Reads the driver package at PACKAGE_ROOT (default: the folder this program is in)\n"
     L"and reports, for WIN32 and WIN64, the items Setup.exe will list, the installer OK\n"
     L"starts for each and whether it starts, the caption here and on each kind of\n"
-    L"medium, the preselection, and what is wrong with the package. Nothing in the\n"
-    L"package is written.\n"
+    L"medium, the preselection, who the root's Setup.exe says it is and who signed\n"
+    L"it, what its autorun.inf makes AutoPlay do, and what is wrong with the package.\n"
+    L"Nothing in the package is written.\n"
     L"\n"
     L"  --json        one JSON object on standard output (UTF-8)\n"
     L"  --sarif       the findings as one SARIF 2.1.0 log on standard output (UTF-8),\n"
@@ -159,6 +160,9 @@ int wmain(int argc, wchar_t **argv)
     PackageFacts facts;
     GetPackageFacts(root.c_str(), &facts);
     facts.listedAsWritten = asWritten;
+    facts.medium = !medium.volume.empty()     ? PACKAGE_MEDIUM_DISC
+                   : !medium.unpackRoot.empty() ? PACKAGE_MEDIUM_ZIP
+                                                : PACKAGE_MEDIUM_TREE;
     facts.oldestWindows = oldestWindows;
     for (int i = 0; i < 2; i++)
         OrderItemsAsListed(medium, &facts.platforms[i]);

@@ -68,6 +68,9 @@ static const FindingRule kFindingRules[] = {
      "Unpacked where Windows' unpacker puts it by default (`C:\\Users\\<name>\\Downloads\\<zip "
      "name>`, a user name of 20 characters), the package root is deeper than the deepest root at "
      "which every installer starts and every title is read."},
+    {"autorun-open-missing", FINDING_ERROR,
+     "`autorun.inf`'s `open=` names a program that is not on the medium: AutoPlay's choice to run it starts "
+     "nothing."},
     {"folder-counts-as-english", FINDING_WARNING,
      "A folder that is not named exactly as in the catalogue: it is offered as English; the message names "
      "the catalogue name it probably meant (every one of them when several are equally near, as "
@@ -130,10 +133,33 @@ static const FindingRule kFindingRules[] = {
     {"zip-needs-password", FINDING_WARNING,
      "Zip entries encrypted with a password (traditional ZipCrypto): Windows' unpacker asks users for it; "
      "the message names the entries, which are not unpacked."},
+    {"launcher-unsigned", FINDING_WARNING,
+     "`Setup.exe` is not signed, its signature cannot be read, or it was changed after signing: the "
+     "elevation prompt names an unknown publisher, and SmartScreen warns on a download."},
+    {"autorun-no-open", FINDING_WARNING,
+     "`autorun.inf` has no `[autorun]` section or no `open=` in it: AutoPlay offers nothing to run."},
+    {"autorun-open-not-launcher", FINDING_WARNING,
+     "`autorun.inf`'s `open=` names another program than the root's `Setup.exe`: AutoPlay passes the "
+     "launcher by."},
+    {"autorun-icon-missing", FINDING_WARNING,
+     "`autorun.inf`'s `icon=` names a file that is not there, or one Windows extracts no icon from at that "
+     "index: the disc shows the default icon."},
+    {"disc-autorun-missing", FINDING_WARNING,
+     "The disc image holds no `autorun.inf` at its root: AutoPlay offers nothing to run, and users must find "
+     "`Setup.exe` themselves."},
     {"deepest-root", FINDING_NOTE,
      "The longest package root at which every installer still starts and every title is still read."},
     {"nothing-on-9x", FINDING_NOTE,
      "Windows 95, 98 and Me get an empty list, whatever the package holds."},
+    {"launcher-generic-names", FINDING_NOTE,
+     "`Setup.exe` still carries the generic description or product name it is built with, which the elevation "
+     "prompt and Explorer show."},
+    {"installer-unsigned", FINDING_NOTE,
+     "An installer that starts is not signed while `Setup.exe` is: it starts elevated without a prompt of its "
+     "own, so nothing on screen shows it."},
+    {"autorun-missing", FINDING_NOTE,
+     "The tree holds no `autorun.inf` at its root: pressed on a disc, it offers nothing in AutoPlay (the "
+     "checker cannot know the medium a tree ships on)."},
 };
 
 const FindingRule *GetFindingRules(size_t *count)

@@ -352,7 +352,7 @@ static void AddToGroup(std::vector<PlaceGroup> *groups, const std::wstring &key,
 
 // The places of a group as the message lists them: all of a few, else the
 // first ones and how many more.
-static std::wstring PlaceList(const std::vector<std::wstring> &names)
+std::wstring PlaceList(const std::vector<std::wstring> &names)
 {
     static const size_t kListed = 4;
     size_t listed = names.size() > kListed + 1 ? kListed : names.size();
@@ -925,6 +925,8 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     }
     AddGroupedFindings(groups, &findings);
     FindOneSidedLanguages(facts, &findings);
+    FindIdentityProblems(facts, &findings);
+    FindAutoPlayProblems(facts, &findings);
     FindLinks(facts, &findings);
 
     AddFinding(&findings, "nothing-on-9x", FINDING_NOTE, 0, L"",

@@ -96,6 +96,22 @@ int LongestRootForPath(size_t rootLength, size_t length);
 // FALSE when no item is listed.
 BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
 
+// Adds a finding of `id` with the severity the table of findings gives it.
+Finding &AddRuleFinding(std::vector<Finding> *findings, const char *id, int platformClass, const std::wstring &folder,
+                        const std::wstring &message);
+
+// The places of one finding as its message lists them: all of a few, else
+// the first ones and how many more.
+std::wstring PlaceList(const std::vector<std::wstring> &names);
+
+// The launcher's signature and names, and the signatures of the installers
+// it starts without a prompt of their own.
+void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findings);
+
+// The root's autorun.inf, which AutoPlay reads from a disc; a missing one
+// matters on a disc (a warning) and may on a tree (a note), never on a zip.
+void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findings);
+
 // Where the title sits in a description file's text (decoded), line by line as
 // the profile read takes it: section and key names case-blind and trimmed.
 void GetDescriptionKeys(const std::wstring &text, DescriptionKeys *keys);

@@ -38,9 +38,7 @@ static int PlatformClassOfPath(const std::wstring &path)
 static void AddMediumFinding(std::vector<Finding> *findings, const char *id, int platformClass,
                              const std::wstring &folder, const std::wstring &message)
 {
-    const FindingRule *rule = FindingRuleFromId(id);
-    Finding finding = {rule->id, rule->severity, platformClass, folder, message};
-    findings->push_back(finding);
+    AddRuleFinding(findings, id, platformClass, folder, message);
 }
 
 BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)

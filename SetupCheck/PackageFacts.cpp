@@ -156,6 +156,9 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
     FormatInstallerPath(path, root, folderName, platformClass);
     item->installer = path;
     item->installerState = GetInstallerState(path, platformClass, &item->header, &item->installerSize);
+    item->installerSignature = item->installerState == INSTALLER_STARTS
+                                   ? GetSignatureState(path, &item->installerSigner)
+                                   : SIGNATURE_NONE;
 
     FormatDescriptionPath(path, root, item->folder.c_str());
     item->description = path;
@@ -317,6 +320,9 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
             break;
         }
     }
+    if (facts->launcherExists)
+        GetProgramIdentity((facts->root + L"\\Setup.exe").c_str(), &facts->launcher);
+    GetAutoPlayFacts(root, facts->names, &facts->autoPlay);
     GetPlatformFacts(root, 1, &facts->platforms[0]);
     GetPlatformFacts(root, 2, &facts->platforms[1]);
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "AutoPlay.h"
 #include "ExecutableHeader.h"
+#include "ProgramIdentity.h"
 
 enum PlatformFolderState {
     PLATFORM_FOLDER_LISTED = 0,   // listed to its end
@@ -51,6 +53,8 @@ struct ItemFacts {
                                 // (without the file, in the one below WIN64, if any)
     bool win64Description;      // without a file here, WIN64\<folder> holds one, which nothing reads
     std::vector<std::wstring> names;  // every name in the folder as listed
+    int installerSignature = SIGNATURE_NONE;  // SignatureState of an installer that starts
+    std::wstring installerSigner;
 };
 
 struct PlatformFacts {
@@ -62,6 +66,13 @@ struct PlatformFacts {
     std::vector<std::wstring> names;  // every name in the platform folder, files included
     std::wstring lastListedHere;      // the folder this system's listing gave last, whatever order
                                       // the items are put in afterwards; empty for none
+};
+
+// What the root was read from: a tree says nothing of the medium it ships on.
+enum PackageMedium {
+    PACKAGE_MEDIUM_TREE = 0,
+    PACKAGE_MEDIUM_DISC,   // a disc image's view
+    PACKAGE_MEDIUM_ZIP     // a zip, unpacked
 };
 
 struct PackageFacts {
@@ -82,6 +93,9 @@ struct PackageFacts {
     // The listing is the medium's own order as written (a disc image's view,
     // mounted), so the caption predicted from it is exact on that medium.
     bool listedAsWritten = false;
+    ProgramIdentity launcher;        // the root's Setup.exe, when there: its names and signer
+    AutoPlayFacts autoPlay;          // the root's autorun.inf
+    int medium = PACKAGE_MEDIUM_TREE;  // PackageMedium
 };
 
 // Gathers every fact of the package at `root` (no trailing separator).

@@ -165,6 +165,32 @@ static const char *PlatformStateName(int state)
     return "listing-failed";
 }
 
+static const char *SignatureStateName(int state)
+{
+    switch (state) {
+    case SIGNATURE_NONE:
+        return "none";
+    case SIGNATURE_SIGNED:
+        return "signed";
+    case SIGNATURE_BROKEN:
+        return "broken";
+    }
+    return "unreadable";
+}
+
+static const char *AutoPlayProgramStateName(int state)
+{
+    switch (state) {
+    case AUTOPLAY_PROGRAM_NONE:
+        return "none";
+    case AUTOPLAY_PROGRAM_MISSING:
+        return "missing";
+    case AUTOPLAY_PROGRAM_LAUNCHER:
+        return "launcher";
+    }
+    return "other";
+}
+
 static std::wstring Wide(const char *text)
 {
     std::wstring wide;
@@ -252,6 +278,36 @@ static std::wstring JsonPlatform(const PlatformFacts &platform, bool asWritten, 
     return out + L"]}";
 }
 
+static std::wstring JsonTextOrNull(const std::wstring &text)
+{
+    return text.empty() ? L"null" : JsonString(text);
+}
+
+std::wstring JsonLauncherIdentity(const PackageFacts &facts)
+{
+    if (!facts.launcherExists)
+        return L"null";
+    const ProgramIdentity &launcher = facts.launcher;
+    return L"{\"path\": " + JsonString(facts.root + L"\\Setup.exe") + L", \"product\": " +
+           JsonTextOrNull(launcher.product) + L", \"description\": " + JsonTextOrNull(launcher.description) +
+           L", \"company\": " + JsonTextOrNull(launcher.company) + L", \"version\": " +
+           JsonTextOrNull(launcher.version) + L", \"signature\": " +
+           JsonString(Wide(SignatureStateName(launcher.signature))) + L", \"signer\": " +
+           JsonTextOrNull(launcher.signer) + L"}";
+}
+
+static std::wstring JsonAutoPlay(const AutoPlayFacts &autoPlay)
+{
+    if (autoPlay.file.empty())
+        return L"null";
+    return L"{\"file\": " + JsonString(autoPlay.file) + L", \"open\": " + JsonTextOrNull(autoPlay.open) +
+           L", \"program\": " + JsonTextOrNull(autoPlay.program) + L", \"program_state\": " +
+           JsonString(Wide(AutoPlayProgramStateName(autoPlay.programState))) + L", \"icon\": " +
+           JsonTextOrNull(autoPlay.icon) + L", \"icon_resolves\": " +
+           (autoPlay.icon.empty() ? L"null" : autoPlay.iconResolves ? L"true" : L"false") + L", \"label\": " +
+           JsonTextOrNull(autoPlay.label) + L"}";
+}
+
 std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names)
 {
@@ -259,7 +315,9 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
     for (size_t i = 0; i < findings.size(); i++)
         counts[findings[i].severity]++;
     std::wstring out = L"{\n  \"root\": " + JsonString(facts.root) + L",\n  \"launcher\": " +
-                       (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"system\": {\"class\": " +
+                       (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"setup_exe\": " +
+                       JsonLauncherIdentity(facts) + L",\n  \"autorun\": " + JsonAutoPlay(facts.autoPlay) +
+                       L",\n  \"system\": {\"class\": " +
                        JsonNumber(facts.systemClass) + L", \"language\": " + JsonNumber(facts.systemCode) +
                        L"},\n  \"platforms\": [\n";
     out += JsonPlatform(facts.platforms[0], facts.listedAsWritten, names) + L",\n" +
@@ -400,6 +458,45 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     return out;
 }
 
+// Who the launcher says it is and who signed it, as the elevation prompt and
+// Explorer show it.
+static std::wstring TextLauncherIdentity(const PackageFacts &facts)
+{
+    if (!facts.launcherExists)
+        return L"Launcher: none (no Setup.exe in the root)\n";
+    const ProgramIdentity &launcher = facts.launcher;
+    std::wstring out = L"Launcher: Setup.exe";
+    if (!launcher.hasVersionBlock) {
+        out += L", no version block";
+    } else {
+        out += L", product " + (launcher.product.empty() ? L"(none)" : L"\"" + launcher.product + L"\"");
+        out += L", version " + (launcher.version.empty() ? L"(none)" : launcher.version);
+        out += L", company " + (launcher.company.empty() ? L"(none)" : L"\"" + launcher.company + L"\"");
+    }
+    if (launcher.signature == SIGNATURE_SIGNED)
+        out += L"; signed by " + launcher.signer;
+    else if (launcher.signature == SIGNATURE_BROKEN)
+        out += L"; signed by " + launcher.signer + L", but changed since: the signature no longer matches";
+    else if (launcher.signature == SIGNATURE_UNREADABLE)
+        out += L"; a signature that cannot be read";
+    else
+        out += L"; not signed";
+    return out + L"\n";
+}
+
+static std::wstring TextAutoPlay(const AutoPlayFacts &autoPlay)
+{
+    if (autoPlay.file.empty())
+        return L"AutoPlay: no autorun.inf\n";
+    std::wstring out = L"AutoPlay: " + autoPlay.file;
+    out += autoPlay.program.empty() ? L" opens nothing" : L" opens " + autoPlay.program;
+    if (!autoPlay.icon.empty())
+        out += L", icon " + autoPlay.icon;
+    if (!autoPlay.label.empty())
+        out += L", label \"" + autoPlay.label + L"\"";
+    return out + L"\n";
+}
+
 // What the launcher does on the system the checker runs on.
 static std::wstring TextThisSystem(const PackageFacts &facts, const DisplayNames &names)
 {
@@ -416,7 +513,8 @@ static std::wstring TextThisSystem(const PackageFacts &facts, const DisplayNames
 std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names)
 {
-    std::wstring out = L"Package " + facts.root + L"\n\n";
+    std::wstring out = L"Package " + facts.root + L"\n" + TextLauncherIdentity(facts) + TextAutoPlay(facts.autoPlay) +
+                       L"\n";
     out += TextPlatform(facts, facts.platforms[0], names) + L"\n";
     out += TextPlatform(facts, facts.platforms[1], names) + L"\n";
     out += L"On this system the launcher would " + TextThisSystem(facts, names) + L"\n\n";

@@ -45,6 +45,10 @@ BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring
 // `text` as a JSON string, quotes included.
 std::wstring JsonString(const std::wstring &text);
 
+// The root's Setup.exe as one JSON object (its names, version and signer),
+// or null without one; the JSON report and the SARIF log both carry it.
+std::wstring JsonLauncherIdentity(const PackageFacts &facts);
+
 std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names);
 std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,

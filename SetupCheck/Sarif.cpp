@@ -257,6 +257,8 @@ std::wstring FormatSarifLog(const PackageFacts &facts, const std::vector<Finding
             out += L",\n      {\"location\": {\"uri\": " + JsonString(paths.nested[i]) + L"}, \"parentIndex\": 0}";
         out += L"\n    ],\n";
     }
+    // The launcher the findings are about, as the JSON report names it.
+    out += L"    \"properties\": {\"setupExe\": " + JsonLauncherIdentity(facts) + L"},\n";
     out += L"    \"results\": [" + results;
     out += findings.empty() ? L"]\n" : L"\n    ]\n";
     out += L"  }]\n}\n";

@@ -45,6 +45,8 @@ for platform in WIN32 WIN64; do
   done
 done
 cp build/Autorun/Setup.exe "$pkg/Setup.exe"
+# AutoPlay's three lines: a disc pressed from the package offers to run Setup.exe, with its icon.
+printf '[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\nlabel=Sample Printer 2000\r\n' >"$pkg/autorun.inf"
 launcher="Z:${pkg//\//\\}\\Setup.exe"
 
 # The copy with mistakes.

@@ -302,6 +302,14 @@ PackageFacts Package()
         platform.items = {Item(folders[side], L"English", 156), Item(folders[side], L"German", 159)};
     }
     facts.names = {L"Setup.exe", L"WIN32", L"WIN64"};
+    // The launcher as a vendor ships it: branded and signed, its installers too.
+    facts.launcher.product = facts.launcher.description = L"Model Driver Setup";
+    facts.launcher.signature = SIGNATURE_SIGNED;
+    facts.launcher.signer = L"Example Devices Ltd.";
+    for (PlatformFacts &platform : facts.platforms) {
+        for (ItemFacts &item : platform.items)
+            item.installerSignature = SIGNATURE_SIGNED;
+    }
     return facts;
 }
 
@@ -347,6 +355,102 @@ TEST(Findings, Launcher)
     found = FindingsOf(facts, "root-below-package");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(found[0].message.find(L"check Z:\\drivers instead"), std::wstring::npos) << Utf8(found[0].message);
+}
+
+// What the elevation prompt shows: the launcher's signature and names, and the
+// installers that start from a signed launcher without a signature of their own.
+TEST(Findings, LauncherIdentity)
+{
+    PackageFacts facts = Package();
+    facts.launcher.signature = SIGNATURE_NONE;
+    std::vector<Finding> found = FindingsOf(facts, "launcher-unsigned");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].severity, FINDING_WARNING);
+    EXPECT_EQ(found[0].folder, L"");
+    EXPECT_EQ(found[0].file, L"Setup.exe");
+    EXPECT_TRUE(FindingsOf(facts, "installer-unsigned").empty()) << "an unsigned launcher's installers are not noted";
+    facts.launcher.signature = SIGNATURE_UNREADABLE;
+    found = FindingsOf(facts, "launcher-unsigned");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find(L"cannot read"), std::wstring::npos) << Utf8(found[0].message);
+    // Changed after signing: as unsigned for the user, so its installers are not noted either.
+    facts.launcher.signature = SIGNATURE_BROKEN;
+    facts.platforms[0].items[0].installerSignature = SIGNATURE_NONE;
+    found = FindingsOf(facts, "launcher-unsigned");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].message.find(L"changed after it was signed (by Example Devices Ltd.)"), std::wstring::npos)
+        << Utf8(found[0].message);
+    EXPECT_TRUE(FindingsOf(facts, "installer-unsigned").empty());
+
+    // Only the name the prompt shows left generic: still a note, which says so.
+    facts = Package();
+    facts.launcher.description = GetGenericLauncherName();
+    found = FindingsOf(facts, "launcher-generic-names");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].severity, FINDING_NOTE);
+    EXPECT_NE(found[0].message.find(L"elevation prompt"), std::wstring::npos) << Utf8(found[0].message);
+    facts.launcher.description = L"Model Driver Setup";
+    facts.launcher.product = GetGenericLauncherName();
+    found = FindingsOf(facts, "launcher-generic-names");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message.find(L"elevation prompt"), std::wstring::npos) << Utf8(found[0].message);
+
+    // Signed launcher: one finding for its unsigned installers, each that starts once, however many
+    // items start it.
+    facts = Package();
+    std::vector<ItemFacts> &win32 = facts.platforms[0].items;
+    win32.push_back(Item(L"WIN32", L"english", 156));
+    win32[2].installer = win32[0].installer;  // counts as English: starts WIN32's English installer
+    win32[0].installerSignature = win32[1].installerSignature = win32[2].installerSignature = SIGNATURE_NONE;
+    facts.platforms[1].items[0].installerState = INSTALLER_MISSING;  // starts nothing: its own error, no note
+    facts.platforms[1].items[0].installerSignature = SIGNATURE_NONE;
+    found = FindingsOf(facts, "installer-unsigned");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].platformClass, 1);
+    EXPECT_EQ(found[0].folder, L"WIN32\\English");
+    EXPECT_EQ(found[0].file, L"WIN32\\English\\Install.exe");
+    ASSERT_EQ(found[0].morePlaces.size(), 1u);
+    EXPECT_EQ(found[0].morePlaces[0].folder, L"WIN32\\German");
+    EXPECT_NE(found[0].message.find(L"WIN32\\English\\Install.exe and WIN32\\German\\Install.exe are not signed"),
+              std::wstring::npos)
+        << Utf8(found[0].message);
+    EXPECT_NE(found[0].message.find(L"Example Devices Ltd."), std::wstring::npos) << Utf8(found[0].message);
+}
+
+// A missing autorun.inf matters on a disc, may on a tree, and never on a zip.
+TEST(Findings, AutoPlayMissingByMedium)
+{
+    struct MediumCase {
+        int medium;
+        const char *id;  // NULL: no finding
+        int severity;
+    };
+    const MediumCase cases[] = {
+        {PACKAGE_MEDIUM_DISC, "disc-autorun-missing", FINDING_WARNING},
+        {PACKAGE_MEDIUM_TREE, "autorun-missing", FINDING_NOTE},
+        {PACKAGE_MEDIUM_ZIP, NULL, 0},
+    };
+    for (const MediumCase &c : cases) {
+        PackageFacts facts = Package();
+        facts.medium = c.medium;
+        std::vector<Finding> autorun;
+        for (const Finding &f : FindPackageProblems(facts)) {
+            if (strstr(f.id, "autorun") != NULL)
+                autorun.push_back(f);
+        }
+        if (c.id == NULL) {
+            EXPECT_TRUE(autorun.empty()) << "medium " << c.medium << ": " << autorun[0].id;
+            continue;
+        }
+        ASSERT_EQ(autorun.size(), 1u) << "medium " << c.medium;
+        EXPECT_STREQ(autorun[0].id, c.id);
+        EXPECT_EQ(autorun[0].severity, c.severity);
+        // With the file there, whatever the medium, nothing is missing.
+        facts.autoPlay.file = L"AUTORUN.INF";
+        facts.autoPlay.program = L"Setup.exe";
+        facts.autoPlay.programState = AUTOPLAY_PROGRAM_LAUNCHER;
+        EXPECT_TRUE(FindingsOf(facts, c.id).empty()) << c.id;
+    }
 }
 
 // The file below WIN32 is where both platforms' items of that name read their title.

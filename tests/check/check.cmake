@@ -9,6 +9,7 @@ add_executable(check_tests
   check/ExecutableHeaderTest.cpp
   check/FindingsTest.cpp
   check/InstallerFileTest.cpp
+  check/AutoPlayTest.cpp
   check/MediumOrderTest.cpp
   check/PackageGuideTest.cpp
 )

@@ -43,3 +43,15 @@ add_test(NAME checker.guide_json
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin> --wine-root ${WINE_ROOT}
     --work ${CMAKE_BINARY_DIR}/guide_json --guide ${PROJECT_SOURCE_DIR}/docs/packages.md)
 set_tests_properties(checker.guide_json PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+
+# Who the launcher is: the built Setup.exe, copies signed with a throwaway
+# certificate (signature damaged, code changed), and a program with a vendor's
+# version block, against pefile's and openssl's reading of the same files.
+add_executable(checker_branded_launcher WIN32 checker/BrandedLauncher.cpp checker/BrandedLauncher.rc)
+target_link_libraries(checker_branded_launcher PRIVATE project_warnings)
+add_test(NAME checker.identity
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/checker/identity_test.py
+    --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
+    --branded $<TARGET_FILE:checker_branded_launcher> --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh
+    --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/checker-identity)
+set_tests_properties(checker.identity PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)

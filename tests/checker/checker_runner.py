@@ -59,7 +59,8 @@ def patch_subsystem_version(path, major, minor):
 
 def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), notes=(), messages=None,
          places=None, items=None, titles=None, captions=None, medium_captions=None, stdout_has=(), stderr_has=(),
-         modes=None, without_dac_override=False, root_length=None, env=None, from_root=False, launcher=True):
+         modes=None, without_dac_override=False, root_length=None, env=None, from_root=False, launcher=True,
+         autorun=None, absent=()):
     """One checker run as plain data.
 
     tree: relative path -> text, bytes, INSTALLER, DIRECTORY, or a (prefix,
@@ -78,14 +79,20 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
       many characters of Windows path.
     from_root: the checker is copied into the package root and run from there,
       as a package author would drop it beside Setup.exe.
-    launcher: the root holds the launcher the checker was built with.
+    launcher: the root holds the launcher the checker was built with, which is
+      not signed: its launcher-unsigned warning is expected wherever it is the
+      checked root's.
+    autorun: {field: value} that the report's autorun object holds (None: no
+      autorun.inf is read).
+    absent: ids no finding may have, notes included.
     Words, arguments and folders may hold ROOT.
     """
     return {"name": name, "tree": tree, "args": list(args), "json": json_output, "exit_code": exit_code,
             "findings": sorted(findings, key=str), "notes": list(notes), "messages": dict(messages or {}), "places": dict(places or {}),
             "items": items, "titles": titles, "captions": captions, "medium_captions": medium_captions, "stdout_has": list(stdout_has), "stderr_has": list(stderr_has),
             "modes": dict(modes or {}), "without_dac_override": without_dac_override, "root_length": root_length,
-            "from_root": from_root, "launcher": launcher, "env": dict(env or {"LC_ALL": "en_US.UTF-8"})}
+            "from_root": from_root, "launcher": launcher, "autorun": autorun, "absent": list(absent),
+            "env": dict(env or {"LC_ALL": "en_US.UTF-8"})}
 
 
 def load_cases():
@@ -199,12 +206,21 @@ def check_report(c, report, root, checked):
         failures.append("root %r, want %r" % (report["root"], checked))
     got = sorted(((f["id"], f["class"], f["folder"]) for f in report["findings"] if f["severity"] != "note"), key=str)
     want = [tuple(f) for f in c["findings"]]
+    if c["launcher"] and checked == root:
+        want = sorted(want + [("launcher-unsigned", None, None)], key=str)
     if got != want:
         failures.append("findings %s, want %s" % (got, want))
     notes = [f["id"] for f in report["findings"] if f["severity"] == "note"]
     for note in c["notes"]:
         if note not in notes:
             failures.append("note %s missing: %s" % (note, notes))
+    for finding_id in c["absent"]:
+        if any(f["id"] == finding_id for f in report["findings"]):
+            failures.append("a %s finding, want none" % finding_id)
+    if c["autorun"] is not None:
+        got = {k: (report["autorun"] or {}).get(k) for k in c["autorun"]}
+        if got != c["autorun"]:
+            failures.append("autorun %s, want %s" % (report["autorun"], c["autorun"]))
     for (finding_id, folder), words in c["messages"].items():
         found = [f["message"] for f in report["findings"] if f["id"] == finding_id and f["folder"] == folder]
         if not found:

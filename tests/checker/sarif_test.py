@@ -57,7 +57,8 @@ BASE_IDS = ("%SRCROOT%", "PACKAGEROOT")
 ENCODED_PATH = re.compile(r"(?:[A-Za-z0-9._~/-]|%[0-9A-F]{2})*")
 
 DEMO_LANGUAGES = ("English", "German", "French", "Japanese", "S_Chinese")
-DEMO = package(*[lang(p, language, "Sample Printer 2000 Driver Setup")
+DEMO = package({"autorun.inf": "[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\nlabel=Sample Printer 2000\r\n"},
+               *[lang(p, language, "Sample Printer 2000 Driver Setup")
                  for p in ("WIN32", "WIN64") for language in DEMO_LANGUAGES])
 MISTAKES = package(lang("WIN32", "English", "M", installer=False), lang("WIN32", "Deutsch ß", "M"),
                    lang("WIN32", "a b#1%", "M"), lang("WIN32", "Chinese", None))

@@ -1,6 +1,8 @@
 """Packages with the checker's findings and predictions expected: a clean one,
 and one group of mistakes per kind."""
 
+import os
+
 from checker_runner import ROOT, X64_DLL, X64_DRIVER, X64_PROGRAM, case, link, subsystem_version
 from scenario_runner import (DIRECTORY, INSTALLER, INSTALLER_AT_SECTIONS_END, INSTALLER_CUT_A_BYTE_SHORT,
                              language_folder as lang, package)
@@ -15,6 +17,38 @@ CLEAN = package(lang("WIN32", "English", "Model 9"), lang("WIN32", "German", "Mo
 MEDIA = package(*[lang(p, folder, title) for p in ("WIN32", "WIN64")
                   for folder, title in (("English", "Model A"), ("Thai", "Model A"), ("Turkish", "Model B"),
                                         ("T_Chinese", "Model C"))])
+
+# A real icon file: the launcher's own.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Autorun", "res", "Setup.ico"),
+          "rb") as icon_file:
+    ICON = icon_file.read()
+
+
+def guide_autorun():
+    """The autorun.inf the package authors' guide shows."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "packages.md"),
+              encoding="utf-8") as guide:
+        section = guide.read().split("### AutoPlay on a disc", 1)[1]
+    return section.split("```ini\n", 1)[1].split("```", 1)[0]
+
+
+def autorun(text, name="autorun.inf", **files):
+    """The clean package with an autorun.inf of these lines at its root."""
+    return package(CLEAN, {name: text.replace("\n", "\r\n")}, files)
+
+
+# What AutoPlay's autorun.inf may get wrong: (case name, its text, the finding).
+AUTORUN_PROBLEMS = [
+    ("no_section", "[AutoPlay]\nopen=Setup.exe\n", "autorun-no-open"),
+    ("no_open", "[autorun]\nicon=Setup.exe\n", "autorun-no-open"),
+    ("open_missing", "[autorun]\nopen=Install.exe\nicon=Setup.exe\n", "autorun-open-missing"),
+    ("open_other", "[autorun]\nopen=WIN32\\English\\Install.exe\nicon=Setup.exe\n", "autorun-open-not-launcher"),
+    ("icon_missing", "[autorun]\nopen=Setup.exe\nicon=disc.ico\n", "autorun-icon-missing"),
+    ("icon_index_past", "[autorun]\nopen=Setup.exe\nicon=Setup.exe,1\n", "autorun-icon-missing"),
+    # Windows reads a UTF-8 mark as part of line 1 and finds no [autorun] there; Wine finds it.
+    ("utf8_mark", "\ufeff[autorun]\nopen=Setup.exe\nicon=Setup.exe\n", "autorun-no-open"),
+    ("icon_no_icon", "[autorun]\nopen=Setup.exe\nicon=WIN32\\English\\DRVINFO.INI\n", "autorun-icon-missing"),
+]
 
 UTF16_DESCRIPTION = "\ufeff[MODELINFO]\r\nMODELTITLE=Modèle Ωmega 日本語\r\n".encode("utf-16-le")
 
@@ -46,7 +80,8 @@ NEAR_SPELLINGS = package(
     lang("WIN32", "Italian", description=False), {"WIN32/Italian/DRVINFO.INI": "[MODELINFO]\r\nMODELTITLE=\r\n"})
 
 CASES = [
-    case("clean", CLEAN, notes=["deepest-root", "nothing-on-9x"],
+    case("clean", CLEAN, notes=["deepest-root", "nothing-on-9x", "launcher-generic-names", "autorun-missing"],
+         absent=["installer-unsigned"],
          stdout_has=['"windows": "32-bit Windows and Windows 10 on ARM"',
                      '"windows": "64-bit Windows (x64) and Windows 11 on ARM"'],
          items={1: [("English", ENGLISH, STARTS), ("German", GERMAN, STARTS)],
@@ -58,7 +93,7 @@ CASES = [
          json_output=False, findings=[("titles-differ", None, None)],
          stdout_has=["WIN32, for 32-bit Windows and Windows 10 on ARM\n",
                      "WIN64, for 64-bit Windows (x64) and Windows 11 on ARM\n", '"Modèle Ωmega 日本語"',
-                     "0 errors, 1 warning, 2 notes"]),
+                     "0 errors, 2 warnings, 4 notes"]),
 
     # Without a root the checker reads the folder it sits in.
     case("clean.beside_the_launcher", CLEAN, args=[], from_root=True, notes=["deepest-root"],
@@ -270,7 +305,7 @@ CASES = [
              "Win64\\English\\Install.exe and 2 more ask", "before Windows 10 refuses to start them",
              "Windows XP on"]}),
     case("one_cause.newer_windows.text", MODERN, json_output=False,
-         stdout_has=["0 errors, 1 warning, 2 notes"]),
+         stdout_has=["0 errors, 2 warnings, 4 notes"]),
     case("oldest_windows.10", MODERN, args=["--oldest-windows", "10", ROOT]),
     case("oldest_windows.10.joined", MODERN, args=["--oldest-windows=10", ROOT]),
     case("oldest_windows.8_1", MODERN, args=["--oldest-windows", "8.1", ROOT],
@@ -363,6 +398,32 @@ CASES = [
     case("lengths.paths.text", package(lang("WIN32", "English", "M")), root_length=236, json_output=False,
          exit_code=1, stdout_has=["Win32\\English\\Install.exe (path-too-long)"]),
 
+    # AutoPlay: the lines the guide shows; names, sections and keys looked up case-blind, as on a disc.
+    case("autoplay.guide", autorun(guide_autorun()),
+         autorun={"file": "autorun.inf", "program": "Setup.exe", "program_state": "launcher", "icon_resolves": True,
+                  "label": "Model 5000 Series"},
+         absent=["autorun-missing", "autorun-no-open", "autorun-icon-missing"]),
+    case("autoplay.case_blind",
+         autorun('[AutoRun]\nOPEN=setup.exe /lang\nIcon="res\\disc.ico",0\n', name="AUTORUN.INF",
+                 **{"res/disc.ico": ICON}),
+         autorun={"file": "AUTORUN.INF", "program": "setup.exe", "program_state": "launcher", "icon_resolves": True},
+         absent=["autorun-missing"]),
+    case("autoplay.shellexecute", autorun("[autorun]\nshellexecute=Setup.exe\n"),
+         autorun={"program": "Setup.exe", "program_state": "launcher", "icon": None}),
+    # Without the launcher, its missing is told once, by launcher-missing.
+    case("autoplay.launcher_missing", autorun(guide_autorun()), launcher=False, exit_code=1,
+         findings=[("launcher-missing", None, None)], autorun={"program_state": "missing"}),
+    # UTF-16 BE with its mark: Windows reads the bytes as ANSI and finds no [autorun]; Wine reads it.
+    case("autoplay.utf16be",
+         package(CLEAN, {"autorun.inf": "\ufeff[autorun]\r\nopen=Setup.exe\r\n".encode("utf-16-be")}),
+         findings=[("autorun-no-open", None, None)]),
+    case("autoplay.text", autorun("[autorun]\nopen=Setup.exe\nicon=Setup.exe\nlabel=Model 9\n"),
+         json_output=False, stdout_has=['AutoPlay: autorun.inf opens Setup.exe, icon Setup.exe, label "Model 9"\n']),
+] + [
+    case("autoplay." + name, autorun(text), exit_code=1 if finding == "autorun-open-missing" else 0,
+         findings=[(finding, None, None)])
+    for name, text, finding in AUTORUN_PROBLEMS
+] + [
     # Arguments and roots that cannot be used.
     case("arguments.no_such_root", {}, args=[ROOT + "\\missing"], exit_code=2, stderr_has=["cannot read the package root"]),
     case("arguments.root_is_file", {"file": "x"}, args=[ROOT + "\\file"], exit_code=2, stderr_has=["it is a file"]),

@@ -24,7 +24,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from scenario_runner import language_folder as lang, lay_out_tree, package  # noqa: E402
 
 TITLE = "Sample Printer 2000"
-TREE = package(*[lang(p, f, TITLE) for p in ("WIN32", "WIN64") for f in ("English", "German")])
+# With AutoPlay's file, as a disc carries it.
+TREE = package({"autorun.inf": "[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\n"},
+               *[lang(p, f, TITLE) for p in ("WIN32", "WIN64") for f in ("English", "German")])
 
 
 def master(tree, image, *options):

@@ -17,11 +17,15 @@ TITLE = "Sample Printer 2000"
 XORRISO = ["xorriso", "-as", "mkisofs"]
 GENISOIMAGE = ["genisoimage", "-quiet"]
 
-TREE = package(*[lang("WIN32", f, TITLE) for f in ("English", "German", "S_Chinese")])
-TITLED = package(*[lang("WIN32", f, "%s (%s)" % (TITLE, f)) for f in ("English", "German", "S_Chinese")])
+# AutoPlay's file, as the guide shows it.
+AUTORUN = {"autorun.inf": "[autorun]\r\nopen=Setup.exe\r\nicon=Setup.exe\r\nlabel=%s\r\n" % TITLE}
+BARE_TREE = package(*[lang("WIN32", f, TITLE) for f in ("English", "German", "S_Chinese")])
+TREE = package(BARE_TREE, AUTORUN)
+TITLED = package(AUTORUN, *[lang("WIN32", f, "%s (%s)" % (TITLE, f)) for f in ("English", "German", "S_Chinese")])
 # Joliet records S_Chinese before Spanish ("_" is below "p"); NTFS and Wine
 # list Spanish first ("P" is below "_").
-UNDERSCORE = package(*[lang("WIN32", f, "%s (%s)" % (TITLE, f)) for f in ("English", "S_Chinese", "Spanish")])
+UNDERSCORE = package(AUTORUN, *[lang("WIN32", f, "%s (%s)" % (TITLE, f))
+                                 for f in ("English", "S_Chinese", "Spanish")])
 # A file name Joliet cuts at 64 characters.
 LONG_NAME = "Read me first - the Sample Printer 2000 driver and what it installs.txt"
 LONG = package(TREE, {"WIN32/German/" + LONG_NAME: "Lies mich\r\n"})
@@ -45,6 +49,8 @@ SCENARIOS = [
     image("level_3_names", TREE, disc(GENISOIMAGE + ["-iso-level", "3"], findings=["disc-names-change-list"]),
           **ALL_ENGLISH),
     image("joliet", TREE, disc(XORRISO + ["-R", "-J"])),
+    # Without autorun.inf, AutoPlay offers nothing to run.
+    image("joliet_without_autorun", BARE_TREE, disc(XORRISO + ["-R", "-J"], findings=["disc-autorun-missing"])),
     image("joliet_genisoimage", TREE, disc(GENISOIMAGE + ["-J"])),
     image("joliet_with_udf", TREE, disc(GENISOIMAGE + ["-J", "-udf"])),
     # Joliet lists by name: S_Chinese is last.

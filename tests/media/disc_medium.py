@@ -172,6 +172,13 @@ def disc(tool_command, findings=(), patch=None, checker_args=()):
             got = sorted({f["id"] for f in report["findings"] if f["id"].startswith("disc-")})
             if got != sorted(findings):
                 failures.append("mastering findings %s, want %s" % (got, sorted(findings)))
+            # The tree's autorun.inf, read from the disc as AutoPlay reads it (names there
+            # may be upper case): it opens the launcher and its icon is found.
+            if "autorun.inf" in s["tree"]:
+                autorun = report.get("autorun") or {}
+                if autorun.get("program_state") != "launcher" or autorun.get("icon_resolves") is not True:
+                    failures.append("autorun.inf on the disc: %s, want it to open the launcher with its icon"
+                                    % report.get("autorun"))
             # What the renamed folders cause is said in the one finding of the cause.
             folded = [f["id"] for f in report["findings"]
                       if f["id"] in ("folder-counts-as-english", "several-english-items")]

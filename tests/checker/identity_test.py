@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""What the checker says of the root's Setup.exe, against readers of its own.
+
+On packages whose Setup.exe is the built launcher, a copy signed with a
+throwaway certificate (tools/sign.sh), that copy with its signature damaged or
+its code changed after signing, and a program with a vendor's version block:
+the report's names, version and company must be what pefile reads from the
+same file's version block, and its signer the subject openssl reads from the
+certificate (a file changed after signing is named as such); the findings about an unsigned or generic launcher and unsigned
+installers follow; the text report and the SARIF log say the same.
+
+  identity_test.py --checker EXE --standin EXE --branded EXE --sign tools/sign.sh --wine-root DIR --work DIR
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+import pefile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "release"))
+from scenario_runner import RUN_SH, host_env, windows_path  # noqa: E402
+import sign_test  # noqa: E402
+
+TITLE = "[MODELINFO]\r\nMODELTITLE=Model 9\r\n"
+
+
+def version_block(path):
+    """The version block's fields as pefile reads them: strings of the first table, the fixed file version."""
+    pe = pefile.PE(path, fast_load=True)
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+    strings = {}
+    for info in getattr(pe, "FileInfo", [[]])[0]:
+        if getattr(info, "Key", b"") == b"StringFileInfo":
+            strings = {k.decode(): v.decode() for k, v in info.StringTable[0].entries.items()}
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    version = "%d.%d.%d.%d" % (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
+                               fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF)
+    pe.close()
+    return {"product": strings.get("ProductName") or None, "description": strings.get("FileDescription") or None,
+            "company": strings.get("CompanyName") or None, "version": version}
+
+
+def subject_name(certificate):
+    """The certificate's common name, as openssl reads it."""
+    out = subprocess.run(["openssl", "x509", "-in", certificate, "-noout", "-subject", "-nameopt", "RFC2253"],
+                         capture_output=True, text=True, check=True).stdout
+    return [part[3:] for part in out.strip().split("subject=", 1)[1].split(",") if part.startswith("CN=")][0]
+
+
+def damage_signature(source, target):
+    """A copy whose certificate table holds bytes no signature parser reads."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    pe = pefile.PE(data=bytes(data), fast_load=True)
+    entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]]
+    # The WIN_CERTIFICATE header (8 bytes) stays; the PKCS#7 blob after it is garbled.
+    data[entry.VirtualAddress + 8:entry.VirtualAddress + entry.Size] = b"\x5a" * (entry.Size - 8)
+    with open(target, "wb") as f:
+        f.write(data)
+
+
+def change_code(source, target):
+    """A signed copy with one byte of its code changed: the signature no longer matches."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    pe = pefile.PE(data=bytes(data), fast_load=True)
+    data[pe.sections[0].PointerToRawData + 16] ^= 0x01
+    with open(target, "wb") as f:
+        f.write(data)
+
+
+# DLLs Windows always loads from its system folder (the KnownDLLs of XP and
+# later, ntdll loaded first of all): the checker, which may sit in a package
+# folder others wrote, imports no other.
+KNOWN_DLLS = {"ntdll.dll", "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "shlwapi.dll",
+              "imagehlp.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "comdlg32.dll", "rpcrt4.dll"}
+
+
+def imports_outside_known_dlls(program):
+    pe = pefile.PE(program, fast_load=True)
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
+    names = sorted(entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
+    pe.close()
+    return [n for n in names if n not in KNOWN_DLLS]
+
+
+def lay_out(root, launcher, installers):
+    """A package: `launcher` as Setup.exe, each (folder, program) as WIN32/<folder>/Install.exe."""
+    shutil.rmtree(root, ignore_errors=True)
+    for folder, program in installers:
+        os.makedirs(os.path.join(root, "WIN32", folder))
+        shutil.copyfile(program, os.path.join(root, "WIN32", folder, "Install.exe"))
+        with open(os.path.join(root, "WIN32", folder, "DRVINFO.INI"), "w", newline="") as f:
+            f.write(TITLE)
+    shutil.copyfile(launcher, os.path.join(root, "Setup.exe"))
+
+
+def check_output(args, root, *options):
+    run = subprocess.run([RUN_SH, args.wine_root, "win32", "--", args.checker] + list(options) + [windows_path(root)],
+                         env=host_env(), capture_output=True, timeout=120)
+    return run.returncode, run.stdout.decode("utf-8", "replace")
+
+
+def check_case(args, name, launcher, installers, want_signature, signer, findings, absent):
+    """One package: the report's setup_exe against pefile and `signer`, and the findings."""
+    failures = []
+    root = os.path.join(args.work, name)
+    lay_out(root, launcher, installers)
+    status, text = check_output(args, root, "--json")
+    if status not in (0, 1):
+        return ["exit code %d: %s" % (status, text[:500])]
+    report = json.loads(text)
+    got = report["setup_exe"]
+    want = dict(version_block(launcher), path=windows_path(root) + "\\Setup.exe", signature=want_signature,
+                signer=signer)
+    if got != want:
+        failures.append("setup_exe %s, want %s" % (got, want))
+    ids = [(f["id"], f["folder"]) for f in report["findings"]]
+    failures += ["no %s finding about %s: %s" % (i, folder, ids) for i, folder in findings if (i, folder) not in ids]
+    failures += ["a %s finding: %s" % (i, ids) for i in absent if i in [f for f, _ in ids]]
+
+    # The text names the same launcher; the SARIF log carries the JSON report's object.
+    _, text = check_output(args, root)
+    line = "Launcher: Setup.exe, product %s, version %s, company %s; %s\n" % (
+        '"%s"' % want["product"] if want["product"] else "(none)", want["version"],
+        '"%s"' % want["company"] if want["company"] else "(none)",
+        {"signed": "signed by %s" % signer, "none": "not signed", "unreadable": "a signature that cannot be read",
+         "broken": "signed by %s, but changed since: the signature no longer matches" % signer}[want_signature])
+    if line not in text:
+        failures.append("the text report lacks %r:\n%s" % (line, text[:600]))
+    _, sarif = check_output(args, root, "--sarif")
+    properties = json.loads(sarif)["runs"][0].get("properties", {})
+    if properties.get("setupExe") != got:
+        failures.append("SARIF setupExe %s, the JSON report's %s" % (properties.get("setupExe"), got))
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for option in ("--checker", "--standin", "--branded", "--sign", "--wine-root", "--work"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    setup = os.path.join(os.path.dirname(args.checker), "Setup.exe")
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    certificates = os.path.join(args.work, "certificates")
+    os.makedirs(certificates)
+    sign_test.make_certificates(certificates)
+    signer = subject_name(os.path.join(certificates, "signer.pem"))
+
+    def signed(program, name):
+        out = os.path.join(args.work, name)
+        subprocess.run([args.sign, "-o", out, program, os.path.join(certificates, "signer.p12"),
+                        os.path.join(certificates, "password")], check=True, capture_output=True)
+        return out
+
+    signed_setup = signed(setup, "Setup-signed.exe")
+    signed_installer = signed(args.standin, "Install-signed.exe")
+    damaged = os.path.join(args.work, "Setup-damaged.exe")
+    damage_signature(signed_setup, damaged)
+    changed = os.path.join(args.work, "Setup-changed.exe")
+    change_code(signed_setup, changed)
+
+    unsigned_installers = [("English", args.standin)]
+    cases = [
+        # As built: unsigned, with the generic names.
+        ("generic", setup, unsigned_installers, "none", None,
+         [("launcher-unsigned", None), ("launcher-generic-names", None)], ["installer-unsigned"]),
+        # Signed by a throwaway CA that nothing here trusts: its signer named all the same, as trust is each
+        # machine's question; the unsigned installer noted, the signed one not.
+        ("signed", signed_setup, [("English", args.standin), ("German", signed_installer)], "signed", signer,
+         [("launcher-generic-names", None), ("installer-unsigned", "WIN32\\English")],
+         ["launcher-unsigned"]),
+        # A signature that cannot be read counts as none for the user.
+        ("damaged", damaged, unsigned_installers, "unreadable", None, [("launcher-unsigned", None)],
+         ["installer-unsigned"]),
+        # Changed after signing (branded, say): the signer is named, the signature matches no more, which
+        # is so on every machine; its installers are not noted, as it counts as unsigned itself.
+        ("changed", changed, unsigned_installers, "broken", signer, [("launcher-unsigned", None)],
+         ["installer-unsigned"]),
+        # A vendor's names and company: no generic-names note.
+        ("branded", args.branded, unsigned_installers, "none", None, [("launcher-unsigned", None)],
+         ["launcher-generic-names", "installer-unsigned"]),
+    ]
+    failed = 0
+    for name, launcher, installers, signature, who, findings, absent in cases:
+        failures = check_case(args, name, launcher, installers, signature, who, findings, absent)
+        print(("FAIL " if failures else "ok   ") + name)
+        for f in failures:
+            print("     " + f)
+        failed += bool(failures)
+    planted = imports_outside_known_dlls(args.checker)
+    print(("FAIL " if planted else "ok   ") + "the checker imports only known DLLs")
+    if planted:
+        print("     it imports %s, which Windows looks for in the program's own folder first" % planted)
+        failed += 1
+    print("%d of %d cases failed" % (failed, len(cases) + 1) if failed else "all %d cases passed" % (len(cases) + 1))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
