@@ -23,7 +23,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
-                             host_env, lay_out_tree, padding_folders, snapshot_tree, windows_path)
+                             host_env, lay_out_tree, padding_folders, run_in_wine, snapshot_tree, windows_path)
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -156,7 +156,7 @@ def run_case(args, c):
         arguments = ["--json"] + arguments
     pairs = ["%s=%s" % kv for kv in sorted(c["env"].items())]
     command = restriction + [RUN_SH, args.wine_root, prefix] + pairs + ["--", checker] + arguments
-    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    run = run_in_wine(command, timeout=120)
     if c["without_dac_override"]:
         stop_wineserver(args, prefix)
     stdout, stderr = run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")

@@ -36,7 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from checker_runner import case, lay_out  # noqa: E402
 from finding_ids import rules_in_guide  # noqa: E402
-from scenario_runner import RUN_SH, host_env, language_folder as lang, package, windows_path  # noqa: E402
+from scenario_runner import RUN_SH, host_env, language_folder as lang, package, run_in_wine, windows_path  # noqa: E402
 
 # The validators, pinned; installed into the build tree, never into the repository.
 NPM_PACKAGES = {"@microsoft/jest-sarif": "1.0.0-beta.0", "@microsoft/sarif-multitool": "5.7.0"}
@@ -202,8 +202,7 @@ def result_failures(log):
 def run_checker(args, mode, root, cwd):
     """The checker on `root`, run from the folder `cwd` (the folder a CI job runs in)."""
     command = [RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--", args.checker, mode, windows_path(root)]
-    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
-                         cwd=cwd)
+    run = run_in_wine(command, timeout=120, cwd=cwd)
     return run.returncode, run.stdout.decode("utf-8")
 
 

@@ -28,6 +28,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -405,11 +406,24 @@ def wait_for_record(path, event, timeout_s):
         time.sleep(0.05)
 
 
+def run_in_wine(command, timeout, env=None, **options):
+    """Runs a command that starts a Wine program and returns it with its output.
+    Its standard error goes to a file, not a pipe: a wineserver the program
+    starts inherits that handle and holds it until it exits, seconds later, and
+    a pipe would make every run wait for that."""
+    with tempfile.TemporaryFile() as errors:
+        run = subprocess.run(command, env=host_env() if env is None else env, stdout=subprocess.PIPE,
+                             stderr=errors, timeout=timeout, **options)
+        errors.seek(0)
+        run.stderr = errors.read()
+    return run
+
+
 def run_checker(args, s, root, options=()):
     """The package checker's report on the scenario's package, in the same
     prefix, environment and rights as the launcher ran."""
     command = wine_command(args, s, scenario_env(s), args.checker, ["--json"] + list(options) + [root])
-    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    run = run_in_wine(command, timeout=120)
     try:
         report = json.loads(run.stdout.decode("utf-8"))
     except ValueError:

@@ -20,7 +20,7 @@ import pycdlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from scenario_runner import RUN_SH, description_file, host_env, windows_path  # noqa: E402
+from scenario_runner import RUN_SH, description_file, host_env, run_in_wine, windows_path  # noqa: E402
 
 # Folder names whose order on a disc differs from NTFS's or from another
 # plausible rule; each folder's title is "Model <its index>".
@@ -62,7 +62,7 @@ def last_record(image):
 def predicted(args, root):
     command = [RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--", args.checker, "--json",
                windows_path(root)]
-    run = subprocess.run(command, env=host_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    run = run_in_wine(command, timeout=120)
     report = json.loads(run.stdout.decode("utf-8"))
     return report["platforms"][0]["captions"]["iso9660"]
 
