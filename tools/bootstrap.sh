@@ -16,9 +16,8 @@ packages=(
   xorriso genisoimage python3-pycdlib  # disc images: mastered by the tests, read by the checker
   ntfs-3g dosfstools fusefat  # the media tests' real NTFS and FAT file systems
   python3-jsonschema  # the SARIF log checked against its schema
-  python3-pefile  # the branding test reads the branded launcher from outside
   7zip  # Deflate64 zip entries, which Windows writes and Python's zipfile cannot read
-  python3-pefile  # the checker's reading of a version block held against pefile's
+  python3-pefile  # version blocks read from outside: the checker's reading and the branded launcher's
 )
 locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
 
