@@ -8,17 +8,19 @@
 # saved, and the dialog, the Wine prefix and the display are stopped again.
 # Either way the screenshot's path is printed; the picture is the dialog alone.
 #
-# It also lays out build/demo/broken, a copy of the package with mistakes that
-# the README's example checks: WIN32/German renamed german, WIN64/French without
-# its Install.exe, a WIN64/Thai folder without its WIN32 twin, and another title
-# in WIN32/Japanese.
+# It also lays out the copies the README's examples check: build/demo/broken,
+# with mistakes (WIN32/German renamed german, WIN64/French without its
+# Install.exe, a WIN64/Thai folder without its WIN32 twin, and another title in
+# WIN32/Japanese); build/demo/modern, whose installers ask for Windows 10 in
+# their headers; build/demo/below-win64, whose description files sit only
+# below WIN64.
 #
-#   tools/demo.sh [--no-dialog]   (--no-dialog: build and lay out both packages only)
+#   tools/demo.sh [--no-dialog]   (--no-dialog: build and lay out the packages only)
 set -euo pipefail
 dialog=1
 case "${1:-}" in
   --no-dialog) dialog="" ;;
-  -h|--help) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -h|--help) sed -n '2,18s/^# \{0,1\}//p' "$0"; exit 0 ;;
   "") ;;
   *) echo "demo: unknown option $1" >&2; exit 2 ;;
 esac
@@ -58,7 +60,27 @@ rm "$broken/WIN64/French/Install.exe"
 mkdir -p "$broken/WIN64/Thai"
 cp build/tools/demo/demo_installer.exe "$broken/WIN64/Thai/Install.exe"
 printf '[MODELINFO]\r\nMODELTITLE=Sample Printer 2000\r\n' >"$broken/WIN32/Japanese/DRVINFO.INI"
-echo "packages: $pkg and $broken"
+
+# Installers linked for Windows 10: the subsystem version in the PE optional header.
+modern="$demo/modern"
+rm -rf "$modern"
+cp -r "$pkg" "$modern"
+python3 - "$modern" <<'EOF_PY'
+import glob, struct, sys
+for path in glob.glob(sys.argv[1] + "/WIN*/*/Install.exe"):
+    with open(path, "r+b") as f:
+        data = f.read()
+        optional = struct.unpack_from("<I", data, 0x3C)[0] + 24
+        f.seek(optional + 48)  # MajorSubsystemVersion, MinorSubsystemVersion
+        f.write(struct.pack("<HH", 10, 0))
+EOF_PY
+
+# The description files where nothing reads them.
+below="$demo/below-win64"
+rm -rf "$below"
+cp -r "$pkg" "$below"
+rm "$below"/WIN32/*/DRVINFO.INI
+echo "packages: $pkg, $broken, $modern and $below"
 [ -n "$dialog" ] || exit 0
 
 # A prefix of the demo's own, created once (the default 64-bit one: WIN64 applies).
