@@ -8,7 +8,7 @@
 # saved, and the dialog, the Wine prefix and the display are stopped again.
 # Either way the screenshot's path is printed; the picture is the dialog alone.
 #
-# It also lays out the copies the README's examples check: build/demo/broken,
+# It also lays out the copies the checker's examples (docs/checker.md) check: build/demo/broken,
 # with mistakes (WIN32/German renamed german, WIN64/French without its
 # Install.exe, a WIN64/Thai folder without its WIN32 twin, and another title in
 # WIN32/Japanese); build/demo/modern, whose installers ask for Windows 10 in

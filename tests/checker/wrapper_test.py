@@ -2,9 +2,9 @@
 """tools/check-package.sh as an author runs it: its options, the files it
 takes for a disc image or a zip by their bytes whatever their names, and a run
 by someone who is not root on a host with everything installed, which must
-never ask for sudo, and the README's example on the demo's copy with mistakes
+never ask for sudo, and docs/checker.md's example on the demo's copy with mistakes
 (tools/demo.sh --no-dialog lays it out), whose report must hold the lines the
-README shows. Each case holds the exit code and what the JSON report
+page shows. Each case holds the exit code and what the JSON report
 (or the one line on stderr) says.
 
   wrapper_test.py --script SCRIPT --checker EXE --standin EXE --work DIR
@@ -125,18 +125,18 @@ def check_unprivileged(args, tree, work):
     return failures
 
 
-def readme_example(readme, command):
-    """The lines the README shows below `$ COMMAND` in its example, without
+def page_example(page, command):
+    """The lines a page shows below `$ COMMAND` in its example, without
     the "..." that stand for lines left out and the root's length, which
     depends on where the repository is."""
-    with open(readme, encoding="utf-8") as f:
+    with open(page, encoding="utf-8") as f:
         text = f.read()
     block = text[text.index("$ %s\n" % command) + len(command) + 3:]
     block = block[:block.index("```")]
     return [line for line in block.splitlines() if line.strip() and line != "..." and "deepest-root" not in line]
 
 
-def check_readme_example(args, work):
+def check_page_example(args, work):
     repository = os.path.dirname(os.path.dirname(os.path.abspath(args.script)))
     demo = subprocess.run([os.path.join(repository, "tools", "demo.sh"), "--no-dialog"], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, timeout=600)
@@ -144,9 +144,9 @@ def check_readme_example(args, work):
         return ["tools/demo.sh --no-dialog: exit code %s: %s" % (demo.returncode, demo.stdout[-500:])]
     done = run(args, os.path.join(repository, "build", "demo", "broken"), [])
     out = done.stdout.decode("utf-8").splitlines()
-    failures = [] if done.returncode == 1 else ["exit code %s, want 1 as the README says" % done.returncode]
-    shown = readme_example(os.path.join(repository, "README.md"), "tools/check-package.sh build/demo/broken")
-    failures += ["the README shows %r, the report has no such line" % line for line in shown if line not in out]
+    failures = [] if done.returncode == 1 else ["exit code %s, want 1 as docs/checker.md says" % done.returncode]
+    shown = page_example(os.path.join(repository, "docs", "checker.md"), "tools/check-package.sh build/demo/broken")
+    failures += ["docs/checker.md shows %r, the report has no such line" % line for line in shown if line not in out]
     return failures
 
 
@@ -163,7 +163,7 @@ def main():
     failed = 0
     checks = [(c[0], lambda c=c: check_case(args, tree, work, c)) for c in CASES]
     checks.append(("not root, everything installed", lambda: check_unprivileged(args, tree, work)))
-    checks.append(("the README's example on the demo's copy with mistakes", lambda: check_readme_example(args, work)))
+    checks.append(("docs/checker.md's example on the demo's copy with mistakes", lambda: check_page_example(args, work)))
     for name, check in checks:
         failures = check()
         print(("FAIL " if failures else "ok   ") + name)
