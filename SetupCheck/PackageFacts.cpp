@@ -7,6 +7,7 @@
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"
+#include "package/ListingOutcome.h"
 #include "package/PackagePaths.h"
 #include "package/PlatformClass.h"
 
@@ -149,11 +150,8 @@ static void CALLBACK AddListedItem(LPCWSTR folderName, int code, LPARAM param)
 
 static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
 {
-    // OK starts the catalogue's folder of the item's code, not the folder listed.
-    WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
-    FolderNameFromLanguageCode(item->code, folderName);
     WCHAR path[PATH_BUFFER_SIZE];
-    FormatInstallerPath(path, root, folderName, platformClass);
+    FormatItemInstallerPath(path, root, item->code, platformClass);
     item->installer = path;
     item->installerState = GetInstallerState(path, platformClass, &item->header, &item->installerSize);
     item->installerSignature = item->installerState == INSTALLER_STARTS
@@ -240,7 +238,13 @@ static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *pla
     if (platform->state != PLATFORM_FOLDER_LISTED)
         platform->error = error;
 
-    platform->lastListedHere = platform->items.empty() ? L"" : platform->items.back().folder;
+    // The items are still in this system's listing order; the language does
+    // not move the caption.
+    ListingOutcome outcome;
+    InitListingOutcome(&outcome, LANGUAGE_CODE_ENGLISH);
+    for (size_t i = 0; i < platform->items.size(); i++)
+        UpdateListingOutcome(&outcome, platform->items[i].folder.c_str(), platform->items[i].code);
+    platform->lastListedHere = outcome.captionFolder;
     for (size_t i = 0; i < platform->items.size(); i++) {
         GetItemFacts(root, platformClass, &platform->items[i]);
         GetFolderNames(folderPath + L"\\" + platform->items[i].folder, &platform->items[i].names);

@@ -6,6 +6,7 @@
 #include "MediumOrder.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
+#include "package/ListingOutcome.h"
 #include "package/PackagePaths.h"
 
 // ---------------------------------------------------------------- display names
@@ -62,20 +63,45 @@ void GetDisplayNames(LPCWSTR launcherPath, DisplayNames *names)
 
 // ---------------------------------------------------------------- predictions
 
+// The dialog's outcome of listing the items of `platform` in the order of
+// `order` (indices into its items).
+static void GetListingOutcome(const PlatformFacts &platform, const std::vector<size_t> &order, int systemCode,
+                              ListingOutcome *outcome)
+{
+    InitListingOutcome(outcome, systemCode);
+    for (size_t i = 0; i < order.size(); i++)
+        UpdateListingOutcome(outcome, platform.items[order[i]].folder.c_str(), platform.items[order[i]].code);
+}
+
+static std::vector<size_t> ListingOrder(const PlatformFacts &platform)
+{
+    std::vector<size_t> order;
+    for (size_t i = 0; i < platform.items.size(); i++)
+        order.push_back(i);
+    return order;
+}
+
+// The index of the item in `folder`, or -1.
+static int FindItemOfFolder(const PlatformFacts &platform, LPCWSTR folder)
+{
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        if (platform.items[i].folder == folder)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 int PreselectedCode(const PlatformFacts &platform, int systemCode, const DisplayNames &names)
 {
     if (platform.items.empty())
         return -1;
-    int wanted = LANGUAGE_CODE_ENGLISH;
+    ListingOutcome outcome;
+    GetListingOutcome(platform, ListingOrder(platform), systemCode, &outcome);
     for (size_t i = 0; i < platform.items.size(); i++) {
-        if (platform.items[i].code == systemCode)
-            wanted = systemCode;
+        if (platform.items[i].code == outcome.preselection)
+            return outcome.preselection;
     }
-    for (size_t i = 0; i < platform.items.size(); i++) {
-        if (platform.items[i].code == wanted)
-            return wanted;
-    }
-    // Neither offered: the first item in the list's order, which the list
+    // No item has it: the first item in the list's order, which the list
     // control sorts by its texts as the user's locale compares them.
     size_t first = 0;
     for (size_t i = 1; i < platform.items.size(); i++) {
@@ -90,36 +116,41 @@ int PreselectedCode(const PlatformFacts &platform, int systemCode, const Display
 BOOL PredictCaption(const PlatformFacts &platform, std::wstring *caption)
 {
     caption->clear();
-    if (platform.items.empty())
+    ListingOutcome outcome;
+    GetListingOutcome(platform, ListingOrder(platform), LANGUAGE_CODE_ENGLISH, &outcome);
+    int item = FindItemOfFolder(platform, outcome.captionFolder);
+    if (item < 0)
         return FALSE;
-    *caption = platform.items.back().title;
+    *caption = platform.items[static_cast<size_t>(item)].title;
     return TRUE;
 }
 
 BOOL PredictCaptionHere(const PlatformFacts &platform, std::wstring *caption)
 {
     caption->clear();
-    for (size_t i = 0; i < platform.items.size(); i++) {
-        if (platform.items[i].folder == platform.lastListedHere) {
-            *caption = platform.items[i].titleHere;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    int item = FindItemOfFolder(platform, platform.lastListedHere.c_str());
+    if (item < 0)
+        return FALSE;
+    *caption = platform.items[static_cast<size_t>(item)].titleHere;
+    return TRUE;
 }
 
 BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder)
 {
     caption->clear();
     folder->clear();
-    std::vector<std::wstring> folders;
-    for (size_t i = 0; i < platform.items.size(); i++)
-        folders.push_back(platform.items[i].folder);
-    int last = GetLastNameIndex(folders, order);
-    if (last < 0)
+    std::vector<size_t> listed = ListingOrder(platform);
+    std::stable_sort(listed.begin(), listed.end(), [&](size_t a, size_t b) {
+        LPCWSTR nameA = platform.items[a].folder.c_str(), nameB = platform.items[b].folder.c_str();
+        return (order == MEDIUM_ORDER_NTFS ? CompareNtfsNames(nameA, nameB) : CompareDiscNames(nameA, nameB)) < 0;
+    });
+    ListingOutcome outcome;
+    GetListingOutcome(platform, listed, LANGUAGE_CODE_ENGLISH, &outcome);
+    int item = FindItemOfFolder(platform, outcome.captionFolder);
+    if (item < 0)
         return FALSE;
-    *caption = platform.items[static_cast<size_t>(last)].title;
-    *folder = folders[static_cast<size_t>(last)];
+    *caption = platform.items[static_cast<size_t>(item)].title;
+    *folder = outcome.captionFolder;
     return TRUE;
 }
 

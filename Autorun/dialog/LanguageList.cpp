@@ -3,6 +3,7 @@
 #include "catalogue/LanguageCatalogue.h"
 #include "package/InstallerLaunch.h"
 #include "package/LanguageDiscovery.h"
+#include "package/ListingOutcome.h"
 #include "package/PackagePaths.h"
 #include "package/PlatformClass.h"
 #include "res/resource.h"
@@ -43,35 +44,33 @@ int GetSelectedItemData(HWND dialog, int control)
 // What the listing hands to the dialog while the list is filled.
 struct FillState {
     HWND dialog;
-    int systemCode;
-    int preselection;
-    WCHAR lastFolderName[MAX_PATH];  // empty until a folder is listed
+    ListingOutcome outcome;
 };
 
 static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM param)
 {
     FillState *state = reinterpret_cast<FillState *>(param);
-    if (code == state->systemCode)
-        state->preselection = state->systemCode;
+    UpdateListingOutcome(&state->outcome, folderName, code);
     AddLanguageItem(state->dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
-    lstrcpynW(state->lastFolderName, folderName, MAX_PATH);
 }
 
 void FillLanguageList(HWND dialog)
 {
     int platformClass = GetPlatformClass();
     WCHAR root[PATH_BUFFER_SIZE];
-    FillState state = {dialog, LanguageCodeFromSystem(), LANGUAGE_CODE_ENGLISH, L""};
+    FillState state;
+    state.dialog = dialog;
+    InitListingOutcome(&state.outcome, LanguageCodeFromSystem());
     GetModuleDirectory(root);
 
     EnumLanguageFolders(root, platformClass, AddListedLanguage, reinterpret_cast<LPARAM>(&state));
-    SelectItemByData(dialog, IDC_LANGUAGE_LIST, state.preselection);
+    SelectItemByData(dialog, IDC_LANGUAGE_LIST, state.outcome.preselection);
 
-    // Only the last listed folder's title stays in the caption, so only its
-    // description file is read: on a disc or a share every open costs a seek.
-    if (state.lastFolderName[0] != L'\0') {
+    // Only the caption folder's description file is read: on a disc or a
+    // share every open costs a seek.
+    if (state.outcome.captionFolder[0] != L'\0') {
         WCHAR title[PATH_BUFFER_SIZE];
-        GetModelTitle(root, state.lastFolderName, title);
+        GetModelTitle(root, state.outcome.captionFolder, title);
         SetWindowTextW(dialog, title);
     }
 }
@@ -83,10 +82,7 @@ void LaunchInstaller(HWND dialog)
     GetModuleDirectory(root);
     int code = GetSelectedItemData(dialog, IDC_LANGUAGE_LIST);
 
-    WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
-    FolderNameFromLanguageCode(code, folderName);
-
     WCHAR path[PATH_BUFFER_SIZE];
-    if (FormatInstallerPath(path, root, folderName, platformClass))
+    if (FormatItemInstallerPath(path, root, code, platformClass))
         RunProgram(path);
 }

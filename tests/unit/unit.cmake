@@ -1,6 +1,7 @@
 # The rules and the real Win32 calls of the catalogue and the package.
 add_executable(unit_tests
   unit/LanguageCatalogueTest.cpp
+  unit/ListingOutcomeTest.cpp
   unit/PackagePathsTest.cpp
   unit/PlatformClassTest.cpp
 )

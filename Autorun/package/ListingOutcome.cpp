@@ -1,0 +1,25 @@
+#include "package/ListingOutcome.h"
+
+#include "catalogue/LanguageCatalogue.h"
+#include "package/PackagePaths.h"
+
+void InitListingOutcome(ListingOutcome *outcome, int systemCode)
+{
+    outcome->systemCode = systemCode;
+    outcome->preselection = LANGUAGE_CODE_ENGLISH;
+    outcome->captionFolder[0] = L'\0';
+}
+
+void UpdateListingOutcome(ListingOutcome *outcome, LPCWSTR folderName, int code)
+{
+    if (code == outcome->systemCode)
+        outcome->preselection = code;
+    lstrcpynW(outcome->captionFolder, folderName, MAX_PATH);
+}
+
+BOOL FormatItemInstallerPath(LPWSTR out, LPCWSTR root, int code, int platformClass)
+{
+    WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
+    FolderNameFromLanguageCode(code, folderName);
+    return FormatInstallerPath(out, root, folderName, platformClass);
+}
