@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "InstallerFile.h"
+#include "MediumOrder.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
@@ -398,7 +399,7 @@ static void FindCaseTwins(const std::vector<std::wstring> &names, const std::wst
         std::wstring first = names[i];  // the group is named by its first name in code order, whatever the listing
         size_t count = 1;
         for (size_t j = i + 1; j < names.size(); j++) {
-            if (lstrcmpiW(names[i].c_str(), names[j].c_str()) == 0) {
+            if (IsSameNtfsName(names[i].c_str(), names[j].c_str())) {
                 twins += L" and " + Quoted(names[j]);
                 first = std::min(first, names[j]);
                 reported.insert(j);
