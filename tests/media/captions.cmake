@@ -1,5 +1,5 @@
 # The checker's caption on a disc against Joliet images that xorriso and
-# genisoimage master, read back with pycdlib (Debian's python3, which sees it).
+# genisoimage master, read from their own directory records in the order written.
 # The NTFS and FAT volumes are end-to-end scenarios (e2e/table_filesystems.py).
 add_test(NAME media.disc_order
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/media/disc_order_test.py

@@ -1,4 +1,4 @@
-# The package checker's header reader, its installer probe and the package
+# Unit tests of the checker's rules: its header reader, its installer probe and the package
 # authors' guide, under Wine.
 find_path(WINE_X64_PROGRAMS notepad.exe
   PATHS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows /usr/lib/wine/x86_64-windows
@@ -6,12 +6,12 @@ find_path(WINE_X64_PROGRAMS notepad.exe
   DOC "Wine's x64 programs: real x64 executables, DLLs and drivers to read")
 
 add_executable(check_tests
-  check/ExecutableHeaderTest.cpp
-  check/FindingsTest.cpp
-  check/InstallerFileTest.cpp
-  check/AutoPlayTest.cpp
-  check/MediumOrderTest.cpp
-  check/PackageGuideTest.cpp
+  checker_unit/ExecutableHeaderTest.cpp
+  checker_unit/FindingsTest.cpp
+  checker_unit/InstallerFileTest.cpp
+  checker_unit/AutoPlayTest.cpp
+  checker_unit/MediumOrderTest.cpp
+  checker_unit/PackageGuideTest.cpp
 )
 target_link_libraries(check_tests PRIVATE SetupCheckCore gtest_main)
 add_dependencies(check_tests Setup startup_baseline)
