@@ -1,6 +1,7 @@
 // The findings the checker knows: for each id its severity and the sentence
 // the package authors' guide gives it (Markdown). The SARIF log's rules come
-// from this table; the guide's findings table is held to it by a test.
+// from this table, and every finding takes its severity from it; the
+// guide's findings table is held to it by a test.
 #ifndef SETUPCHECK_FINDING_RULES_H
 #define SETUPCHECK_FINDING_RULES_H
 

@@ -6,7 +6,9 @@
 
 #include <string.h>
 
+#include "FindingRules.h"
 #include "InstallerFile.h"
+#include "MediumOrder.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
@@ -314,10 +316,11 @@ static std::wstring UsersOf(int platformClass)
 }
 
 
-static Finding &AddFinding(std::vector<Finding> *findings, const char *id, int severity, int platformClass,
-                           const std::wstring &folder, const std::wstring &message)
+Finding &AddRuleFinding(std::vector<Finding> *findings, const char *id, int platformClass, const std::wstring &folder,
+                        const std::wstring &message)
 {
-    findings->push_back(Finding(id, severity, platformClass, folder, message));
+    const FindingRule *rule = FindingRuleFromId(id);
+    findings->push_back(Finding(rule->id, rule->severity, platformClass, folder, message));
     return findings->back();
 }
 
@@ -325,22 +328,20 @@ static Finding &AddFinding(std::vector<Finding> *findings, const char *id, int s
 struct PlaceGroup {
     std::wstring key;        // the finding's id and what its places share
     const char *id;
-    int severity;
     int platformClass;       // 0 when the places are on both platforms
     std::wstring one, many;  // what follows the list of places, for one place and for several
     std::vector<std::wstring> names;  // each place as the message names it
     std::vector<FindingPlace> places;
 };
 
-static void AddToGroup(std::vector<PlaceGroup> *groups, const std::wstring &key, const char *id, int severity,
-                       int platformClass, const std::wstring &one, const std::wstring &many,
+static void AddToGroup(std::vector<PlaceGroup> *groups, const std::wstring &key, const char *id, int platformClass, const std::wstring &one, const std::wstring &many,
                        const std::wstring &name, const FindingPlace &place)
 {
     size_t at = 0;
     while (at < groups->size() && (*groups)[at].key != key)
         at++;
     if (at == groups->size()) {
-        PlaceGroup group = {key, id, severity, platformClass, one, many, {}, {}};
+        PlaceGroup group = {key, id, platformClass, one, many, {}, {}};
         groups->push_back(group);
     }
     PlaceGroup &group = (*groups)[at];
@@ -372,7 +373,7 @@ static void AddGroupedFindings(const std::vector<PlaceGroup> &groups, std::vecto
         // What a list starts with, a sentence starts with too.
         if (!message.empty() && message[0] >= L'a' && message[0] <= L'z')
             message[0] = static_cast<WCHAR>(message[0] - L'a' + L'A');
-        Finding &finding = AddFinding(findings, group.id, group.severity, group.platformClass,
+        Finding &finding = AddRuleFinding(findings, group.id, group.platformClass,
                                       group.places[0].folder, message);
         finding.file = group.places[0].file;
         finding.line = group.places[0].line;
@@ -398,7 +399,7 @@ static void FindCaseTwins(const std::vector<std::wstring> &names, const std::wst
         std::wstring first = names[i];  // the group is named by its first name in code order, whatever the listing
         size_t count = 1;
         for (size_t j = i + 1; j < names.size(); j++) {
-            if (lstrcmpiW(names[i].c_str(), names[j].c_str()) == 0) {
+            if (IsSameNtfsName(names[i].c_str(), names[j].c_str())) {
                 twins += L" and " + Quoted(names[j]);
                 first = std::min(first, names[j]);
                 reported.insert(j);
@@ -406,7 +407,7 @@ static void FindCaseTwins(const std::vector<std::wstring> &names, const std::wst
             }
         }
         if (count > 1)
-            AddFinding(findings, "case-twins", FINDING_ERROR, platformClass,
+            AddRuleFinding(findings, "case-twins", platformClass,
                        where.empty() ? first : where + L"\\" + first,
                        (where.empty() ? L"The package root" : where) + L" holds " + twins +
                            L", which differ only in letter case: a Windows medium keeps only one of them, so what "
@@ -426,13 +427,13 @@ static void FindPlatformFolderProblems(const PackageFacts &facts, const Platform
             std::wstring names;
             for (size_t i = 0; i < misnamed.size(); i++)
                 names += (i == 0 ? L"" : i + 1 == misnamed.size() ? L" or " : L", ") + Quoted(misnamed[i]);
-            AddFinding(findings, "platform-folder-misnamed", FINDING_ERROR, c, misnamed[0],
+            AddRuleFinding(findings, "platform-folder-misnamed", c, misnamed[0],
                        L"There is no " + folder + L" folder, but the root holds " + names + L", which is probably "
                        L"meant to be it: the launcher looks for " + folder + L" alone, so " + UsersOf(c) +
                            L" see an empty list and OK starts nothing; rename " + Quoted(misnamed[0]) + L" to " +
                            folder + L".");
         } else if (other.state != PLATFORM_FOLDER_MISSING) {
-            Finding &f = AddFinding(findings, "platform-folder-missing", FINDING_WARNING, c, folder,
+            Finding &f = AddRuleFinding(findings, "platform-folder-missing", c, folder,
                                     L"There is no " + folder + L" folder: " + UsersOf(c) +
                                         L" see an empty list and OK starts nothing; add " + folder +
                                         L" with its language folders if the driver supports them.");
@@ -442,24 +443,24 @@ static void FindPlatformFolderProblems(const PackageFacts &facts, const Platform
         }
         break;
     case PLATFORM_FOLDER_IS_FILE:
-        AddFinding(findings, "platform-folder-is-file", FINDING_ERROR, c, folder,
+        AddRuleFinding(findings, "platform-folder-is-file", c, folder,
                    folder + L" is a file, not a folder: " + UsersOf(c) +
                        L" see an empty list and OK starts nothing; replace it with the folder.");
         break;
     case PLATFORM_FOLDER_UNREADABLE:
-        AddFinding(findings, "platform-folder-unreadable", FINDING_ERROR, c, folder,
+        AddRuleFinding(findings, "platform-folder-unreadable", c, folder,
                    folder + L" cannot be listed (Windows error " + Number(platform.error) + L"): " + UsersOf(c) +
                        L" see an empty list; make it readable to everyone.");
         break;
     case PLATFORM_FOLDER_LISTING_FAILED:
-        AddFinding(findings, "listing-failed", FINDING_ERROR, c, folder,
+        AddRuleFinding(findings, "listing-failed", c, folder,
                    L"The listing of " + folder + L" stopped after " + Number(platform.items.size()) +
                        L" language folders (Windows error " + Number(platform.error) +
                        L"): the folders after them are not offered; check the medium and the folder.");
         break;
     case PLATFORM_FOLDER_LISTED:
         if (platform.items.empty())
-            AddFinding(findings, "platform-folder-empty", FINDING_WARNING, c, folder,
+            AddRuleFinding(findings, "platform-folder-empty", c, folder,
                        folder + L" holds no language folder: " + UsersOf(c) +
                            L" see an empty list and OK starts nothing; put the language folders there.");
         break;
@@ -505,7 +506,7 @@ static void FindNewerWindows(const PackageFacts &facts, const ItemFacts &item, c
                                   : L"no Windows released so far (10 and 11 are 10.0) starts ";
     std::wstring advice = L"link it for an older subsystem version, or tell users which Windows it needs (and say "
                           L"so with --oldest-windows).";
-    AddToGroup(groups, L"installer-needs-newer-windows " + version, "installer-needs-newer-windows", FINDING_WARNING, c,
+    AddToGroup(groups, L"installer-needs-newer-windows " + version, "installer-needs-newer-windows", c,
                L" asks in its header for Windows " + version + L" or newer: " + who + L"it, so there OK on " +
                    Quoted(item.folder) + L" starts nothing while the launcher runs from " + oldest + L"; " + advice,
                L" ask in their headers for Windows " + version + L" or newer: " + who +
@@ -591,15 +592,14 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         place = Place(where, misplaced, DescriptionLine(item.keys));
 
     if (item.description.size() >= MAX_PATH) {
-        AddFinding(findings, "description-path-too-long", FINDING_WARNING, dc, where,
+        AddRuleFinding(findings, "description-path-too-long", dc, where,
                    description + L" has " + Number(item.description.size()) +
                        L" characters and Windows reads no description file from 260 on: when " + where +
                        L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.");
     } else if (!item.descriptionExists && item.win64Description) {
         // Every title is read below WIN32; a whole set of files below WIN64 is one mistake.
         const char *id = c == 2 && !shared ? "win64-without-description" : "title-missing";
-        AddToGroup(groups, L"below-win64 " + std::wstring(id, id + strlen(id)), id,
-                   FINDING_WARNING, dc,
+        AddToGroup(groups, L"below-win64 " + std::wstring(id, id + strlen(id)), id, dc,
                    L" sits below WIN64, where the launcher reads no description file: it reads the title of " +
                        where + L" from " + description + L", which is missing, so the caption is empty when that "
                        L"folder is listed last; move the file to " + description + L".",
@@ -609,12 +609,12 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                    L"WIN32\\<folder>\\DRVINFO.INI).",
                    misplaced, place);
     } else if (!item.descriptionExists && c == 2) {
-        AddFinding(findings, "win64-without-description", FINDING_WARNING, c, where,
+        AddRuleFinding(findings, "win64-without-description", c, where,
                    where + L" has no " + description +
                        L", where the title of 64-bit items is read: when it is listed last, 64-bit users see an empty "
                        L"caption; add the file below WIN32.");
     } else if (!DescriptionEncodingProblem(item).empty()) {
-        Finding &f = AddFinding(findings, "description-encoding", FINDING_WARNING, dc, where,
+        Finding &f = AddRuleFinding(findings, "description-encoding", dc, where,
                                 description + DescriptionEncodingProblem(item) +
                                     (item.title.empty() ? L": when " + where + L" is listed last the caption is empty"
                                                         : std::wstring()) +
@@ -623,7 +623,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         f.file = place.file;
         f.line = place.line;
     } else if (item.title.empty()) {
-        Finding &f = AddFinding(findings, "title-missing", FINDING_WARNING, dc, where,
+        Finding &f = AddRuleFinding(findings, "title-missing", dc, where,
                                 description + (item.descriptionExists ? WhyNoTitle(item.keys) : L" is missing") +
                                     L": when " + where + L" is listed last the caption is empty" + both +
                                     (item.descriptionExists && item.keys.titleLine
@@ -632,7 +632,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         f.file = place.file;
         f.line = place.line;
     } else if (item.descriptionInCodePage) {
-        AddToGroup(groups, L"title-in-code-page", "title-in-code-page", FINDING_WARNING, dc,
+        AddToGroup(groups, L"title-in-code-page", "title-in-code-page", dc,
                    L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads it in the "
                    L"system's ANSI code page, so the title (read here as " + Quoted(item.title) +
                        L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order mark.",
@@ -641,7 +641,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                        L") show garbled where that code page differs; save them as UTF-16 LE with a byte order mark.",
                    description, place);
     } else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size()) {
-        Finding &f = AddFinding(findings, "title-cut", FINDING_WARNING, dc, where,
+        Finding &f = AddRuleFinding(findings, "title-cut", dc, where,
                                 L"The title in " + description + L" has " + Number(item.storedTitleLength) +
                                     L" characters; the caption shows only its first " + Number(item.title.size()) +
                                     L". Shorten it.");
@@ -663,13 +663,13 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
 
         LPCWSTR problem = NameProblemFromName(item.folder.c_str());
         if (problem != NULL)
-            AddFinding(findings, "name-not-on-windows", FINDING_ERROR, c, where,
+            AddRuleFinding(findings, "name-not-on-windows", c, where,
                        L"The folder name " + Quoted(item.folder) + L" in " + platform.folder + L" " + problem +
                            L": no Windows medium can hold it as it stands; rename it to its catalogue name.");
 
         // A tool's folder is one mistake, whatever else the launcher makes of it.
         if (IsToolFolderName(item.folder.c_str())) {
-            AddFinding(findings, "tool-folder", FINDING_WARNING, c, where,
+            AddRuleFinding(findings, "tool-folder", c, where,
                        Quoted(item.folder) + L" in " + platform.folder + L" is a folder that a tool leaves (version "
                        L"control, or macOS's zipper), not a language: the launcher lists it all the same, as an "
                        L"English item that starts " + installer + L"; remove it from the package.");
@@ -687,7 +687,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
                 if (!meant.empty())
                     guess += caseOnly ? L" (the letter case differs; case counts)."
                              : meant.size() > 1 ? L" (equally near spellings)." : L" (a near spelling).";
-                AddFinding(findings, "folder-counts-as-english", FINDING_WARNING, c, where,
+                AddRuleFinding(findings, "folder-counts-as-english", c, where,
                            Quoted(item.folder) + L" is not a catalogue folder name, so it is offered as English and "
                            L"starts " + installer + L", which " +
                                (ItemStarts(item) ? L"starts." : L"does not start.") + guess +
@@ -700,30 +700,30 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
             std::wstring subject = L"The item for " + Quoted(item.folder) + L" starts nothing: " + installer;
             size_t before = findings->size();
             if (item.installer.size() >= MAX_PATH)
-                AddFinding(findings, "installer-path-too-long", FINDING_ERROR, c, where,
+                AddRuleFinding(findings, "installer-path-too-long", c, where,
                            subject + L" has " + Number(item.installer.size()) +
                                L" characters and Windows starts no program from 260 on; use a shallower root or "
                                L"shorter names.");
             else if (item.installerState == INSTALLER_MISSING)
-                AddFinding(findings, "installer-missing", FINDING_ERROR, c, where,
+                AddRuleFinding(findings, "installer-missing", c, where,
                            subject + L" is missing; put the installer there.");
             else if (item.installerState == INSTALLER_FOLDER)
-                AddFinding(findings, "installer-is-folder", FINDING_ERROR, c, where,
+                AddRuleFinding(findings, "installer-is-folder", c, where,
                            subject + L" is a folder; put the installer there in its place.");
             else if (item.installerState == INSTALLER_EMPTY)
-                AddFinding(findings, "installer-empty", FINDING_ERROR, c, where,
+                AddRuleFinding(findings, "installer-empty", c, where,
                            subject + L" is an empty file; copy the real installer there.");
             else if (item.installerState == INSTALLER_NOT_A_PROGRAM)
-                AddFinding(findings, "installer-not-a-program", FINDING_ERROR, c, where,
+                AddRuleFinding(findings, "installer-not-a-program", c, where,
                            subject + L" is not a Windows program" + WhatImageIs(item.header, item.installerSize) +
                                L"; copy the real installer there.");
             else if (item.installerState == INSTALLER_WRONG_MACHINE)
-                AddFinding(findings, "installer-wrong-machine", FINDING_ERROR, c, where,
+                AddRuleFinding(findings, "installer-wrong-machine", c, where,
                            subject + L" is a program for another processor (machine " +
                                Hex(item.header.machine) + L") that " + UsersOf(c) + L" cannot start; put the " +
                                (c == 1 ? L"32-bit (x86)" : L"x86 or x64") + L" installer there.");
             else if (item.installerState == INSTALLER_UNREADABLE)
-                AddFinding(findings, "installer-unreadable", FINDING_ERROR, c, where,
+                AddRuleFinding(findings, "installer-unreadable", c, where,
                            subject + L" cannot be read; make it readable to everyone.");
             else
                 FindNewerWindows(facts, item, installer, c, where, groups);
@@ -744,7 +744,7 @@ static void FindItemProblems(const PackageFacts &facts, const PlatformFacts &pla
         std::wstring names;
         for (size_t i = 0; i < english.size(); i++)
             names += (i ? L", " : L"") + Quoted(english[i]);
-        AddFinding(findings, "several-english-items", FINDING_WARNING, c, platform.folder,
+        AddRuleFinding(findings, "several-english-items", c, platform.folder,
                    platform.folder + L" offers English " + Number(english.size()) + L" times (" + names +
                        L"): users see the same name several times and each starts the English installer; rename or "
                        L"remove the folders that are not English.");
@@ -782,7 +782,7 @@ static void FindOneSidedLanguages(const PackageFacts &facts, std::vector<Finding
                     cause = L" (" + there.folder + L"\\" + item.folder + L" there counts as English: see "
                             L"folder-counts-as-english)";
             }
-            AddFinding(findings, "language-on-one-platform", FINDING_WARNING, here.platformClass,
+            AddRuleFinding(findings, "language-on-one-platform", here.platformClass,
                        here.folder + L"\\" + here.items[i].folder,
                        FolderNameOf(code) + L" is offered below " + here.folder + L" but not below " + there.folder +
                            cause + L", so " + UsersOf(there.platformClass) + L" cannot choose it; " +
@@ -813,7 +813,7 @@ static void FindDifferentTitles(const PackageFacts &facts, std::vector<Finding> 
         titles += (i ? L", " : L"") + Quoted(order[i]) + L" in " + firstFolderOfTitle[order[i]];
     if (order.size() > 4)
         titles += L" and " + Number(order.size() - 4) + L" more";
-    AddFinding(findings, "titles-differ", FINDING_WARNING, 0, L"",
+    AddRuleFinding(findings, "titles-differ", 0, L"",
                L"The model titles differ (" + titles +
                    L"): the caption shows the title of whichever folder the medium lists last, so it differs "
                    L"from NTFS, from a disc and from FAT or UDF (the report names each); give every DRVINFO.INI the "
@@ -842,14 +842,14 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
     size_t rootLength = facts.root.size();
     size_t launcherLength = rootLength + 1 + lstrlenW(kLauncherName);
     if (launcherLength >= MAX_PATH)
-        AddFinding(findings, "launcher-path-too-long", FINDING_ERROR, 0, L"",
+        AddRuleFinding(findings, "launcher-path-too-long", 0, L"",
                    L"Here the launcher's own path has " + Number(launcherLength) +
                        L" characters; from 260 on it offers nothing at all; move the package to a shallower folder.");
 
     int installers, titles;
     if (!GetDeepestRoots(facts, &installers, &titles))
         return;
-    AddFinding(findings, "deepest-root", FINDING_NOTE, 0, L"",
+    AddRuleFinding(findings, "deepest-root", 0, L"",
                L"Every installer still starts from a package root of up to " + Number(std::max(installers, 0)) +
                    L" characters, and every title is still read up to " + Number(std::max(titles, 0)) +
                    L" (this root has " + Number(rootLength) + L"): tell users to unpack the package no deeper.");
@@ -860,7 +860,7 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
 static void FindLinks(const PackageFacts &facts, std::vector<Finding> *findings)
 {
     for (size_t i = 0; i < facts.links.size(); i++)
-        AddFinding(findings, "symbolic-link", FINDING_WARNING, 0, facts.links[i],
+        AddRuleFinding(findings, "symbolic-link", 0, facts.links[i],
                    facts.links[i] + L" is a symbolic link: no Windows medium holds one, and the tools that master a "
                    L"disc or zip the tree each make something else of it (an empty file, nothing, or a small file "
                    L"holding the link's target, as zip -y stores it), so what users get is not what is checked "
@@ -873,18 +873,18 @@ static void FindLauncher(const PackageFacts &facts, std::vector<Finding> *findin
     if (facts.launcherExists)
         return;
     if (!facts.packageBelow.empty())
-        AddFinding(findings, "package-one-folder-down", FINDING_ERROR, 0, facts.packageBelow,
+        AddRuleFinding(findings, "package-one-folder-down", 0, facts.packageBelow,
                    L"This folder holds no " + std::wstring(kLauncherName) + L" and no platform folder, but the "
                    L"folder " + Quoted(facts.packageBelow) + L" in it holds both: the package's root is " +
                        facts.root + L"\\" + facts.packageBelow + L", one folder down; check that folder instead, and "
                        L"put its contents at the top of a disc or zip, where users look for " + kLauncherName + L".");
     else if (!facts.packageAbove.empty())
-        AddFinding(findings, "root-below-package", FINDING_ERROR, 0, L"",
+        AddRuleFinding(findings, "root-below-package", 0, L"",
                    L"This folder holds no " + std::wstring(kLauncherName) + L", but " + facts.packageAbove +
                        L" above it holds one and a platform folder: this is a folder inside that package, not its "
                        L"root; check " + facts.packageAbove + L" instead.");
     else
-        AddFinding(findings, "launcher-missing", FINDING_ERROR, 0, L"",
+        AddRuleFinding(findings, "launcher-missing", 0, L"",
                    L"The package root holds no " + std::wstring(kLauncherName) +
                        L": users find nothing to start and are offered none of the items below; copy the launcher "
                        L"into the root.");
@@ -898,7 +898,7 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     const PlatformFacts &win64 = facts.platforms[1];
     if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING &&
         facts.misnamedPlatforms[0].empty() && facts.misnamedPlatforms[1].empty() && facts.packageBelow.empty())
-        AddFinding(&findings, "no-platform-folder", FINDING_ERROR, 0, L"",
+        AddRuleFinding(&findings, "no-platform-folder", 0, L"",
                    L"The package has neither WIN32 nor WIN64: every user sees an empty list and OK starts nothing; "
                    L"put the language folders into WIN32 (" + std::wstring(WindowsOfPlatformClass(1)) + L") and WIN64 (" +
                        WindowsOfPlatformClass(2) + L").");
@@ -929,7 +929,7 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     FindAutoPlayProblems(facts, &findings);
     FindLinks(facts, &findings);
 
-    AddFinding(&findings, "nothing-on-9x", FINDING_NOTE, 0, L"",
+    AddRuleFinding(&findings, "nothing-on-9x", 0, L"",
                L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.");
     // Errors first: they are what must be fixed before shipping.
     std::stable_sort(findings.begin(), findings.end(),

@@ -9,14 +9,6 @@
 
 static const WCHAR kLauncherName[] = L"Setup.exe";
 
-Finding &AddRuleFinding(std::vector<Finding> *findings, const char *id, int platformClass, const std::wstring &folder,
-                        const std::wstring &message)
-{
-    const FindingRule *rule = FindingRuleFromId(id);
-    findings->push_back(Finding(rule->id, rule->severity, platformClass, folder, message));
-    return findings->back();
-}
-
 // A finding about a file at the root, `file`, or about the root itself when `file` is empty.
 static void AddRootFinding(std::vector<Finding> *findings, const char *id, const std::wstring &file,
                            const std::wstring &message)

@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "FindingRules.h"
+#include "MediumOrder.h"
 #include "catalogue/LanguageCatalogue.h"
 
 // The findings a medium findings file may name; their severities and
 // meanings are in the checker's table of findings (FindingRules.cpp), like
-// those made here from the file's facts (disc-names-..., zip-root-too-deep).
+// those made here from the file's facts (disc-names-..., zip-case-twins,
+// zip-root-too-deep).
 static const char *const kMediumFileFindings[] = {
     "disc-joliet-names-cut", "disc-udf-past-xp", "disc-udf-iso-differ",
-    "zip-entry-climbs",      "zip-case-twins",   "zip-name-not-utf8",
-    "zip-method-refused",    "zip-needs-password",
+    "zip-entry-climbs",      "zip-name-not-utf8", "zip-method-refused",
+    "zip-needs-password",
 };
 
 // The rule of a finding the file may name, or NULL.
@@ -76,6 +78,13 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"medium") {
             medium->mediumFile = value;
             medium->mediumRoot = path;
+        } else if (id == L"zip-entry") {
+            if (value != L"folder" && value != L"file") {
+                *error = L"line " + std::to_wstring(number) + L" names a zip entry neither a folder nor a file";
+                return FALSE;
+            }
+            medium->zipEntries.push_back(path);
+            medium->zipEntryIsFolder.push_back(value == L"folder");
         } else if (id == L"unpack-root") {
             medium->unpackRoot = path;
             medium->unpackBy = value;
@@ -261,22 +270,81 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                          L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).");
 }
 
+void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vector<bool> &isFolder,
+                      std::vector<Finding> *findings)
+{
+    // Every path the entries make, folders above them included, in the zip's order.
+    std::vector<std::wstring> paths;
+    std::vector<bool> folders;
+    for (size_t i = 0; i < entries.size(); i++) {
+        for (size_t end = entries[i].find(L'\\');; end = entries[i].find(L'\\', end + 1)) {
+            std::wstring prefix = entries[i].substr(0, end);
+            bool folder = end != std::wstring::npos || isFolder[i];
+            std::vector<std::wstring>::iterator known = std::find(paths.begin(), paths.end(), prefix);
+            if (known == paths.end()) {
+                paths.push_back(prefix);
+                folders.push_back(folder);
+            } else if (folder) {
+                folders[static_cast<size_t>(known - paths.begin())] = true;
+            }
+            if (end == std::wstring::npos)
+                break;
+        }
+    }
+    std::vector<bool> grouped(paths.size(), false);
+    for (size_t i = 0; i < paths.size(); i++) {
+        if (grouped[i])
+            continue;
+        std::vector<std::wstring> names;  // the group's names as written, each once
+        for (size_t j = i; j < paths.size(); j++) {
+            if (!IsSameNtfsName(paths[i].c_str(), paths[j].c_str()))
+                continue;
+            grouped[j] = true;
+            std::wstring name = paths[j].substr(paths[j].rfind(L'\\') + 1);
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+        if (names.size() < 2)
+            continue;
+        size_t separator = paths[i].rfind(L'\\');
+        std::wstring where = separator == std::wstring::npos ? L"the zip's top" : paths[i].substr(0, separator);
+        std::wstring quoted;
+        for (size_t j = 0; j < names.size(); j++)
+            quoted += (j == 0 ? L"\"" : L" and \"") + names[j] + L"\"";
+        std::wstring what =
+            folders[i] ? L"Windows' unpacker merges them into one folder, \"" + names[0] +
+                             L"\" (the name the zip gives first), with the files of all of them, and asks which to "
+                             L"keep where two hold a file of one name; name them alike, or remove all but one"
+                       : std::wstring(L"Windows' unpacker keeps only one of them (it asks whether to replace the "
+                                      L"first), so what users get depends on the answer; rename or remove all but one");
+        AddMediumFinding(findings, "zip-case-twins", PlatformClassOfPath(paths[i]), paths[i],
+                         L"The zip holds " + quoted + L" in " + where + L", which differ only in letter case: " +
+                             what + L".");
+    }
+}
+
 void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings)
 {
     for (int side = 0; side < 2; side++)
         FindRenamedFolders(facts.platforms[side], medium, findings);
+    std::vector<Finding> twins;
+    FindZipCaseTwins(medium.zipEntries, medium.zipEntryIsFolder, &twins);
+    // Names the unpacker here writes apart are the zip's twins, which say what Windows' unpacker does with them.
+    findings->erase(std::remove_if(findings->begin(), findings->end(),
+                                   [&twins](const Finding &f) {
+                                       return lstrcmpA(f.id, "case-twins") == 0 &&
+                                              std::any_of(twins.begin(), twins.end(), [&f](const Finding &t) {
+                                                  return IsSameNtfsName(t.folder.c_str(), f.folder.c_str());
+                                              });
+                                   }),
+                    findings->end());
+    findings->insert(findings->end(), twins.begin(), twins.end());
     for (size_t i = 0; i < medium.findings.size(); i++) {
         const Finding &finding = medium.findings[i];
-        // Twins the package's own listing shows are reported there already.
-        bool reported = false;
-        for (size_t j = 0; j < findings->size() && lstrcmpA(finding.id, "zip-case-twins") == 0; j++)
-            reported = reported || (lstrcmpA((*findings)[j].id, "case-twins") == 0 &&
-                                    lstrcmpiW((*findings)[j].folder.c_str(), finding.folder.c_str()) == 0);
         // Vista and later read UDF past 2.01.
         if (lstrcmpA(finding.id, "disc-udf-past-xp") == 0 && facts.oldestWindows >= 0x0600)
-            reported = true;
-        if (!reported)
-            findings->push_back(finding);
+            continue;
+        findings->push_back(finding);
     }
 
     int installers, titles;

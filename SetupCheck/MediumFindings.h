@@ -14,7 +14,8 @@
 
 // One line of the file: three tab-separated fields, either a finding (its id,
 // the path it is about relative to the root or empty, its message) or one of
-// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`, `medium`, `link`).
+// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`, `medium`,
+// `link`, `zip-entry`).
 struct MediumFacts {
     std::vector<Finding> findings;      // the medium's own findings
     std::wstring volume;                // `volume`: the names Windows reads there, said for a person
@@ -29,6 +30,10 @@ struct MediumFacts {
     // `link`: a symbolic link below the root that the host shows as what it
     // points to (Wine 8 hides a link to a file), relative to the root.
     std::vector<std::wstring> links;
+    // `zip-entry`: an entry the unpacker wrote, relative to the zip's top, in
+    // the zip's order, and whether the entry is a folder (`folder`) or a file.
+    std::vector<std::wstring> zipEntries;
+    std::vector<bool> zipEntryIsFolder;
 };
 
 // Parses the file's text. FALSE, with `*error` naming the line, when a line has
@@ -53,7 +58,14 @@ void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform);
 // Adds the medium file's links to those the package's own listing found, each once.
 void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts);
 
-// The medium's own findings, the language folders Windows shows under other
+// Entry paths (with folders below them implied) that are one name in a
+// Windows folder but differ as written: a `zip-case-twins` finding for each
+// group, named by the path the zip gives first. Twins below twin folders are
+// the folders' finding, named once.
+void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vector<bool> &isFolder,
+                      std::vector<Finding> *findings);
+
+// The medium's own findings, the zip's case twins, the language folders Windows shows under other
 // names than the tree's, and the default unpack root against the deepest root
 // the package allows. The package's findings that follow from a changed list
 // are folded into the medium's finding that names the cause; what only

@@ -29,6 +29,11 @@ int CompareNtfsNames(LPCWSTR a, LPCWSTR b)
     return order != 0 ? order : CompareCodeUnits(a, b, false);
 }
 
+BOOL IsSameNtfsName(LPCWSTR a, LPCWSTR b)
+{
+    return CompareCodeUnits(a, b, true) == 0;
+}
+
 int CompareDiscNames(LPCWSTR a, LPCWSTR b)
 {
     return CompareCodeUnits(a, b, false);

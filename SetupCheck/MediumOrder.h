@@ -18,6 +18,12 @@ enum MediumOrder {
 // written. Returns less than 0, 0 or more than 0, as lstrcmpW.
 int CompareNtfsNames(LPCWSTR a, LPCWSTR b);
 
+// Whether two names are one name in a Windows folder: equal once their code
+// units are upper-cased one by one with the system's table (NTFS's $UpCase),
+// as the NTFS order above compares them. Not a locale's comparison: dotless i
+// stays apart from I, long s from S, the micro sign from capital mu.
+BOOL IsSameNtfsName(LPCWSTR a, LPCWSTR b);
+
 // Compares two names as a disc's directory records stand: by the UCS-2
 // big-endian bytes of the names as written (Joliet), which is their code
 // units' order; a name that is the start of another comes first.

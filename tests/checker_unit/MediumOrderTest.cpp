@@ -102,4 +102,32 @@ TEST(MediumOrder, CompareNames)
     }
 }
 
+struct SameNameCase {
+    const wchar_t *a;
+    const wchar_t *b;
+    bool same;  // one name in a folder of an NTFS volume
+};
+
+// Where the system's table and a locale's (or Unicode's full) case mapping part.
+const SameNameCase kSameNameCases[] = {
+    {L"Install.txt", L"INSTALL.TXT", true},
+    {L"\x00FF" L"a", L"\x0178" L"A", true},    // y with diaeresis, its capital outside Latin-1
+    {L"\x03C9", L"\x03A9", true},              // omega
+    {L"\x01C6", L"\x01C4", true},              // small dz, capital DZ
+    {L"\x0131" L"nstall.txt", L"Install.txt", false},  // dotless i
+    {L"\x017F" L"etup", L"Setup", false},       // long s
+    {L"\x00B5", L"\x039C", false},             // micro sign, capital mu
+    {L"\x01C5", L"\x01C4", false},             // title-case Dz keeps its code unit
+    {L"Stra\x00DF" L"e", L"STRASSE", false},    // sharp s has no one-unit capital
+    {L"Ab", L"Abc", false},
+};
+
+TEST(MediumOrder, SameNameInAFolder)
+{
+    for (const SameNameCase &c : kSameNameCases) {
+        EXPECT_EQ(IsSameNtfsName(c.a, c.b) != FALSE, c.same) << Utf8(c.a) << " and " << Utf8(c.b);
+        EXPECT_EQ(IsSameNtfsName(c.b, c.a) != FALSE, c.same) << Utf8(c.b) << " and " << Utf8(c.a);
+    }
+}
+
 }  // namespace

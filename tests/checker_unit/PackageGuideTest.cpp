@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FindingRules.h"
+#include "Findings.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PlatformClass.h"
@@ -101,6 +103,39 @@ std::string Narrow(const WCHAR *text)
     for (; *text; text++)
         out += static_cast<char>(*text);
     return out;
+}
+
+// The guide's table of findings is the checker's, the one each finding takes
+// its severity from: the same ids, each once, each with its severity and its
+// sentence, word for word.
+TEST(PackageGuide, FindingsAreTheCheckersTable)
+{
+    std::map<std::string, std::vector<std::string> > guide;
+    for (const std::vector<std::string> &cells : TableRows(ReadGuide(), "### Findings")) {
+        std::vector<std::string> id = cells.empty() ? std::vector<std::string>() : Quoted(cells[0]);
+        if (cells.size() < 3 || id.size() != 1 || cells[0] != "`" + id[0] + "`")
+            continue;  // the heading row
+        EXPECT_EQ(guide.count(id[0]), 0u) << id[0] << " is listed more than once";
+        guide[id[0]] = std::vector<std::string>(cells.begin() + 1, cells.end());
+    }
+    size_t count = 0;
+    const FindingRule *rules = GetFindingRules(&count);
+    ASSERT_GT(count, 0u);
+    std::map<std::string, int> table;
+    for (size_t i = 0; i < count; i++) {
+        EXPECT_EQ(table.count(rules[i].id), 0u) << rules[i].id << " is in the table more than once";
+        table[rules[i].id] = 1;
+        std::map<std::string, std::vector<std::string> >::const_iterator row = guide.find(rules[i].id);
+        if (row == guide.end()) {
+            ADD_FAILURE() << "the guide lacks " << rules[i].id << " (" << SeverityName(rules[i].severity) << ")";
+            continue;
+        }
+        ASSERT_EQ(row->second.size(), 2u) << rules[i].id << ": cells after the id";
+        EXPECT_EQ(row->second[0], SeverityName(rules[i].severity)) << rules[i].id;
+        EXPECT_EQ(row->second[1], rules[i].help) << rules[i].id;
+    }
+    for (const auto &row : guide)
+        EXPECT_EQ(table.count(row.first), 1u) << "the table lacks " << row.first << ", which the guide lists";
 }
 
 // The guide's table of folder names is the catalogue's, row for row, so that

@@ -46,8 +46,8 @@ SOUND = [("Setup.exe", INSTALLER)] + language("WIN32", "English") + language("WI
 def case(name, entries, zip_name="driver.zip", exit_code=0, findings=(), package_findings=(), items=(156, 159),
          seven_zip=None, renames=(), methods=None, messages=()):
     """findings: the zip's own, exactly; package_findings: (id, folder) of the
-    package's that must be there too (twins inside the package are named once,
-    by the package's own finding). An entry may name its compression method
+    package's that must be there too (twins are named once, by the zip's
+    finding). An entry may name its compression method
     as a third field (Python's zipfile writes it). seven_zip: the zip is made
     by 7-Zip from the entries laid out as a tree, with these options instead;
     methods: the compression methods its entries must have beside stored
@@ -77,6 +77,18 @@ CASES = [
     # Named "german" first, the merged folder counts as English.
     case("case twins, the other case first", language("WIN32", "german") + SOUND, exit_code=1,
          findings=[("zip-case-twins", "WIN32\\german")], items=(156, 156)),
+    # One name in a Windows folder is what the system's upper-case table says,
+    # not a locale's or Python's upper case: dotless i, long s, the micro sign
+    # and title-case DZ upper-case to themselves...
+    case("letters the system's table keeps apart", SOUND + [
+        ("\u0131nstall.txt", "a"), ("Install.txt", "b"), ("\u017fetup.txt", "c"), ("Setup.txt", "d"),
+        ("WIN32/German/\u00b5.txt", "e"), ("WIN32/German/\u039c.txt", "f"),
+        ("WIN32/German/\u01c5.txt", "g"), ("WIN32/German/\u01c4.txt", "h")]),
+    # ...while y with diaeresis and omega have capitals outside ASCII, as a folder's and as files.
+    case("twins outside ASCII", SOUND + [("\u00ffDocs/a.txt", "a"), ("\u0178DOCS/b.txt", "b"),
+        ("WIN32/German/\u03c9.txt", "a"), ("WIN32/German/\u03a9.txt", "b")],
+         exit_code=1, findings=[("zip-case-twins", "\u00ffDocs"), ("zip-case-twins", "WIN32\\German\\\u03c9.txt")],
+         messages=["merges them into one folder", "keeps only one of them"]),
     case("a name without the UTF-8 flag", SOUND + [(StoredName("WIN32/German/Erkl\u00e4rung.txt"), "x")],
          findings=[("zip-name-not-utf8", "WIN32\\German\\Erkl\u00e4rung.txt")]),
     # Unpacked by default at C:\Users\<20 characters>\Downloads\<zip name>\<folder>: 39 + 1 + 97 + 1 + 97
@@ -236,6 +248,9 @@ def check_refused(args, work):
 BAD_FINDINGS_FILES = [
     ("an unknown id", "zip-made-up\t\tA finding no one declared.\n", "unknown finding zip-made-up"),
     ("two fields", "zip-case-twins\tWIN32\n", "line 1 has not three tab-separated fields"),
+    # Which entries are twins is the checker's to decide, from the entries.
+    ("twins named by the file", "zip-case-twins\tWIN32\tx\n", "unknown finding zip-case-twins"),
+    ("an entry of no kind", "zip-entry\tWIN32\tlink\n", "names a zip entry neither a folder nor a file"),
     ("not UTF-8", b"zip-case-twins\t\xff\tx\n", "is not UTF-8"),
     ("no such file", None, "cannot open"),
 ]

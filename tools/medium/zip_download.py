@@ -2,8 +2,8 @@
 
 unpack() writes the entries into a fresh folder and returns where the package
 root is inside it, with the lines of the checker's medium findings file: each
-entry that climbs out of the folder (it is never written), names that differ
-only in case, names stored without the UTF-8 flag, entries Windows' unpacker
+entry that climbs out of the folder (it is never written), the entries it
+wrote (the checker finds those that differ only in case), names stored without the UTF-8 flag, entries Windows' unpacker
 refuses or asks a password for (not written either), and the root the
 unpacker puts the package at by default.
 
@@ -44,10 +44,12 @@ class NotAZip(Exception):
     """The file cannot be unpacked as a zip; the text says why."""
 
 
-def windows_fold(name):
-    """A name as Windows compares names: its UTF-16 code units upper-cased one
-    by one (a letter whose upper case is longer stays)."""
-    return "".join(c.upper() if len(c.upper()) == 1 else c for c in name)
+def same_name_for_sure(name):
+    """A name with its ASCII letters upper-cased: names equal so are one name
+    in a Windows folder, whatever else they hold. Whether names that differ in
+    other letters are one (the system's upper-case table decides) is the
+    checker's to say, from the entries this hands it."""
+    return "".join(c.upper() if c < "\x80" else c for c in name)
 
 
 def climbs(name):
@@ -62,44 +64,10 @@ def climbs(name):
     return None
 
 
-def case_twin_lines(paths, folders):
-    """A finding for every group of entry paths (folders included) that differ
-    only in case; `paths` in the zip's order, `folders` those that are folders."""
-    every, seen = [], set()
-    for path in paths:
-        parts = path.split("/")
-        for n in range(1, len(parts) + 1):
-            prefix = "/".join(parts[:n])
-            if prefix not in seen:
-                seen.add(prefix)
-                every.append(prefix)
-    groups = {}
-    for path in every:
-        parent, _, name = path.rpartition("/")
-        groups.setdefault((windows_fold(parent), windows_fold(name)), []).append(path)
-    lines = []
-    for key in sorted(groups):
-        # Twins below twin folders are the folders' problem, named once.
-        names = []
-        for p in groups[key]:
-            if p.rpartition("/")[2] not in names:
-                names.append(p.rpartition("/")[2])
-        if len(names) < 2:
-            continue
-        quoted = " and ".join('"%s"' % n for n in names)
-        first = groups[key][0]
-        where = first.rpartition("/")[0].replace("/", "\\") or "the zip's top"
-        is_folder = first in folders or any(p.startswith(first + "/") for p in paths)
-        if is_folder:
-            what = ("Windows' unpacker merges them into one folder, \"%s\" (the name the zip gives first), with the "
-                    "files of all of them, and asks which to keep where two hold a file of one name; name them "
-                    "alike, or remove all but one" % names[0])
-        else:
-            what = ("Windows' unpacker keeps only one of them (it asks whether to replace the first), so what users "
-                    "get depends on the answer; rename or remove all but one")
-        lines.append(("zip-case-twins", first.replace("/", "\\"),
-                      "The zip holds %s in %s, which differ only in letter case: %s." % (quoted, where, what)))
-    return lines
+def entry_lines(paths, folders):
+    """The facts of the entries written, in the zip's order, from which the
+    checker finds names that differ only in case."""
+    return [("zip-entry", p.replace("/", "\\"), "folder" if p in folders else "file") for p in paths]
 
 
 def method_name(info):
@@ -231,7 +199,8 @@ def unpack(zip_path, folder):
         raise NotAZip(why_unreadable(zip_path, e))
     lines, written, folders, refused, locked, deflate64 = [], [], set(), {}, [], []
     # Windows' file systems are case-blind: a folder the zip names in another
-    # case is the one already made (its folded path -> the path made).
+    # case is the one already made (its path with ASCII upper-cased -> the
+    # path made); names that differ in other letters are written apart.
     made = {}
     with archive:
         for info in archive.infolist():
@@ -254,7 +223,7 @@ def unpack(zip_path, folder):
                               "only where that code page is 437; store the names as UTF-8 (the flag is set by "
                               "Python's zipfile, 7-Zip and `zip` on a UTF-8 system)." % relative))
             for n in range(1, len(parts) + 1):
-                key = windows_fold("/".join(parts[:n]))
+                key = same_name_for_sure("/".join(parts[:n]))
                 made.setdefault(key, "/".join(parts[:n]))
                 parts[:n] = made[key].split("/")
             target = os.path.join(folder, *parts)
@@ -281,7 +250,7 @@ def unpack(zip_path, folder):
                 raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
             written.append(relative)
     unpack_with_7zip(zip_path, deflate64)
-    lines += case_twin_lines(written, folders) + unreadable_lines(refused, locked)
+    lines += entry_lines(written, folders) + unreadable_lines(refused, locked)
 
     # A zip of one folder that holds the package unpacks to that folder.
     root, inside = folder, []
