@@ -1,5 +1,7 @@
 #include "ConsoleText.h"
 
+#include "TextCoding.h"
+
 void WriteText(DWORD stream, const std::wstring &text)
 {
     HANDLE out = GetStdHandle(stream);
@@ -8,8 +10,6 @@ void WriteText(DWORD stream, const std::wstring &text)
         WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, NULL);
         return;
     }
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, NULL, NULL);
+    std::string bytes = Utf8FromWide(text);
     WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
 }

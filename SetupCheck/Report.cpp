@@ -4,6 +4,7 @@
 
 #include "InstallerFile.h"
 #include "MediumOrder.h"
+#include "TextCoding.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/ListingOutcome.h"
@@ -236,25 +237,6 @@ static const std::wstring &EnglishName(const DisplayNames &names, int code)
 }
 
 // ---------------------------------------------------------------- JSON
-
-std::wstring JsonString(const std::wstring &text)
-{
-    std::wstring out = L"\"";
-    for (size_t i = 0; i < text.size(); i++) {
-        WCHAR c = text[i];
-        if (c == L'"' || c == L'\\') {
-            out += L'\\';
-            out += c;
-        } else if (c < 0x20) {
-            WCHAR escaped[8];
-            wsprintfW(escaped, L"\\u%04x", c);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + L"\"";
-}
 
 static std::wstring JsonNumber(long value)
 {

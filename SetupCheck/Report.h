@@ -42,9 +42,6 @@ BOOL PredictCaptionHere(const PlatformFacts &platform, std::wstring *caption);
 // and the folder it is the title of; FALSE when no item is listed.
 BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder);
 
-// `text` as a JSON string, quotes included.
-std::wstring JsonString(const std::wstring &text);
-
 // The root's Setup.exe as one JSON object (its names, version and signer),
 // or null without one; the JSON report and the SARIF log both carry it.
 std::wstring JsonLauncherIdentity(const PackageFacts &facts);

@@ -2,6 +2,7 @@
 
 #include "FindingRules.h"
 #include "Report.h"
+#include "TextCoding.h"
 
 static const WCHAR kSarifSchema[] = L"https://json.schemastore.org/sarif-2.1.0.json";
 static const WCHAR kRootBaseId[] = L"PACKAGEROOT";
@@ -10,10 +11,7 @@ static const WCHAR kRootBaseId[] = L"PACKAGEROOT";
 static std::wstring PercentEncoded(const std::wstring &text, LPCWSTR keep)
 {
     std::wstring out;
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, NULL, NULL);
+    std::string bytes = Utf8FromWide(text);
     for (size_t i = 0; i < bytes.size(); i++) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

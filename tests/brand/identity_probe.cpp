@@ -82,7 +82,7 @@ int wmain(int argc, wchar_t **argv)
                 if (!VerQueryValueW(block.data(), (std::wstring(table) + key).c_str(),
                                     reinterpret_cast<void **>(&text), &chars) || !text)
                     continue;
-                json += (first ? "" : ",") + JsonStringFromWide(key) + ":" + JsonStringFromWide(text);
+                json += (first ? "" : ",") + JsonUtf8String(key) + ":" + JsonUtf8String(text);
                 first = false;
             }
             json += "},";

@@ -11,6 +11,7 @@
 
 #include "FindingRules.h"
 #include "Sarif.h"
+#include "TextCoding.h"
 
 int main()
 {
@@ -32,9 +33,7 @@ int main()
         findings.push_back(finding);
     }
     std::wstring log = FormatSarifLog(facts, findings, L"0.0.0-test");
-    int size = WideCharToMultiByte(CP_UTF8, 0, log.c_str(), static_cast<int>(log.size()), NULL, 0, NULL, NULL);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, log.c_str(), static_cast<int>(log.size()), &bytes[0], size, NULL, NULL);
+    std::string bytes = Utf8FromWide(log);
     fwrite(bytes.data(), 1, bytes.size(), stdout);
     return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "AutoPlay.h"
 #include "ProgramIdentity.h"
-#include "../common/Utf8.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ TEST(AutoPlay, ProgramFromAutoPlayCommand)
     for (const CommandCase &c : cases) {
         std::wstring program = L"unchanged";
         BOOL named = ProgramFromAutoPlayCommand(c.command, &program);
-        EXPECT_EQ(named != FALSE, c.program != NULL) << Utf8(c.command);
+        EXPECT_EQ(named != FALSE, c.program != NULL) << Utf8FromWide(c.command);
         if (c.program != NULL) {
-            EXPECT_EQ(program, c.program) << Utf8(c.command);
+            EXPECT_EQ(program, c.program) << Utf8FromWide(c.command);
         }
     }
 }
@@ -72,11 +72,11 @@ TEST(AutoPlay, IconFromAutoPlayValue)
         std::wstring file = L"unchanged";
         int index = 99;
         BOOL named = IconFromAutoPlayValue(c.value, &file, &index);
-        EXPECT_EQ(named != FALSE, c.file != NULL) << Utf8(c.value);
+        EXPECT_EQ(named != FALSE, c.file != NULL) << Utf8FromWide(c.value);
         if (c.file != NULL) {
-            EXPECT_EQ(file, c.file) << Utf8(c.value);
+            EXPECT_EQ(file, c.file) << Utf8FromWide(c.value);
         }
-        EXPECT_EQ(index, c.index) << Utf8(c.value);
+        EXPECT_EQ(index, c.index) << Utf8FromWide(c.value);
     }
 }
 
@@ -175,7 +175,7 @@ TEST(ProgramIdentity, HasGenericNames)
     };
     for (const NameCase &c : cases)
         EXPECT_EQ(HasGenericNames(c.description.c_str(), c.product.c_str()) != FALSE, c.generic)
-            << Utf8(c.description) << " / " << Utf8(c.product);
+            << Utf8FromWide(c.description) << " / " << Utf8FromWide(c.product);
 }
 
 }  // namespace

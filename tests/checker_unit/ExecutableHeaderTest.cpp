@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ExecutableHeader.h"
-#include "../common/Utf8.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -331,19 +331,19 @@ TEST(ExecutableHeader, RealExecutables)
             path = self;
         } else {
             path = Environment(c.variable);
-            ASSERT_FALSE(path.empty()) << Utf8(c.variable) << " must name a file";
+            ASSERT_FALSE(path.empty()) << Utf8FromWide(c.variable) << " must name a file";
         }
         Bytes b = ReadFileStart(path);
-        ASSERT_GE(b.size(), 1024u) << Utf8(path);
+        ASSERT_GE(b.size(), 1024u) << Utf8FromWide(path);
         ExecutableHeaderFacts facts;
-        EXPECT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), c.result) << Utf8(path);
-        EXPECT_EQ(facts.machine, c.machine) << Utf8(path);
-        EXPECT_EQ(facts.subsystem, c.subsystem) << Utf8(path);
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 1), c.startsOn32) << Utf8(path);
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << Utf8(path);
-        EXPECT_EQ(ExecutableKindFromFacts(&facts), c.kind) << Utf8(path);
-        EXPECT_EQ(facts.subsystemMajor, c.subsystemMajor) << Utf8(path);
-        EXPECT_EQ(facts.subsystemMinor, c.subsystemMinor) << Utf8(path);
+        EXPECT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), c.result) << Utf8FromWide(path);
+        EXPECT_EQ(facts.machine, c.machine) << Utf8FromWide(path);
+        EXPECT_EQ(facts.subsystem, c.subsystem) << Utf8FromWide(path);
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 1), c.startsOn32) << Utf8FromWide(path);
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << Utf8FromWide(path);
+        EXPECT_EQ(ExecutableKindFromFacts(&facts), c.kind) << Utf8FromWide(path);
+        EXPECT_EQ(facts.subsystemMajor, c.subsystemMajor) << Utf8FromWide(path);
+        EXPECT_EQ(facts.subsystemMinor, c.subsystemMinor) << Utf8FromWide(path);
     }
 }
 

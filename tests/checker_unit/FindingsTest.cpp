@@ -12,7 +12,7 @@
 #include "InstallerFile.h"
 #include "Sarif.h"
 #include "WindowsReading.h"
-#include "../common/Utf8.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(Findings, NameProblemFromName)
         {L"a<b", true},      {L"a:b", true},       {L"a\x1f-b", true}, {L"", false},
     };
     for (const NameCase &c : cases)
-        EXPECT_EQ(NameProblemFromName(c.name) != NULL, c.problem) << Utf8(c.name);
+        EXPECT_EQ(NameProblemFromName(c.name) != NULL, c.problem) << Utf8FromWide(c.name);
     // A device name says so, not some other reason.
     EXPECT_STREQ(NameProblemFromName(L"NUL"), NameProblemFromName(L"COM1"));
     EXPECT_STREQ(NameProblemFromName(L"aux.txt"), NameProblemFromName(L"LPT9"));
@@ -71,8 +71,8 @@ TEST(Findings, LanguageCodesFromNearName)
     };
     for (const NearCase &c : cases) {
         BOOL caseOnly = 2;
-        EXPECT_EQ(LanguageCodesFromNearName(c.name, &caseOnly), c.codes) << Utf8(c.name);
-        EXPECT_EQ(caseOnly, c.caseOnly) << Utf8(c.name);
+        EXPECT_EQ(LanguageCodesFromNearName(c.name, &caseOnly), c.codes) << Utf8FromWide(c.name);
+        EXPECT_EQ(caseOnly, c.caseOnly) << Utf8FromWide(c.name);
     }
 }
 
@@ -99,9 +99,9 @@ TEST(Findings, NewerWindowsFromSubsystemVersion)
         std::string name = std::to_string(c.major) + "." + std::to_string(c.minor) + " class " +
                            std::to_string(c.platformClass);
         if (c.oldest == NULL)
-            EXPECT_TRUE(oldest == NULL) << name << ": " << Utf8(oldest ? oldest : L"");
+            EXPECT_TRUE(oldest == NULL) << name << ": " << Utf8FromWide(oldest ? oldest : L"");
         else if (oldest == NULL)
-            ADD_FAILURE() << name << ": no finding, want " << Utf8(c.oldest);
+            ADD_FAILURE() << name << ": no finding, want " << Utf8FromWide(c.oldest);
         else
             EXPECT_EQ(std::wstring(oldest), c.oldest) << name;
     }
@@ -155,7 +155,7 @@ TEST(Findings, OldestWindows)
                  {L"11", 0x0A00}, {L"6.1", 0x0601}, {L"10.0", 0x0A00}, {L"2000", 0}, {L"6.", 0}, {L"6.1x", 0},
                  {L"", 0}, {L"3.1", 0}, {L"Windows 7", 0}};
     for (const auto &c : names)
-        EXPECT_EQ(WindowsVersionFromName(c.name), c.version) << Utf8(c.name);
+        EXPECT_EQ(WindowsVersionFromName(c.name), c.version) << Utf8FromWide(c.name);
     EXPECT_TRUE(NewerWindowsFromSubsystemVersion(6, 1, 1, 0x0601) == NULL);
     EXPECT_EQ(std::wstring(NewerWindowsFromSubsystemVersion(6, 2, 1, 0x0601)), L"Windows 8");
     EXPECT_TRUE(NewerWindowsFromSubsystemVersion(10, 0, 2, 0x0A00) == NULL);
@@ -173,7 +173,7 @@ TEST(Findings, PlatformClassFromNearName)
                  {L"x86", 1},  {L"i386", 1},  {L"Win 32", 1}, {L"WIN64", 0},  {L"win32", 0},  {L"English", 0},
                  {L"Win16", 0}, {L"", 0}};
     for (const auto &c : cases)
-        EXPECT_EQ(PlatformClassFromNearName(c.name), c.meant) << Utf8(c.name);
+        EXPECT_EQ(PlatformClassFromNearName(c.name), c.meant) << Utf8FromWide(c.name);
 }
 
 // The lines of the title, and the spellings near enough to have been meant.
@@ -201,12 +201,12 @@ TEST(Findings, GetDescriptionKeys)
     for (const auto &c : cases) {
         DescriptionKeys keys;
         GetDescriptionKeys(c.text, &keys);
-        EXPECT_EQ(keys.sectionLine, c.sectionLine) << Utf8(c.text);
-        EXPECT_EQ(keys.titleLine, c.titleLine) << Utf8(c.text);
-        EXPECT_EQ(keys.nearSection, c.nearSection) << Utf8(c.text);
-        EXPECT_EQ(keys.nearSectionLine, c.nearSectionLine) << Utf8(c.text);
-        EXPECT_EQ(keys.nearKey, c.nearKey) << Utf8(c.text);
-        EXPECT_EQ(keys.nearKeyLine, c.nearKeyLine) << Utf8(c.text);
+        EXPECT_EQ(keys.sectionLine, c.sectionLine) << Utf8FromWide(c.text);
+        EXPECT_EQ(keys.titleLine, c.titleLine) << Utf8FromWide(c.text);
+        EXPECT_EQ(keys.nearSection, c.nearSection) << Utf8FromWide(c.text);
+        EXPECT_EQ(keys.nearSectionLine, c.nearSectionLine) << Utf8FromWide(c.text);
+        EXPECT_EQ(keys.nearKey, c.nearKey) << Utf8FromWide(c.text);
+        EXPECT_EQ(keys.nearKeyLine, c.nearKeyLine) << Utf8FromWide(c.text);
     }
 }
 
@@ -231,7 +231,7 @@ TEST(Sarif, UriFromRelativePath)
         {L"WIN32\\-._~", L"WIN32/-._~"},
     };
     for (const UriCase &c : cases)
-        EXPECT_EQ(UriFromRelativePath(c.path), c.uri) << Utf8(c.path);
+        EXPECT_EQ(UriFromRelativePath(c.path), c.uri) << Utf8FromWide(c.path);
 }
 
 TEST(Sarif, FileUriFromFolderPath)
@@ -354,7 +354,7 @@ TEST(Findings, Launcher)
     EXPECT_TRUE(FindingsOf(facts, "launcher-missing").empty());
     found = FindingsOf(facts, "root-below-package");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_NE(found[0].message.find(L"check Z:\\drivers instead"), std::wstring::npos) << Utf8(found[0].message);
+    EXPECT_NE(found[0].message.find(L"check Z:\\drivers instead"), std::wstring::npos) << Utf8FromWide(found[0].message);
 }
 
 // What the elevation prompt shows: the launcher's signature and names, and the
@@ -372,14 +372,14 @@ TEST(Findings, LauncherIdentity)
     facts.launcher.signature = SIGNATURE_UNREADABLE;
     found = FindingsOf(facts, "launcher-unsigned");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_NE(found[0].message.find(L"cannot read"), std::wstring::npos) << Utf8(found[0].message);
+    EXPECT_NE(found[0].message.find(L"cannot read"), std::wstring::npos) << Utf8FromWide(found[0].message);
     // Changed after signing: as unsigned for the user, so its installers are not noted either.
     facts.launcher.signature = SIGNATURE_BROKEN;
     facts.platforms[0].items[0].installerSignature = SIGNATURE_NONE;
     found = FindingsOf(facts, "launcher-unsigned");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(found[0].message.find(L"changed after it was signed (by Example Devices Ltd.)"), std::wstring::npos)
-        << Utf8(found[0].message);
+        << Utf8FromWide(found[0].message);
     EXPECT_TRUE(FindingsOf(facts, "installer-unsigned").empty());
 
     // Only the name the prompt shows left generic: still a note, which says so.
@@ -388,12 +388,12 @@ TEST(Findings, LauncherIdentity)
     found = FindingsOf(facts, "launcher-generic-names");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].severity, FINDING_NOTE);
-    EXPECT_NE(found[0].message.find(L"elevation prompt"), std::wstring::npos) << Utf8(found[0].message);
+    EXPECT_NE(found[0].message.find(L"elevation prompt"), std::wstring::npos) << Utf8FromWide(found[0].message);
     facts.launcher.description = L"Model Driver Setup";
     facts.launcher.product = GetGenericLauncherName();
     found = FindingsOf(facts, "launcher-generic-names");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].message.find(L"elevation prompt"), std::wstring::npos) << Utf8(found[0].message);
+    EXPECT_EQ(found[0].message.find(L"elevation prompt"), std::wstring::npos) << Utf8FromWide(found[0].message);
 
     // Signed launcher: one finding for its unsigned installers, each that starts once, however many
     // items start it.
@@ -413,8 +413,8 @@ TEST(Findings, LauncherIdentity)
     EXPECT_EQ(found[0].morePlaces[0].folder, L"WIN32\\German");
     EXPECT_NE(found[0].message.find(L"WIN32\\English\\Install.exe and WIN32\\German\\Install.exe are not signed"),
               std::wstring::npos)
-        << Utf8(found[0].message);
-    EXPECT_NE(found[0].message.find(L"Example Devices Ltd."), std::wstring::npos) << Utf8(found[0].message);
+        << Utf8FromWide(found[0].message);
+    EXPECT_NE(found[0].message.find(L"Example Devices Ltd."), std::wstring::npos) << Utf8FromWide(found[0].message);
 }
 
 // A missing autorun.inf matters on a disc, may on a tree, and never on a zip.
@@ -464,15 +464,15 @@ TEST(Findings, DescriptionSharedByBothPlatforms)
     EXPECT_EQ(found[0].platformClass, 0);
     EXPECT_EQ(found[0].folder, L"WIN32\\German");
     EXPECT_NE(found[0].message.find(L"WIN64\\German reads the same file"), std::wstring::npos)
-        << Utf8(found[0].message);
-    EXPECT_NE(found[0].message.find(L"64-bit"), std::wstring::npos) << Utf8(found[0].message);
+        << Utf8FromWide(found[0].message);
+    EXPECT_NE(found[0].message.find(L"64-bit"), std::wstring::npos) << Utf8FromWide(found[0].message);
 
     // Without the 64-bit German item, only 32-bit users miss the title.
     facts.platforms[1].items.pop_back();
     found = FindingsOf(facts, "title-missing");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].platformClass, 1);
-    EXPECT_EQ(found[0].message.find(L"reads the same file"), std::wstring::npos) << Utf8(found[0].message);
+    EXPECT_EQ(found[0].message.find(L"reads the same file"), std::wstring::npos) << Utf8FromWide(found[0].message);
 }
 
 TEST(Findings, InstallerNeedsNewerWindows)
@@ -489,9 +489,9 @@ TEST(Findings, InstallerNeedsNewerWindows)
     EXPECT_EQ(found[0].severity, FINDING_WARNING);
     EXPECT_EQ(found[0].folder, L"WIN32\\English");
     EXPECT_NE(found[0].message.find(L"Windows 6.0 or newer: Windows before Windows Vista"), std::wstring::npos)
-        << Utf8(found[0].message);
+        << Utf8FromWide(found[0].message);
     EXPECT_EQ(found[1].folder, L"WIN64\\German");
-    EXPECT_NE(found[1].message.find(L"before Windows 10"), std::wstring::npos) << Utf8(found[1].message);
+    EXPECT_NE(found[1].message.find(L"before Windows 10"), std::wstring::npos) << Utf8FromWide(found[1].message);
 
     // What does not start at all has its own finding instead.
     facts.platforms[0].items[0].installerState = INSTALLER_WRONG_MACHINE;
@@ -521,8 +521,8 @@ TEST(Findings, WhatAnInstallerIsInstead)
         item.header.subsystem = c.subsystem;
         item.header.magic = c.magic;
         std::vector<Finding> found = FindingsOf(facts, "installer-not-a-program");
-        ASSERT_EQ(found.size(), 1u) << Utf8(c.words);
-        EXPECT_NE(found[0].message.find(c.words), std::wstring::npos) << Utf8(found[0].message);
+        ASSERT_EQ(found.size(), 1u) << Utf8FromWide(c.words);
+        EXPECT_NE(found[0].message.find(c.words), std::wstring::npos) << Utf8FromWide(found[0].message);
     }
 }
 
@@ -534,7 +534,7 @@ TEST(Findings, EquallyNearNamesBothNamed)
     std::vector<Finding> found = FindingsOf(facts, "folder-counts-as-english");
     ASSERT_EQ(found.size(), 2u);
     EXPECT_NE(found[0].message.find(L"\"S_Chinese\" or \"T_Chinese\" (equally near spellings)"), std::wstring::npos)
-        << Utf8(found[0].message);
+        << Utf8FromWide(found[0].message);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "InstallerFile.h"
 #include "package/PlatformClass.h"
 #include "../common/FileBytes.h"
-#include "../common/Utf8.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ protected:
             {L"shared.exe", x86},
         };
         for (const auto &f : files)
-            ASSERT_TRUE(WriteBytes(folder_ + L"\\" + f.name, f.bytes)) << Utf8(f.name);
+            ASSERT_TRUE(WriteBytes(folder_ + L"\\" + f.name, f.bytes)) << Utf8FromWide(f.name);
         ASSERT_TRUE(SetFileAttributesW((folder_ + L"\\x86-readonly.exe").c_str(), FILE_ATTRIBUTE_READONLY));
         ASSERT_TRUE(CreateDirectoryW((folder_ + L"\\folder.exe").c_str(), NULL));
         // Held open for writing without sharing, as a program that is still being written.
@@ -221,8 +221,8 @@ TEST_F(InstallerFiles, WineStartsWhatWindowsRefuses)
 {
     for (const wchar_t *file : {L"x86-cut-in-sections.exe", L"x86-unmarked.exe"}) {
         std::wstring path = folder_ + L"\\" + file;
-        EXPECT_EQ(GetInstallerState(path.c_str(), GetPlatformClass(), NULL), INSTALLER_NOT_A_PROGRAM) << Utf8(file);
-        EXPECT_TRUE(CreatesProcess(path)) << Utf8(file);
+        EXPECT_EQ(GetInstallerState(path.c_str(), GetPlatformClass(), NULL), INSTALLER_NOT_A_PROGRAM) << Utf8FromWide(file);
+        EXPECT_TRUE(CreatesProcess(path)) << Utf8FromWide(file);
     }
 }
 

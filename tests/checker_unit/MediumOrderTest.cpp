@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MediumOrder.h"
-#include "../common/Utf8.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ const LastNameCase kLastNameCases[] = {
 
 std::string Named(const wchar_t *name)
 {
-    return name ? Utf8(name) : std::string("(none)");
+    return name ? Utf8FromWide(name) : std::string("(none)");
 }
 
 TEST(MediumOrder, LastNameOnEachMedium)
@@ -96,9 +96,9 @@ int Sign(int value)
 TEST(MediumOrder, CompareNames)
 {
     for (const CompareCase &c : kCompareCases) {
-        EXPECT_EQ(Sign(CompareNtfsNames(c.a, c.b)), c.ntfs) << Utf8(c.a) << " against " << Utf8(c.b);
-        EXPECT_EQ(Sign(CompareDiscNames(c.a, c.b)), c.disc) << Utf8(c.a) << " against " << Utf8(c.b);
-        EXPECT_EQ(Sign(CompareNtfsNames(c.b, c.a)), -c.ntfs) << Utf8(c.b) << " against " << Utf8(c.a);
+        EXPECT_EQ(Sign(CompareNtfsNames(c.a, c.b)), c.ntfs) << Utf8FromWide(c.a) << " against " << Utf8FromWide(c.b);
+        EXPECT_EQ(Sign(CompareDiscNames(c.a, c.b)), c.disc) << Utf8FromWide(c.a) << " against " << Utf8FromWide(c.b);
+        EXPECT_EQ(Sign(CompareNtfsNames(c.b, c.a)), -c.ntfs) << Utf8FromWide(c.b) << " against " << Utf8FromWide(c.a);
     }
 }
 
@@ -125,8 +125,8 @@ const SameNameCase kSameNameCases[] = {
 TEST(MediumOrder, SameNameInAFolder)
 {
     for (const SameNameCase &c : kSameNameCases) {
-        EXPECT_EQ(IsSameNtfsName(c.a, c.b) != FALSE, c.same) << Utf8(c.a) << " and " << Utf8(c.b);
-        EXPECT_EQ(IsSameNtfsName(c.b, c.a) != FALSE, c.same) << Utf8(c.b) << " and " << Utf8(c.a);
+        EXPECT_EQ(IsSameNtfsName(c.a, c.b) != FALSE, c.same) << Utf8FromWide(c.a) << " and " << Utf8FromWide(c.b);
+        EXPECT_EQ(IsSameNtfsName(c.b, c.a) != FALSE, c.same) << Utf8FromWide(c.b) << " and " << Utf8FromWide(c.a);
     }
 }
 

@@ -1,4 +1,5 @@
-// Small JSON writer for the end-to-end helper programs: UTF-16 in, UTF-8 out.
+// The end-to-end helper programs' JSON lines: strings as the checker writes
+// them (JsonUtf8String), rectangles, and writing the lines out.
 #ifndef E2E_JSON_TEXT_H
 #define E2E_JSON_TEXT_H
 
@@ -6,8 +7,7 @@
 
 #include <string>
 
-// `text` as a quoted JSON string in UTF-8; control characters and quotes escaped.
-std::string JsonStringFromWide(const std::wstring &text);
+#include "TextCoding.h"
 
 // "left,top,right,bottom" as a JSON array.
 std::string JsonArrayFromRect(const RECT &rect);

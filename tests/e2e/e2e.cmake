@@ -2,7 +2,7 @@
 # and answered from another process, with a stand-in installer that records how
 # it was started.
 add_library(e2e_json STATIC e2e/JsonText.cpp)
-target_link_libraries(e2e_json PUBLIC project_warnings)
+target_link_libraries(e2e_json PUBLIC TextCoding project_warnings)
 
 add_executable(e2e_probe e2e/probe.cpp)
 target_link_libraries(e2e_probe PRIVATE e2e_json user32 gdi32 shell32)

@@ -115,7 +115,7 @@ static std::string DescribeComboItems(HWND combo)
         LRESULT data = SendAcross(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
         if (i > 0)
             out += ",";
-        out += "{\"text\":" + JsonStringFromWide(text.data()) + ",\"data\":" + std::to_string(static_cast<int>(data)) + "}";
+        out += "{\"text\":" + JsonUtf8String(text.data()) + ",\"data\":" + std::to_string(static_cast<int>(data)) + "}";
     }
     return out + "]";
 }
@@ -139,8 +139,8 @@ static BOOL CALLBACK AppendChildDescription(HWND child, LPARAM context)
     if (out->size() > 1)
         *out += ",";
     *out += "{\"id\":" + std::to_string(static_cast<int>(GetWindowLongW(child, GWL_ID))) +
-            ",\"class\":" + JsonStringFromWide(GetClassText(child)) +
-            ",\"text\":" + JsonStringFromWide(GetWindowTextAcross(child)) +
+            ",\"class\":" + JsonUtf8String(GetClassText(child)) +
+            ",\"text\":" + JsonUtf8String(GetWindowTextAcross(child)) +
             ",\"style\":" + std::to_string(static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE))) +
             ",\"exstyle\":" + std::to_string(static_cast<unsigned long>(GetWindowLongW(child, GWL_EXSTYLE))) +
             ",\"rect\":" + JsonArrayFromRect(rect) + "}";
@@ -168,12 +168,12 @@ static std::string DescribeDialog(HWND dialog, DWORD threadId)
     EnumChildWindows(dialog, AppendChildDescription, reinterpret_cast<LPARAM>(&children));
     children += "]";
 
-    return "\"caption\":" + JsonStringFromWide(GetWindowTextAcross(dialog)) +
+    return "\"caption\":" + JsonUtf8String(GetWindowTextAcross(dialog)) +
            ",\"items\":" + DescribeComboItems(combo) +
            ",\"selection\":" + std::to_string(static_cast<int>(SendAcross(combo, CB_GETCURSEL, 0, 0))) +
-           ",\"prompt\":" + JsonStringFromWide(GetWindowTextAcross(GetDlgItem(dialog, 1002))) +
-           ",\"ok\":" + JsonStringFromWide(GetWindowTextAcross(GetDlgItem(dialog, IDOK))) +
-           ",\"cancel\":" + JsonStringFromWide(GetWindowTextAcross(GetDlgItem(dialog, IDCANCEL))) +
+           ",\"prompt\":" + JsonUtf8String(GetWindowTextAcross(GetDlgItem(dialog, 1002))) +
+           ",\"ok\":" + JsonUtf8String(GetWindowTextAcross(GetDlgItem(dialog, IDOK))) +
+           ",\"cancel\":" + JsonUtf8String(GetWindowTextAcross(GetDlgItem(dialog, IDCANCEL))) +
            ",\"window_rect\":" + JsonArrayFromRect(window) +
            ",\"client_rect\":" + JsonArrayFromRect(info.rcClient) +
            ",\"screen\":[" + std::to_string(screenWidth) + "," + std::to_string(screenHeight) + "]" +
@@ -255,8 +255,8 @@ static BOOL CALLBACK NoteOtherWindow(HWND window, LPARAM context)
     watch->seen.push_back(window);
     if (watch->out->size() > 1)
         *watch->out += ",";
-    *watch->out += "{\"class\":" + JsonStringFromWide(GetClassText(window)) +
-                   ",\"text\":" + JsonStringFromWide(GetWindowTextAcross(window)) + "}";
+    *watch->out += "{\"class\":" + JsonUtf8String(GetClassText(window)) +
+                   ",\"text\":" + JsonUtf8String(GetWindowTextAcross(window)) + "}";
     return TRUE;
 }
 
@@ -274,8 +274,8 @@ static std::string DescribeChildProcesses(DWORD parentId)
             continue;
         if (out.size() > 1)
             out += ",";
-        out += "{\"pid\":" + std::to_string(entry.th32ProcessID) + ",\"exe\":" + JsonStringFromWide(entry.szExeFile) +
-               ",\"path\":" + JsonStringFromWide(GetProcessImagePath(entry.th32ProcessID)) + "}";
+        out += "{\"pid\":" + std::to_string(entry.th32ProcessID) + ",\"exe\":" + JsonUtf8String(entry.szExeFile) +
+               ",\"path\":" + JsonUtf8String(GetProcessImagePath(entry.th32ProcessID)) + "}";
     }
     CloseHandle(snapshot);
     return out + "]";
@@ -337,7 +337,7 @@ static int RunListing(const std::wstring &pattern)
             if (!first)
                 report += ",";
             first = FALSE;
-            report += "{\"name\":" + JsonStringFromWide(entry.cFileName) + ",\"directory\":" +
+            report += "{\"name\":" + JsonUtf8String(entry.cFileName) + ",\"directory\":" +
                       ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "true" : "false") +
                       ",\"attributes\":" + std::to_string(entry.dwFileAttributes) + "}";
         } while (FindNextFileW(listing, &entry));

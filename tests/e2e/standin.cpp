@@ -60,21 +60,21 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     std::wstring inheritSecret = GetEnvironmentText(L"E2E_INHERIT_SECRET", &haveSecret);
     std::string inherit = "null";
     if (haveHandle && haveSecret)
-        inherit = std::string("{\"handle\":") + JsonStringFromWide(inheritHandle) + ",\"held\":" +
+        inherit = std::string("{\"handle\":") + JsonUtf8String(inheritHandle) + ",\"held\":" +
                   (IsInheritedMappingHeld(inheritHandle, inheritSecret) ? "true" : "false") + "}";
 
     std::string line = "{\"event\":\"start\",\"pid\":" + std::to_string(GetCurrentProcessId()) +
-                       ",\"module\":" + JsonStringFromWide(module) +
-                       ",\"command_line\":" + JsonStringFromWide(GetCommandLineW()) +
-                       ",\"cwd\":" + JsonStringFromWide(GetCurrentDirectoryText()) +
-                       ",\"token\":" + (haveToken ? JsonStringFromWide(token) : std::string("null")) +
+                       ",\"module\":" + JsonUtf8String(module) +
+                       ",\"command_line\":" + JsonUtf8String(GetCommandLineW()) +
+                       ",\"cwd\":" + JsonUtf8String(GetCurrentDirectoryText()) +
+                       ",\"token\":" + (haveToken ? JsonUtf8String(token) : std::string("null")) +
                        ",\"inherit\":" + inherit + "}";
     if (!AppendLineToFile(record.c_str(), line))
         return 3;
 
     if (haveLinger) {
         Sleep(static_cast<DWORD>(_wtoi(linger.c_str())));
-        AppendLineToFile(record.c_str(), "{\"event\":\"end\",\"module\":" + JsonStringFromWide(module) + "}");
+        AppendLineToFile(record.c_str(), "{\"event\":\"end\",\"module\":" + JsonUtf8String(module) + "}");
     }
     return 0;
 }

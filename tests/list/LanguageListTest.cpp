@@ -11,7 +11,7 @@
 #include "dialog/LanguageList.h"
 #include "res/resource.h"
 
-#include "../common/Utf8.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
             text[0] = L'\0';
             if (Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(i)) < 1024)
                 Send(CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            texts.push_back(Utf8(text));
+            texts.push_back(Utf8FromWide(text));
         }
         return texts;
     }

@@ -2,7 +2,7 @@
 # strings: under English resources, and under the Catalan and Thai ones whose
 # tables have an empty name and two equal names.
 add_executable(list_tests list/LanguageListTest.cpp)
-target_link_libraries(list_tests PRIVATE AutorunCore SetupResources gtest_main)
+target_link_libraries(list_tests PRIVATE AutorunCore SetupResources TextCoding gtest_main)
 
 add_wine_test(list.en win32 ENV LC_ALL=en_US.UTF-8
   COMMAND $<TARGET_FILE:list_tests> --gtest_filter=EnglishList.*)

@@ -14,7 +14,7 @@
 #include "res/resource.h"
 #include "SetupVersion.h"
 
-#include "../common/Utf8.h"
+#include "TextCoding.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ protected:
 
 std::string IdText(LPCWSTR id)
 {
-    return IS_INTRESOURCE(id) ? std::to_string(reinterpret_cast<ULONG_PTR>(id)) : "\"" + Utf8(id) + "\"";
+    return IS_INTRESOURCE(id) ? std::to_string(reinterpret_cast<ULONG_PTR>(id)) : "\"" + Utf8FromWide(id) + "\"";
 }
 
 // ---- Inventory ----------------------------------------------------------------
@@ -156,7 +156,7 @@ std::string ReadNameOrOrdinal(Reader &r)
     if (first == 0)
         return "";
     r.pos -= 2;
-    return Utf8(ReadText(r));
+    return Utf8FromWide(ReadText(r));
 }
 
 void AlignDword(Reader &r) { r.pos = (r.pos + 3) & ~static_cast<size_t>(3); }
@@ -186,13 +186,13 @@ std::string DescribeTemplate(const std::vector<BYTE> &bytes)
     out += "," + std::to_string(ReadShort(r));
     out += "," + std::to_string(ReadShort(r)) + "\n";
     out += "menu '" + ReadNameOrOrdinal(r) + "' class '" + ReadNameOrOrdinal(r) + "'";
-    out += " caption '" + Utf8(ReadText(r)) + "'\n";
+    out += " caption '" + Utf8FromWide(ReadText(r)) + "'\n";
     if (style & DS_SETFONT) {
         out += "font " + std::to_string(ReadWord(r));
         out += " weight " + std::to_string(ReadWord(r));
         out += " italic " + std::to_string(ReadValue(r, 1));
         out += " charset " + std::to_string(ReadValue(r, 1));
-        out += " '" + Utf8(ReadText(r)) + "'\n";
+        out += " '" + Utf8FromWide(ReadText(r)) + "'\n";
     }
     for (WORD i = 0; i < count && !r.overrun; i++) {
         AlignDword(r);
@@ -319,11 +319,11 @@ TEST_F(StringTables, EveryLanguageHoldsEveryIdAndNoOther)
             if (text.empty())
                 continue;
             EXPECT_EQ(text.back() == L' ', EndsInBlank(l.language, id))
-                << "language " << l.language << " id " << id << " '" << Utf8(text) << "'";
+                << "language " << l.language << " id " << id << " '" << Utf8FromWide(text) << "'";
             EXPECT_NE(text.front(), L' ') << "language " << l.language << " id " << id;
             // A text the compiler could not convert shows as U+FFFD or '?'.
             EXPECT_EQ(text.find_first_of(L"\xFFFD?"), std::wstring::npos)
-                << "language " << l.language << " id " << id << " '" << Utf8(text) << "'";
+                << "language " << l.language << " id " << id << " '" << Utf8FromWide(text) << "'";
         }
     }
 }
@@ -409,7 +409,7 @@ TEST_F(StringTables, TextsAreStoredExactly)
     for (const ExactText &e : kExactTexts) {
         if (tables.find(e.language) == tables.end())
             tables[e.language] = Strings(e.language);
-        EXPECT_EQ(Utf8(tables[e.language][e.id]), Utf8(e.text)) << "language " << e.language << " id " << e.id;
+        EXPECT_EQ(Utf8FromWide(tables[e.language][e.id]), Utf8FromWide(e.text)) << "language " << e.language << " id " << e.id;
     }
     EXPECT_EQ(tables.size(), sizeof kLanguages / sizeof kLanguages[0]);
 }
@@ -475,7 +475,7 @@ std::string ValueText(const VersionNode &node)
             break;
         text += c;
     }
-    return Utf8(text);
+    return Utf8FromWide(text);
 }
 
 TEST_F(SetupExe, VersionBlockIsTheSameInEveryLanguage)
@@ -490,7 +490,7 @@ TEST_F(SetupExe, VersionBlockIsTheSameInEveryLanguage)
 
     VersionNode root;
     ASSERT_TRUE(ReadVersionNode(english, 0, root));
-    EXPECT_EQ(Utf8(root.key), "VS_VERSION_INFO");
+    EXPECT_EQ(Utf8FromWide(root.key), "VS_VERSION_INFO");
     ASSERT_EQ(root.value.size(), sizeof(VS_FIXEDFILEINFO));
     VS_FIXEDFILEINFO fixed;
     memcpy(&fixed, root.value.data(), sizeof fixed);
@@ -513,10 +513,10 @@ TEST_F(SetupExe, VersionBlockIsTheSameInEveryLanguage)
 
     ASSERT_EQ(root.children.size(), 2u);
     const VersionNode &stringInfo = root.children[0];
-    EXPECT_EQ(Utf8(stringInfo.key), "StringFileInfo");
+    EXPECT_EQ(Utf8FromWide(stringInfo.key), "StringFileInfo");
     ASSERT_EQ(stringInfo.children.size(), 1u);
     const VersionNode &table = stringInfo.children[0];
-    EXPECT_EQ(Utf8(table.key), "040404b0");
+    EXPECT_EQ(Utf8FromWide(table.key), "040404b0");
     const char *const entries[][2] = {
         {"FileDescription", "Driver Setup Program"},
         {"FileVersion", SETUP_VERSION_TEXT},
@@ -528,15 +528,15 @@ TEST_F(SetupExe, VersionBlockIsTheSameInEveryLanguage)
     };
     ASSERT_EQ(table.children.size(), sizeof entries / sizeof entries[0]);
     for (size_t i = 0; i < table.children.size(); i++) {
-        EXPECT_EQ(Utf8(table.children[i].key), entries[i][0]) << i;
+        EXPECT_EQ(Utf8FromWide(table.children[i].key), entries[i][0]) << i;
         EXPECT_EQ(table.children[i].type, 1) << entries[i][0];
         EXPECT_EQ(ValueText(table.children[i]), entries[i][1]) << entries[i][0];
     }
 
     const VersionNode &varInfo = root.children[1];
-    EXPECT_EQ(Utf8(varInfo.key), "VarFileInfo");
+    EXPECT_EQ(Utf8FromWide(varInfo.key), "VarFileInfo");
     ASSERT_EQ(varInfo.children.size(), 1u);
-    EXPECT_EQ(Utf8(varInfo.children[0].key), "Translation");
+    EXPECT_EQ(Utf8FromWide(varInfo.children[0].key), "Translation");
     // Language 0x0404, code page 0x04B0: the string block's key, not English's 0x0409.
     EXPECT_EQ(varInfo.children[0].value, (std::vector<BYTE>{0x04, 0x04, 0xB0, 0x04}));
 }

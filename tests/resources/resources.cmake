@@ -51,7 +51,7 @@ endif()
 
 # The built executable's resources read back through the resource API.
 add_executable(resources_test resources/ResourcesTest.cpp)
-target_link_libraries(resources_test PRIVATE project_warnings gtest_main)
+target_link_libraries(resources_test PRIVATE project_warnings TextCoding gtest_main)
 target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun
                            $<TARGET_PROPERTY:SetupResources,INCLUDE_DIRECTORIES>)
 add_dependencies(resources_test Setup)

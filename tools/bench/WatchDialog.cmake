@@ -3,7 +3,7 @@
 if(NOT TARGET WatchDialog)
   add_executable(WatchDialog ${CMAKE_CURRENT_LIST_DIR}/WatchDialog.cpp)
   target_include_directories(WatchDialog PRIVATE ${PROJECT_SOURCE_DIR}/Autorun/res)
-  target_link_libraries(WatchDialog PRIVATE project_warnings psapi)
+  target_link_libraries(WatchDialog PRIVATE TextCoding project_warnings psapi)
   if(NOT MSVC)
     target_link_options(WatchDialog PRIVATE -municode)
   endif()

@@ -23,6 +23,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
+
+#include "TextCoding.h"
 #include "resource.h"
 
 struct WindowSearch {
@@ -103,10 +106,8 @@ double ElapsedMicroseconds(LARGE_INTEGER start, LARGE_INTEGER end, LARGE_INTEGER
 
 void WriteUtf8(LPCWSTR text)
 {
-    char buffer[4096];
-    int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, sizeof buffer, NULL, NULL);
-    if (length > 0)
-        fputs(buffer, stdout);
+    std::string bytes = Utf8FromWide(text);
+    fputs(bytes.c_str(), stdout);
 }
 
 // Looks up FOLDER\.mark-ROUND-INDEX-WHAT; NULL folder marks nothing.

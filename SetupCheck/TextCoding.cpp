@@ -1,0 +1,37 @@
+#include "TextCoding.h"
+
+std::string Utf8FromWide(const std::wstring &text)
+{
+    if (text.empty())
+        return std::string();
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), NULL, 0, NULL, NULL);
+    if (size <= 0)
+        return std::string();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, NULL, NULL);
+    return bytes;
+}
+
+std::wstring JsonString(const std::wstring &text)
+{
+    std::wstring out = L"\"";
+    for (size_t i = 0; i < text.size(); i++) {
+        WCHAR c = text[i];
+        if (c == L'"' || c == L'\\') {
+            out += L'\\';
+            out += c;
+        } else if (c < 0x20) {
+            WCHAR escaped[8];
+            wsprintfW(escaped, L"\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + L"\"";
+}
+
+std::string JsonUtf8String(const std::wstring &text)
+{
+    return Utf8FromWide(JsonString(text));
+}

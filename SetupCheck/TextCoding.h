@@ -1,0 +1,20 @@
+// UTF-16 text as UTF-8 bytes and as JSON strings: one writer for the report,
+// the SARIF log, the console streams and the test helpers.
+#ifndef SETUPCHECK_TEXT_CODING_H
+#define SETUPCHECK_TEXT_CODING_H
+
+#include <windows.h>
+
+#include <string>
+
+// `text` as UTF-8, as the system converts it (a lone surrogate becomes U+FFFD).
+std::string Utf8FromWide(const std::wstring &text);
+
+// `text` as a quoted JSON string: quotes and backslashes escaped, control
+// characters as \u00xx, everything else as it is.
+std::wstring JsonString(const std::wstring &text);
+
+// The same JSON string, as UTF-8.
+std::string JsonUtf8String(const std::wstring &text);
+
+#endif

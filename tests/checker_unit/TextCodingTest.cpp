@@ -1,0 +1,33 @@
+// The JSON strings of the report, the SARIF log and the test helpers, and the
+// UTF-8 they are written in.
+#include <gtest/gtest.h>
+
+#include "TextCoding.h"
+
+TEST(TextCoding, JsonStringsAndTheirUtf8)
+{
+    struct Case {
+        const wchar_t *text;
+        const wchar_t *json;
+        const char *utf8;
+    } cases[] = {
+        {L"", L"\"\"", "\"\""},
+        {L"say \"hi\" C:\\x", L"\"say \\\"hi\\\" C:\\\\x\"", "\"say \\\"hi\\\" C:\\\\x\""},
+        // Every control character escaped, in lower-case hex; DEL and '/' are not.
+        {L"a\nb\tc\x01\x1f\x7f/", L"\"a\\u000ab\\u0009c\\u0001\\u001f\x7f/\"",
+         "\"a\\u000ab\\u0009c\\u0001\\u001f\x7f/\""},
+        {L"Fran\x00e7\x0061is \x4e2d", L"\"Fran\x00e7\x0061is \x4e2d\"", "\"Fran\xc3\xa7\x61is \xe4\xb8\xad\""},
+        // A pair of surrogates is one code point of four bytes.
+        {L"\xd83d\xde00", L"\"\xd83d\xde00\"", "\"\xf0\x9f\x98\x80\""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(JsonString(c.text), c.json) << Utf8FromWide(c.text);
+        EXPECT_EQ(JsonUtf8String(c.text), c.utf8) << Utf8FromWide(c.text);
+    }
+}
+
+TEST(TextCoding, Utf8KeepsEmbeddedNulsAndReplacesALoneSurrogate)
+{
+    EXPECT_EQ(Utf8FromWide(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(Utf8FromWide(std::wstring(L"x\xd800y")), "x\xef\xbf\xbdy");
+}
