@@ -223,14 +223,6 @@ static const char *AutoPlayProgramStateName(int state)
     return "other";
 }
 
-static std::wstring Wide(const char *text)
-{
-    std::wstring wide;
-    for (; *text; text++)
-        wide += static_cast<WCHAR>(static_cast<unsigned char>(*text));
-    return wide;
-}
-
 static const std::wstring &EnglishName(const DisplayNames &names, int code)
 {
     return names.english[code - LANGUAGE_CODE_FIRST];
@@ -254,7 +246,7 @@ static std::wstring JsonItem(const ItemFacts &item, const DisplayNames &names)
     return L"{\"folder\": " + JsonString(item.folder) + L", \"code\": " + JsonNumber(item.code) +
            L", \"name\": " + JsonString(EnglishName(names, item.code)) + L", \"installer\": " +
            JsonString(item.installer) + L", \"starts\": " + (ItemStarts(item) ? L"true" : L"false") +
-           L", \"installer_state\": " + JsonString(Wide(ItemStateName(item))) +
+           L", \"installer_state\": " + JsonString(WideFromAscii(ItemStateName(item))) +
            L", \"title\": " + JsonString(item.title) + L", \"title_this_system\": " + JsonString(item.titleHere) +
            L", \"description\": " + JsonString(item.description) +
            L", \"description_exists\": " + (item.descriptionExists ? L"true" : L"false") + L"}";
@@ -265,7 +257,7 @@ static std::wstring JsonPlatform(const PlatformFacts &platform, bool asWritten, 
     std::wstring out = L"    {\"class\": " + JsonNumber(platform.platformClass) + L", \"folder\": " +
                        JsonString(platform.folder) + L", \"windows\": " +
                        JsonString(WindowsOfPlatformClass(platform.platformClass)) + L", \"state\": " +
-                       JsonString(Wide(PlatformStateName(platform.state))) + L",\n     \"items\": [";
+                       JsonString(WideFromAscii(PlatformStateName(platform.state))) + L",\n     \"items\": [";
     for (size_t i = 0; i < platform.items.size(); i++)
         out += (i ? L",\n       " : L"\n       ") + JsonItem(platform.items[i], names);
     out += platform.items.empty() ? L"]" : L"\n     ]";
@@ -305,7 +297,7 @@ std::wstring JsonLauncherIdentity(const PackageFacts &facts)
            JsonTextOrNull(launcher.product) + L", \"description\": " + JsonTextOrNull(launcher.description) +
            L", \"company\": " + JsonTextOrNull(launcher.company) + L", \"version\": " +
            JsonTextOrNull(launcher.version) + L", \"signature\": " +
-           JsonString(Wide(SignatureStateName(launcher.signature))) + L", \"signer\": " +
+           JsonString(WideFromAscii(SignatureStateName(launcher.signature))) + L", \"signer\": " +
            JsonTextOrNull(launcher.signer) + L"}";
 }
 
@@ -315,7 +307,7 @@ static std::wstring JsonAutoPlay(const AutoPlayFacts &autoPlay)
         return L"null";
     return L"{\"file\": " + JsonString(autoPlay.file) + L", \"open\": " + JsonTextOrNull(autoPlay.open) +
            L", \"program\": " + JsonTextOrNull(autoPlay.program) + L", \"program_state\": " +
-           JsonString(Wide(AutoPlayProgramStateName(autoPlay.programState))) + L", \"icon\": " +
+           JsonString(WideFromAscii(AutoPlayProgramStateName(autoPlay.programState))) + L", \"icon\": " +
            JsonTextOrNull(autoPlay.icon) + L", \"icon_resolves\": " +
            (autoPlay.icon.empty() ? L"null" : autoPlay.iconResolves ? L"true" : L"false") + L", \"label\": " +
            JsonTextOrNull(autoPlay.label) + L"}";
@@ -339,7 +331,7 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
     for (size_t i = 0; i < findings.size(); i++) {
         const Finding &f = findings[i];
         out += (i ? L",\n    " : L"\n    ");
-        out += L"{\"id\": " + JsonString(Wide(f.id)) + L", \"severity\": " + JsonString(Wide(SeverityName(f.severity))) +
+        out += L"{\"id\": " + JsonString(WideFromAscii(f.id)) + L", \"severity\": " + JsonString(WideFromAscii(SeverityName(f.severity))) +
                L", \"class\": " + (f.platformClass ? JsonNumber(f.platformClass) : L"null") + L", \"folder\": " +
                (f.folder.empty() ? L"null" : JsonString(f.folder)) + L", \"file\": " +
                (f.file.empty() ? L"null" : JsonString(f.file)) + L", \"line\": " + JsonNumber(f.line);
@@ -428,7 +420,7 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     std::wstring out = platform.folder + L", for " + WindowsOfPlatformClass(platform.platformClass) + L"\n";
     if (platform.state == PLATFORM_FOLDER_MISSING || platform.state == PLATFORM_FOLDER_IS_FILE ||
         platform.state == PLATFORM_FOLDER_UNREADABLE) {
-        return out + L"  nothing offered (the folder is " + Wide(PlatformStateName(platform.state)) +
+        return out + L"  nothing offered (the folder is " + WideFromAscii(PlatformStateName(platform.state)) +
                L"); the caption keeps the template's text\n";
     }
     if (platform.items.empty())
@@ -439,7 +431,7 @@ static std::wstring TextPlatform(const PackageFacts &facts, const PlatformFacts 
     for (size_t i = 0; i < platform.items.size(); i++) {
         const ItemFacts &item = platform.items[i];
         std::wstring starts = RelativePath(facts, item.installer) +
-                              (ItemStarts(item) ? L"" : L" (" + Wide(ItemStateName(item)) + L")");
+                              (ItemStarts(item) ? L"" : L" (" + WideFromAscii(ItemStateName(item)) + L")");
         // A blank at either end would not show: such a name is shown quoted.
         bool blankEnd = !item.folder.empty() && (item.folder[0] == L' ' || item.folder.back() == L' ');
         rows.push_back({std::to_wstring(i + 1), blankEnd ? L"\"" + item.folder + L"\"" : item.folder,
@@ -536,7 +528,7 @@ std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Findi
         counts[findings[i].severity]++;
     for (size_t i = 0; i < findings.size(); i++) {
         const Finding &f = findings[i];
-        out += Padded(Wide(SeverityName(f.severity)), 8) + Wide(f.id) + L": " + f.message + L"\n";
+        out += Padded(WideFromAscii(SeverityName(f.severity)), 8) + WideFromAscii(f.id) + L": " + f.message + L"\n";
     }
     out += L"\n" + std::to_wstring(counts[FINDING_ERROR]) + (counts[FINDING_ERROR] == 1 ? L" error, " : L" errors, ") +
            std::to_wstring(counts[FINDING_WARNING]) + (counts[FINDING_WARNING] == 1 ? L" warning, " : L" warnings, ") +

@@ -97,27 +97,19 @@ std::wstring ShortTextFromMarkdown(const char *markdown)
     return text;
 }
 
-static std::wstring Wide(const char *text)
-{
-    std::wstring wide;
-    for (; *text; text++)
-        wide += static_cast<WCHAR>(static_cast<unsigned char>(*text));
-    return wide;
-}
-
 // "error", "warning" or "note", which SARIF's levels share with the findings.
 static std::wstring Level(int severity)
 {
-    return Wide(SeverityName(severity));
+    return WideFromAscii(SeverityName(severity));
 }
 
 static std::wstring SarifRule(const FindingRule &rule)
 {
     std::wstring text = PlainTextFromMarkdown(rule.help);
-    return L"        {\"id\": " + JsonString(Wide(rule.id)) + L",\n"
+    return L"        {\"id\": " + JsonString(WideFromAscii(rule.id)) + L",\n"
            L"         \"shortDescription\": {\"text\": " + JsonString(ShortTextFromMarkdown(rule.help)) + L"},\n"
            L"         \"fullDescription\": {\"text\": " + JsonString(text) + L"},\n"
-           L"         \"help\": {\"text\": " + JsonString(text) + L", \"markdown\": " + JsonString(Wide(rule.help)) +
+           L"         \"help\": {\"text\": " + JsonString(text) + L", \"markdown\": " + JsonString(WideFromAscii(rule.help)) +
            L"},\n"
            L"         \"defaultConfiguration\": {\"level\": " + JsonString(Level(rule.severity)) + L"}}";
 }
@@ -180,7 +172,7 @@ static std::wstring ArtifactLocation(SarifPaths *paths, const std::wstring &path
 static std::wstring SarifResult(const PackageFacts &facts, const Finding &finding, const FindingPlace &place,
                                 long ruleIndex, SarifPaths *paths)
 {
-    std::wstring out = L"      {\"ruleId\": " + JsonString(Wide(finding.id)) +
+    std::wstring out = L"      {\"ruleId\": " + JsonString(WideFromAscii(finding.id)) +
                        (ruleIndex >= 0 ? L", \"ruleIndex\": " + std::to_wstring(ruleIndex) : L"") +
                        L", \"level\": " + JsonString(Level(finding.severity)) + L",\n";
     out += L"       \"message\": {\"text\": " + JsonString(finding.message) + L"},\n";

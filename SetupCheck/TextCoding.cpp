@@ -12,6 +12,14 @@ std::string Utf8FromWide(const std::wstring &text)
     return bytes;
 }
 
+std::wstring WideFromAscii(const char *text)
+{
+    std::wstring wide;
+    for (; *text; text++)
+        wide += static_cast<WCHAR>(static_cast<unsigned char>(*text));
+    return wide;
+}
+
 std::wstring JsonString(const std::wstring &text)
 {
     std::wstring out = L"\"";

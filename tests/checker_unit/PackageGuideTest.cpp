@@ -9,6 +9,7 @@
 
 #include "FindingRules.h"
 #include "Findings.h"
+#include "TextCoding.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PlatformClass.h"
@@ -94,7 +95,7 @@ std::vector<GuideRow> FolderTable(const std::string &guide)
 
 std::wstring Wide(const std::string &ascii)
 {
-    return std::wstring(ascii.begin(), ascii.end());
+    return WideFromAscii(ascii.c_str());
 }
 
 std::string Narrow(const WCHAR *text)
