@@ -14,10 +14,10 @@ std::string Utf8FromWide(const std::wstring &text);
 // characters as \u00xx, everything else as it is.
 std::wstring JsonString(const std::wstring &text);
 
-// `text`, one byte a character: for the ids and state names the report names.
-std::wstring WideFromAscii(const char *text);
-
 // The same JSON string, as UTF-8.
 std::string JsonUtf8String(const std::wstring &text);
+
+// `text`, one byte a character: for the ids and state names the report names.
+std::wstring WideFromAscii(const char *text);
 
 #endif
