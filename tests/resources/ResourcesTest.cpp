@@ -25,12 +25,9 @@ struct LanguageLayout {
     Layout layout;
 };
 
+// The resource languages and their layouts, from the build's table of them.
 const LanguageLayout kLanguages[] = {
-    {1025, MIRRORED}, {1027, WIDE}, {1028, NARROW}, {1029, WIDE}, {1030, WIDE}, {1031, WIDE},
-    {1032, WIDE}, {1033, WIDE}, {1035, WIDE}, {1036, WIDE}, {1038, WIDE}, {1040, WIDE},
-    {1041, NARROW}, {1042, NARROW}, {1043, WIDE}, {1044, WIDE}, {1045, WIDE}, {1046, WIDE},
-    {1048, WIDE}, {1049, WIDE}, {1051, WIDE}, {1053, WIDE}, {1054, NARROW}, {1055, WIDE},
-    {1063, WIDE}, {2052, NARROW}, {2070, WIDE}, {3082, WIDE},
+#include "LanguageLayouts.inc"
 };
 
 // The module loaded as data, released after each test.
