@@ -38,6 +38,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import disc_image  # noqa: E402
 import mirror  # noqa: E402
+from wine_paths import windows_path  # noqa: E402
 from mirror import is_mounted  # noqa: E402
 import zip_download  # noqa: E402
 
@@ -49,11 +50,6 @@ ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 class Interrupted(Exception):
     pass
-
-
-def windows_path(path):
-    """The path as Wine's Z: drive (the Unix root) names it."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def end_with_parent():
