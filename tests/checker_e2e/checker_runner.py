@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
                              lay_out_tree, padding_folders, run_in_wine, snapshot_tree,
                              stop_wineserver, windows_path)
+import pe  # noqa: E402  (on the path that scenario_runner sets)
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -52,8 +53,8 @@ def subsystem_version(major, minor):
 def patch_subsystem_version(path, major, minor):
     with open(path, "r+b") as f:
         data = bytearray(f.read())
-        optional = int.from_bytes(data[0x3c:0x40], "little") + 4 + 20
-        data[optional + 48:optional + 52] = major.to_bytes(2, "little") + minor.to_bytes(2, "little")
+        at = pe.header(data)["subsystem_version_offset"]
+        data[at:at + 4] = major.to_bytes(2, "little") + minor.to_bytes(2, "little")
         f.seek(0)
         f.write(data)
 
