@@ -28,10 +28,10 @@ check_only=""
 if [ "${1:-}" = "--check" ]; then check_only=1; shift; fi
 if [ "${1:-}" = "--extras" ]; then
   packages+=(nsis imagemagick fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg)
-  locales+=(zh_TW.UTF-8 cs_CZ.UTF-8 da_DK.UTF-8 el_GR.UTF-8 fi_FI.UTF-8 hu_HU.UTF-8
-    it_IT.UTF-8 ko_KR.UTF-8 nl_NL.UTF-8 nb_NO.UTF-8 pl_PL.UTF-8 pt_BR.UTF-8 ro_RO.UTF-8
-    ru_RU.UTF-8 sk_SK.UTF-8 sv_SE.UTF-8 tr_TR.UTF-8 lt_LT.UTF-8 zh_CN.UTF-8 pt_PT.UTF-8
-    es_ES.UTF-8)
+  # Every resource language's locale, from the launcher's table of them.
+  while IFS=$'\t' read -r langid locale _; do
+    case "$langid" in [0-9]*) [[ " ${locales[*]} " == *" $locale "* ]] || locales+=("$locale") ;; esac
+  done < "$(dirname "$0")/../Autorun/res/languages.tsv"
 fi
 
 # npm installs the SARIF validators into the build tree; a Node.js that brings

@@ -23,14 +23,14 @@ enum Layout { WIDE, NARROW, MIRRORED };
 struct LanguageLayout {
     WORD language;
     Layout layout;
+    const wchar_t *prompt;  // IDS_SELECT_LANGUAGE
+    const wchar_t *cancel;  // IDS_CANCEL
 };
 
+// The resource languages, their layouts, prompts and Cancel labels, from the
+// build's table of them (which the gallery checks its shots against too).
 const LanguageLayout kLanguages[] = {
-    {1025, MIRRORED}, {1027, WIDE}, {1028, NARROW}, {1029, WIDE}, {1030, WIDE}, {1031, WIDE},
-    {1032, WIDE}, {1033, WIDE}, {1035, WIDE}, {1036, WIDE}, {1038, WIDE}, {1040, WIDE},
-    {1041, NARROW}, {1042, NARROW}, {1043, WIDE}, {1044, WIDE}, {1045, WIDE}, {1046, WIDE},
-    {1048, WIDE}, {1049, WIDE}, {1051, WIDE}, {1053, WIDE}, {1054, NARROW}, {1055, WIDE},
-    {1063, WIDE}, {2052, NARROW}, {2070, WIDE}, {3082, WIDE},
+#include "LanguageLayouts.inc"
 };
 
 // The module loaded as data, released after each test.
@@ -334,59 +334,53 @@ struct ExactText {
     const wchar_t *text;
 };
 
-// Names and labels where a wrong code page, a lost blank or a wrong letter would show.
+// Names and labels where a wrong code page, a lost blank or a wrong letter would
+// show (the prompt and Cancel come from the table of languages).
 const ExactText kExactTexts[] = {
     {1025, 156, L"إنجليزي"}, {1025, 171, L"إس _ صيني"}, {1025, 175, L"تي _ صيني"}, {1025, 191, L"موافق "},
-    {1025, 192, L"إلغاء"}, {1025, 193, L"اختر اللغة :"},
     {1027, 156, L"Anglès"}, {1027, 171, L"Xinès simplificat"}, {1027, 175, L"Xinès Tradicional"},
-    {1027, 191, L"OK"}, {1027, 192, L"Cancel"}, {1027, 193, L"Selecciona Idioma:"},
-    {1028, 156, L"英文"}, {1028, 171, L"簡體中文"}, {1028, 175, L"繁體中文"}, {1028, 191, L"確認"}, {1028, 192, L"取消"},
-    {1028, 193, L"選擇語言："},
+    {1027, 191, L"OK"},
+    {1028, 156, L"英文"}, {1028, 171, L"簡體中文"}, {1028, 175, L"繁體中文"}, {1028, 191, L"確認"},
     {1029, 156, L"ANGLICKY"}, {1029, 171, L"Čínsky (zjednodušeně)"}, {1029, 175, L"Čínsky (tradičně)"},
-    {1029, 191, L"Ok"}, {1029, 192, L"Storno"}, {1029, 193, L"Výběr jazyka:"},
+    {1029, 191, L"Ok"},
     {1030, 156, L"Engelsk"}, {1030, 171, L"Kinesisk (forenklet)"}, {1030, 175, L"Kinesisk (traditionelt)"},
-    {1030, 191, L"OK"}, {1030, 192, L"Annuller"}, {1030, 193, L"Vælg sprog:"},
+    {1030, 191, L"OK"},
     {1031, 156, L"Englisch"}, {1031, 171, L"Vereinfachtes Chinesisch"},
-    {1031, 175, L"Traditionelles Chinesisch"}, {1031, 191, L"OK"}, {1031, 192, L"Abbruch"},
-    {1031, 193, L"Select Language:"},
+    {1031, 175, L"Traditionelles Chinesisch"}, {1031, 191, L"OK"},
     {1032, 156, L"Αγγλικά"}, {1032, 171, L"Απλοποιημένα Κινέζικα"}, {1032, 175, L"Παραδοσιακά Κινέζικα"},
-    {1032, 191, L"OK"}, {1032, 192, L"Άκυρο"}, {1032, 193, L"Επιλέξτε γλώσσα:"},
+    {1032, 191, L"OK"},
     {1033, 156, L"English"}, {1033, 171, L"Simplified Chinese"}, {1033, 175, L"Traditional Chinese"},
-    {1033, 191, L"OK"}, {1033, 192, L"Cancel"}, {1033, 193, L"Select Language:"},
+    {1033, 191, L"OK"},
     {1035, 156, L"Englanti"}, {1035, 171, L"Kiina yksinkertaistettu"}, {1035, 175, L"Kiina perinteinen"},
-    {1035, 191, L"OK"}, {1035, 192, L"Peruuta"}, {1035, 193, L"Valitse kieli:"},
+    {1035, 191, L"OK"},
     {1036, 156, L"Anglais"}, {1036, 171, L"Chinois simplifié"}, {1036, 175, L"Chinois traditionnel"},
-    {1036, 191, L"Ok"}, {1036, 192, L"Annuler"}, {1036, 193, L"Sélectionnez votre langue:"},
+    {1036, 191, L"Ok"},
     {1038, 156, L"Angol"}, {1038, 171, L"Egyszerűsített kínai"}, {1038, 175, L"Hagyományos kínai"},
-    {1038, 191, L"OK"}, {1038, 192, L"Mégse"}, {1038, 193, L"Válasszon nyelvet:"},
+    {1038, 191, L"OK"},
     {1040, 156, L"Englese"}, {1040, 171, L"Cinese (semplificato)"}, {1040, 175, L"Cinese (tradizionale)"},
-    {1040, 191, L"Ok"}, {1040, 192, L"Annulla"}, {1040, 193, L"Scegli la lingua:"},
+    {1040, 191, L"Ok"},
     {1041, 156, L"英語"}, {1041, 171, L"簡体中国語"}, {1041, 175, L"繁体中国語"}, {1041, 191, L"Ok"},
-    {1041, 192, L"キャンセル"}, {1041, 193, L"言語の選択："},
     {1042, 152, L"카탈로 니아어"}, {1042, 156, L"영어"}, {1042, 171, L"중국어"}, {1042, 175, L"대만어"},
-    {1042, 191, L"확인"}, {1042, 192, L"취소"}, {1042, 193, L"언어 선택 :"},
+    {1042, 191, L"확인"},
     {1043, 156, L"Engels"}, {1043, 171, L"Chinees (Vereenvoudigt)"}, {1043, 175, L"Chinees (Traditioneel)"},
-    {1043, 191, L"OK"}, {1043, 192, L"Annuleren"}, {1043, 193, L"Kies taal:"},
+    {1043, 191, L"OK"},
     {1044, 156, L"Engelsk"}, {1044, 171, L"Kinesisk (forenklet)"}, {1044, 175, L"Kinesisk (tradisjonell)"},
-    {1044, 191, L"OK"}, {1044, 192, L"Avbryt"}, {1044, 193, L"Velg språk:"},
+    {1044, 191, L"OK"},
     {1045, 156, L"Angielski"}, {1045, 171, L"Chiński (prosty)"}, {1045, 175, L"Chiński (tradycyjny)"},
-    {1045, 191, L"OK"}, {1045, 192, L"Anuluj"}, {1045, 193, L"Wybierz język:"},
+    {1045, 191, L"OK"},
     {1046, 156, L"Inglês"}, {1046, 171, L"Chinês (Simplificado)"}, {1046, 175, L"Chinês (tradicional)"},
-    {1046, 191, L"OK"}, {1046, 192, L"Cancelar"}, {1046, 193, L"Select Language:"},
+    {1046, 191, L"OK"},
     {1048, 156, L"Engleză"}, {1048, 171, L"Chineză simplificată"}, {1048, 175, L"Chineză tradiţională"},
-    {1048, 191, L"OK"}, {1048, 192, L"Revocare"}, {1048, 193, L"Selectaţi Limba:"},
+    {1048, 191, L"OK"},
     {1049, 156, L"Английский"}, {1049, 171, L"Китайский, упрощенный"},
-    {1049, 175, L"Китайский, традиционный"}, {1049, 191, L"OK"}, {1049, 192, L"Отмена"},
-    {1049, 193, L"Выбор языка:"},
+    {1049, 175, L"Китайский, традиционный"}, {1049, 191, L"OK"},
     {1051, 156, L"Angličtina"}, {1051, 171, L"Zjednodušená čínčtina"}, {1051, 175, L"Tradičná čínčtina"},
-    {1051, 191, L"OK"}, {1051, 192, L"Zrušiť"}, {1051, 193, L"Výber jazyka:"},
+    {1051, 191, L"OK"},
     {1053, 156, L"Engelska"}, {1053, 171, L"Kinesiska (förenklad)"},
-    {1053, 175, L"Kinesiska (traditionell)"}, {1053, 191, L"OK"}, {1053, 192, L"Avbryt"},
-    {1053, 193, L"Välj språk:"},
+    {1053, 175, L"Kinesiska (traditionell)"}, {1053, 191, L"OK"},
     {1054, 156, L"อังกฤษ"}, {1054, 171, L"จีน"}, {1054, 175, L"จีน"}, {1054, 191, L"ตกลง"},
-    {1054, 192, L"ยกเลิก"}, {1054, 193, L"ภาษาเลือก:"},
     {1055, 156, L"İngilizce"}, {1055, 171, L"Basitleştirilmiş Çince"}, {1055, 175, L"Geleneksel Çince"},
-    {1055, 191, L"Tamam"}, {1055, 192, L"İptal"}, {1055, 193, L"Dil Seçimi:"},
+    {1055, 191, L"Tamam"},
     {1063, 151, L"Arabų "}, {1063, 152, L"Katalonų"}, {1063, 153, L"Čekų "}, {1063, 154, L"Danų "},
     {1063, 155, L"Olandų "}, {1063, 156, L"Anglų "}, {1063, 157, L"Suomių "}, {1063, 158, L"Prancūzų"},
     {1063, 159, L"Vokiečių"}, {1063, 160, L"Graikų"}, {1063, 161, L"Vengrų"}, {1063, 162, L"Italų"},
@@ -394,13 +388,12 @@ const ExactText kExactTexts[] = {
     {1063, 167, L"Lenkų "}, {1063, 168, L"Portugalų "}, {1063, 169, L"Rumunų"}, {1063, 170, L"Rusų "},
     {1063, 171, L"Kinų,paprastas"}, {1063, 172, L"Slovakų"}, {1063, 173, L"Ispanų"}, {1063, 174, L"Švedų "},
     {1063, 175, L"Kinų ,tradicinis"}, {1063, 176, L"Taitiečių"}, {1063, 177, L"Turkų "},
-    {1063, 191, L"Gerai"}, {1063, 192, L"Atšaukti"}, {1063, 193, L"Pasirinkite kalbą:"},
-    {2052, 156, L"英语"}, {2052, 171, L"简体中文"}, {2052, 175, L"繁体中文"}, {2052, 191, L"确定"}, {2052, 192, L"取消"},
-    {2052, 193, L"选择语言："},
+    {1063, 191, L"Gerai"},
+    {2052, 156, L"英语"}, {2052, 171, L"简体中文"}, {2052, 175, L"繁体中文"}, {2052, 191, L"确定"},
     {2070, 156, L"Inglês"}, {2070, 171, L"Chinês (Simplificado)"}, {2070, 175, L"Chinês (tradicional)"},
-    {2070, 191, L"OK"}, {2070, 192, L"Cancelar"}, {2070, 193, L"Select Language:"},
+    {2070, 191, L"OK"},
     {3082, 156, L"INGLES"}, {3082, 171, L"Chino simplificado"}, {3082, 175, L"Chino tradicional"},
-    {3082, 191, L"OK"}, {3082, 192, L"Cancelar"}, {3082, 193, L"Selecciona Idioma:"},
+    {3082, 191, L"OK"},
 };
 
 TEST_F(StringTables, TextsAreStoredExactly)
@@ -412,6 +405,15 @@ TEST_F(StringTables, TextsAreStoredExactly)
         EXPECT_EQ(Utf8(tables[e.language][e.id]), Utf8(e.text)) << "language " << e.language << " id " << e.id;
     }
     EXPECT_EQ(tables.size(), sizeof kLanguages / sizeof kLanguages[0]);
+}
+
+TEST_F(StringTables, PromptAndCancelAreTheLanguageTablesTexts)
+{
+    for (const LanguageLayout &l : kLanguages) {
+        std::map<UINT, std::wstring> strings = Strings(l.language);
+        EXPECT_EQ(Utf8(strings[IDS_SELECT_LANGUAGE]), Utf8(l.prompt)) << "language " << l.language;
+        EXPECT_EQ(Utf8(strings[IDS_CANCEL]), Utf8(l.cancel)) << "language " << l.language;
+    }
 }
 
 TEST_F(StringTables, EqualTextsWhereTheTablesHaveThem)

@@ -52,7 +52,7 @@ endif()
 # The built executable's resources read back through the resource API.
 add_executable(resources_test resources/ResourcesTest.cpp)
 target_link_libraries(resources_test PRIVATE project_warnings gtest_main)
-target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun
+target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun ${PROJECT_BINARY_DIR}/generated
                            $<TARGET_PROPERTY:SetupResources,INCLUDE_DIRECTORIES>)
 add_dependencies(resources_test Setup)
 add_wine_test(resources.exe win32 ENV SETUP_EXE=Z:$<TARGET_FILE:Setup>

@@ -11,12 +11,10 @@ import os
 import shutil
 import sys
 
-FOLDER_NAMES = [
-    "English", "Arabic", "Catalan", "Czech", "Danish", "Dutch", "Finnish", "French",
-    "German", "Greek", "Hungarian", "Italian", "Japanese", "Korean", "Lithuanian",
-    "Norwegian", "Polish", "Portuguese", "Romanian", "Russian", "S_Chinese",
-    "Slovakian", "Spanish", "Swedish", "T_Chinese", "Thai", "Turkish",
-]
+from languages import catalogue_folder_names
+
+# English first, then the catalogue's other folders in code order.
+FOLDER_NAMES = ["English"] + [n for n in catalogue_folder_names() if n != "English"]
 
 
 def folder_names(count):

@@ -10,40 +10,12 @@ import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "medium"))
+from languages import resource_languages  # noqa: E402
 from wine_box import wine_env  # noqa: E402
 from wine_paths import windows_path  # noqa: E402
 
 # LANGID, locale, layout, prompt (string 193) and Cancel (string 192) as shown.
-LANGUAGES = [
-    (1025, "ar_SA.UTF-8", "mirrored", 'اختر اللغة :', 'إلغاء'),
-    (1027, "ca_ES.UTF-8", "wide", 'Selecciona Idioma:', 'Cancel'),
-    (1028, "zh_TW.UTF-8", "narrow", '選擇語言：', '取消'),
-    (1029, "cs_CZ.UTF-8", "wide", 'Výběr jazyka:', 'Storno'),
-    (1030, "da_DK.UTF-8", "wide", 'Vælg sprog:', 'Annuller'),
-    (1031, "de_DE.UTF-8", "wide", 'Select Language:', 'Abbruch'),
-    (1032, "el_GR.UTF-8", "wide", 'Επιλέξτε γλώσσα:', 'Άκυρο'),
-    (1033, "en_US.UTF-8", "wide", 'Select Language:', 'Cancel'),
-    (1035, "fi_FI.UTF-8", "wide", 'Valitse kieli:', 'Peruuta'),
-    (1036, "fr_FR.UTF-8", "wide", 'Sélectionnez votre langue:', 'Annuler'),
-    (1038, "hu_HU.UTF-8", "wide", 'Válasszon nyelvet:', 'Mégse'),
-    (1040, "it_IT.UTF-8", "wide", 'Scegli la lingua:', 'Annulla'),
-    (1041, "ja_JP.UTF-8", "narrow", '言語の選択：', 'キャンセル'),
-    (1042, "ko_KR.UTF-8", "narrow", '언어 선택 :', '취소'),
-    (1043, "nl_NL.UTF-8", "wide", 'Kies taal:', 'Annuleren'),
-    (1044, "nb_NO.UTF-8", "wide", 'Velg språk:', 'Avbryt'),
-    (1045, "pl_PL.UTF-8", "wide", 'Wybierz język:', 'Anuluj'),
-    (1046, "pt_BR.UTF-8", "wide", 'Select Language:', 'Cancelar'),
-    (1048, "ro_RO.UTF-8", "wide", 'Selectaţi Limba:', 'Revocare'),
-    (1049, "ru_RU.UTF-8", "wide", 'Выбор языка:', 'Отмена'),
-    (1051, "sk_SK.UTF-8", "wide", 'Výber jazyka:', 'Zrušiť'),
-    (1053, "sv_SE.UTF-8", "wide", 'Välj språk:', 'Avbryt'),
-    (1054, "th_TH.UTF-8", "narrow", 'ภาษาเลือก:', 'ยกเลิก'),
-    (1055, "tr_TR.UTF-8", "wide", 'Dil Seçimi:', 'İptal'),
-    (1063, "lt_LT.UTF-8", "wide", 'Pasirinkite kalbą:', 'Atšaukti'),
-    (2052, "zh_CN.UTF-8", "narrow", '选择语言：', '取消'),
-    (2070, "pt_PT.UTF-8", "wide", 'Select Language:', 'Cancelar'),
-    (3082, "es_ES.UTF-8", "wide", 'Selecciona Idioma:', 'Cancelar'),
-]
+LANGUAGES = resource_languages()
 
 # The language of the shot with the language list dropped down.
 DROP_DOWN_LOCALE = ("en_US.UTF-8", 1033)
