@@ -23,7 +23,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
-                             host_env, lay_out_tree, padding_folders, run_in_wine, snapshot_tree, windows_path)
+                             lay_out_tree, padding_folders, run_in_wine, snapshot_tree,
+                             stop_wineserver, windows_path)
+import pe  # noqa: E402  (on the path that scenario_runner sets)
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -51,8 +53,8 @@ def subsystem_version(major, minor):
 def patch_subsystem_version(path, major, minor):
     with open(path, "r+b") as f:
         data = bytearray(f.read())
-        optional = int.from_bytes(data[0x3c:0x40], "little") + 4 + 20
-        data[optional + 48:optional + 52] = major.to_bytes(2, "little") + minor.to_bytes(2, "little")
+        at = pe.header(data)["subsystem_version_offset"]
+        data[at:at + 4] = major.to_bytes(2, "little") + minor.to_bytes(2, "little")
         f.seek(0)
         f.write(data)
 
@@ -128,12 +130,6 @@ def lay_out(args, c, root):
     apply_modes(root, c["modes"])
 
 
-def stop_wineserver(args, prefix):
-    env = dict(host_env(), WINEPREFIX=os.path.join(args.wine_root, prefix))
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL, timeout=60)
-    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL, timeout=60)
-
-
 def run_case(args, c):
     work = os.path.join(args.work, c["name"])
     if os.path.exists(work):
@@ -150,7 +146,7 @@ def run_case(args, c):
     prefix = "nodac" if c["without_dac_override"] else "win32"
     restriction = WITHOUT_DAC_OVERRIDE if c["without_dac_override"] and os.geteuid() == 0 else []
     if c["without_dac_override"]:
-        stop_wineserver(args, prefix)  # so that it too starts restricted
+        stop_wineserver(args.wine_root, prefix)  # so that it too starts restricted
     arguments = [a.replace(ROOT, windows_path(root)) for a in c["args"]]
     if c["json"]:
         arguments = ["--json"] + arguments
@@ -158,7 +154,7 @@ def run_case(args, c):
     command = restriction + [RUN_SH, args.wine_root, prefix] + pairs + ["--", checker] + arguments
     run = run_in_wine(command, timeout=120)
     if c["without_dac_override"]:
-        stop_wineserver(args, prefix)
+        stop_wineserver(args.wine_root, prefix)
     stdout, stderr = run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")
 
     failures = compare_snapshots(before, snapshot_tree(os.path.join(work, "pkg")))

@@ -36,6 +36,7 @@ RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "gallery"))
 import mirror  # noqa: E402  (the slow and failing medium)
+from wine_paths import windows_path  # noqa: E402
 from prediction import predicted_platform, prediction_differences  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, "..", "wine"))
 import prefix_state  # noqa: E402
@@ -223,11 +224,6 @@ def load_scenarios():
 
 # ---------------------------------------------------------------- the fixture
 
-def windows_path(unix_path):
-    """The path as Wine's Z: drive (the Unix root) names it."""
-    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
-
-
 def lay_out_tree(root, tree, standin):
     os.makedirs(root, exist_ok=True)
     for relative, content in sorted(tree.items()):
@@ -356,9 +352,10 @@ def wine_command(args, s, variables, program, program_args):
     return restriction + [RUN_SH, args.wine_root, s["prefix"]] + pairs + ["--", program] + list(program_args)
 
 
-def stop_wineserver(args, s):
-    """Stops the scenario's own prefix's wineserver, so the next one starts anew."""
-    env = dict(host_env(), WINEPREFIX=os.path.join(args.wine_root, s["prefix"]))
+def stop_wineserver(wine_root, prefix):
+    """Stops the wineserver of the prefix, so that the next program there
+    starts a new one (with that program's environment and capabilities)."""
+    env = dict(host_env(), WINEPREFIX=os.path.join(wine_root, prefix))
     subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL, timeout=60)
     subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL, timeout=60)
 
@@ -463,7 +460,7 @@ def run_scenario(args, s):
     package_top = os.path.join(work, package_dir.split("/")[0])
     before = snapshot_tree(package_top)
     if s["without_dac_override"]:
-        stop_wineserver(args, s)
+        stop_wineserver(args.wine_root, s["prefix"])
 
     link = None
     mirrored = None

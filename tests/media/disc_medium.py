@@ -18,6 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
 import check_medium  # noqa: E402
 import disc_image  # noqa: E402
+import wine_paths  # noqa: E402
 
 SECTOR = 2048
 
@@ -148,7 +149,7 @@ def disc(tool_command, findings=(), patch=None, checker_args=()):
         listing = os.path.join(work, "medium-findings.txt")
         with open(listing, "w", encoding="utf-8", newline="\n") as f:
             f.write(disc_image.format_lines(disc_image.mastering_lines(read)))
-        checker_options[:] = ["--medium-findings", check_medium.windows_path(listing), "--as-written"] + list(checker_args)
+        checker_options[:] = ["--medium-findings", wine_paths.windows_path(listing), "--as-written"] + list(checker_args)
         log = open(os.path.join(work, "view.log"), "w+b")
         views = []
         try:

@@ -13,7 +13,8 @@ unmounting waits for the driver to have written the image and ended.
 import os
 import shutil
 import subprocess
-import time
+
+from mirror import wait_for_mount  # on the path the scenario runner sets
 
 # mkntfs wants at least 1 MiB, FAT32 at least 65525 clusters of 512 bytes.
 IMAGE_BYTES = 40 * 1024 * 1024
@@ -54,12 +55,9 @@ def _mount(kind, image, mountpoint, writable):
         command = ["fusefat", "-f", "-o", "rw+" if writable else "ro", image, mountpoint]
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + MOUNT_TIMEOUT_S
-    while not os.path.ismount(mountpoint):
-        if process.poll() is not None or time.monotonic() > deadline:
-            _unmount(process, mountpoint)
-            raise RuntimeError("%s did not mount %s at %s" % (command[0], image, mountpoint))
-        time.sleep(0.02)
+    if not wait_for_mount(process, mountpoint, MOUNT_TIMEOUT_S):
+        _unmount(process, mountpoint)
+        raise RuntimeError("%s did not mount %s at %s" % (command[0], image, mountpoint))
     return process
 
 

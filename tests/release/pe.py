@@ -1,4 +1,4 @@
-"""The few fields of a PE image that the release tests read."""
+"""The few fields of a PE image that the tests read, and where they are."""
 
 import struct
 
@@ -23,6 +23,8 @@ def header(data):
         "checksum_offset": optional + 64,
         "checksum": struct.unpack_from("<I", data, optional + 64)[0],
         "dll_characteristics": struct.unpack_from("<H", data, optional + 70)[0],
+        # The Windows version the image asks for: major and minor, two 16-bit fields.
+        "subsystem_version_offset": optional + 48,
         # Data directory 5: the base relocations.
         "relocations_size": struct.unpack_from("<I", data, optional + 96 + 5 * 8 + 4)[0],
         "first_section_data": first_section_data,

@@ -27,7 +27,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "medium"))
 import mirror  # noqa: E402
 from make_package import make_package  # noqa: E402
-from wine_box import windows_path, wine_env  # noqa: E402
+from wine_box import wine_env  # noqa: E402
+from wine_paths import windows_path  # noqa: E402
 
 SIZE_GOAL = 64 * 1024
 BARE_RATIO_GOAL = 1.10

@@ -1,61 +1,55 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Where the bytes of a Windows executable go: its sections as stored in the file,
 and its resources by type (count, data bytes, bytes per resource language).
 
 Usage: exe_bytes.py PROGRAM.exe
+
+It reads the image with Debian's python3-pefile, which /usr/bin/python3 sees.
 """
-import struct
 import sys
+
+import pefile
 
 RESOURCE_TYPES = {1: "RT_CURSOR", 2: "RT_BITMAP", 3: "RT_ICON", 4: "RT_MENU", 5: "RT_DIALOG",
                   6: "RT_STRING", 11: "RT_MESSAGETABLE", 14: "RT_GROUP_ICON",
                   16: "RT_VERSION", 24: "RT_MANIFEST"}
 
 
-def read_sections(data):
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    count = struct.unpack_from("<H", data, pe + 6)[0]
-    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
-    table = pe + 24 + optional_size
-    sections = []
-    for i in range(count):
-        name, vsize, vaddr, raw_size, raw_offset = struct.unpack_from("<8sIIII", data, table + 40 * i)
-        sections.append((name.rstrip(b"\0").decode(), vsize, vaddr, raw_size, raw_offset))
-    headers = min(s[4] for s in sections if s[3]) if sections else len(data)
-    return headers, sections
+def read_sections(image, size):
+    """(bytes before the first section's data, [(name, used, stored), ...])."""
+    sections = [(s.Name.rstrip(b"\0").decode(), s.Misc_VirtualSize, s.SizeOfRawData, s.PointerToRawData)
+                for s in image.sections]
+    headers = min(s[3] for s in sections if s[2]) if sections else size
+    return headers, [s[:3] for s in sections]
 
 
-def walk_resources(data, base, vaddr):
-    """Yields (type, language, size) for each resource of the .rsrc section at base."""
-    def entries(offset):
-        named, ids = struct.unpack_from("<HH", data, base + offset + 12)
-        for i in range(named + ids):
-            name, target = struct.unpack_from("<II", data, base + offset + 16 + 8 * i)
-            yield name, target
-
-    for type_id, type_dir in entries(0):
-        for _name, name_dir in entries(type_dir & 0x7FFFFFFF):
-            for lang, leaf in entries(name_dir & 0x7FFFFFFF):
-                rva, size = struct.unpack_from("<II", data, base + leaf)
-                yield type_id, lang, size
+def walk_resources(image):
+    """Yields (type, language, size) for each resource of the image."""
+    for kind in getattr(image, "DIRECTORY_ENTRY_RESOURCE", None) and image.DIRECTORY_ENTRY_RESOURCE.entries or []:
+        for name in kind.directory.entries:
+            for language in name.directory.entries:
+                # A language entry's id is the full LANGID, as the resource table holds it.
+                yield kind.id, language.id, language.data.struct.Size
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    data = open(sys.argv[1], "rb").read()
-    headers, sections = read_sections(data)
+    with open(sys.argv[1], "rb") as f:
+        data = f.read()
+    image = pefile.PE(data=data)
+    headers, sections = read_sections(image, len(data))
     print("%s: %d bytes" % (sys.argv[1], len(data)))
     print("  %-10s %6d bytes" % ("headers", headers))
-    for name, vsize, vaddr, raw_size, raw_offset in sections:
+    for name, vsize, raw_size in sections:
         if raw_size:
             print("  %-10s %6d bytes in the file (%d used)" % (name, raw_size, min(vsize, raw_size)))
     rsrc = [s for s in sections if s[0] == ".rsrc"]
     if not rsrc:
         return 0
-    name, vsize, vaddr, raw_size, raw_offset = rsrc[0]
+    vsize = rsrc[0][1]
     totals = {}
-    for type_id, lang, size in walk_resources(data, raw_offset, vaddr):
+    for type_id, lang, size in walk_resources(image):
         count, total, langs = totals.get(type_id, (0, 0, set()))
         langs.add(lang)
         totals[type_id] = (count + 1, total + size, langs)

@@ -1,12 +1,7 @@
 """How the benchmark, the gallery and the preview run a Windows program in the
-boxes that winebox.sh starts: a box's prefix and display, and Windows paths of
-host files."""
+boxes that winebox.sh starts: a box's prefix and display."""
 import glob
 import os
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def wine_env(wine_root, locale):

@@ -31,7 +31,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "bench"))
 from prediction import prediction_differences, windows_differences  # noqa: E402
 from shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows  # noqa: E402
-from wine_box import started_boxes, windows_path, wine_env  # noqa: E402
+from wine_box import started_boxes, wine_env  # noqa: E402
+from wine_paths import windows_path  # noqa: E402  (on the path that shots sets)
 
 # Platform folder, its class in the checker's report, the arch of the boxes that use it.
 PLATFORMS = [("WIN32", 1, "win32"), ("WIN64", 2, "win64")]

@@ -32,12 +32,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import disc_image  # noqa: E402
 import mirror  # noqa: E402
+from wine_paths import windows_path  # noqa: E402
 from mirror import is_mounted  # noqa: E402
 import zip_download  # noqa: E402
 
@@ -49,11 +49,6 @@ ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 class Interrupted(Exception):
     pass
-
-
-def windows_path(path):
-    """The path as Wine's Z: drive (the Unix root) names it."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def end_with_parent():
@@ -90,13 +85,10 @@ def mount_view(image, mountpoint, log, started=None):
     process = start_process([PYTHON, os.path.join(HERE, "disc_image.py"), image, mountpoint],
                             started if started is not None else [],
                             stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
-    deadline = time.monotonic() + MOUNT_TIMEOUT_S
-    while not is_mounted(mountpoint):
-        if process.poll() is not None or time.monotonic() > deadline:
-            unmount_view(process, mountpoint)
-            log.seek(0)
-            raise disc_image.NotADisc("its view did not mount: %s" % log.read().decode("utf-8", "replace").strip())
-        time.sleep(0.02)
+    if not mirror.wait_for_mount(process, mountpoint, MOUNT_TIMEOUT_S):
+        unmount_view(process, mountpoint)
+        log.seek(0)
+        raise disc_image.NotADisc("its view did not mount: %s" % log.read().decode("utf-8", "replace").strip())
     return process
 
 

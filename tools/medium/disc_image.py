@@ -490,12 +490,13 @@ def walk(entry, path=""):
 
 # ---------------------------------------------------------------- mastering findings
 
-def windows_path(path):
+def backslashed(path):
+    """A path inside the disc, with Windows' separators (no drive)."""
     return path.replace("/", "\\")
 
 
 def names_list(paths, limit=6):
-    shown = ", ".join(windows_path(p) for p in paths[:limit])
+    shown = ", ".join(backslashed(p) for p in paths[:limit])
     return shown + (" and %d more" % (len(paths) - limit) if len(paths) > limit else "")
 
 
@@ -609,7 +610,7 @@ def joliet_cut_lines(disc):
         how = " (probably: they have that full length, and nothing else on the image names them)"
     if not cut:
         return []
-    return [("disc-joliet-names-cut", windows_path(cut[0]),
+    return [("disc-joliet-names-cut", backslashed(cut[0]),
              "Joliet keeps %d characters of a name on this image, and Windows shows these names cut to that length%s:"
              " %s; a file looked up by its whole name is not found there; shorten the names to %d characters, or "
              "add UDF." % (limit, how, names_list(cut), limit))]
@@ -629,13 +630,13 @@ def mastering_lines(disc):
             lines += [("listed", folder.name, child.name) for child in folder.children if child.is_dir]
     if view.kind == "iso9660":
         if disc.rock_ridge is not None:
-            lines += [("tree-name", windows_path(p), n) for p, n in paired_names(view.root, disc.rock_ridge, True)]
+            lines += [("tree-name", backslashed(p), n) for p, n in paired_names(view.root, disc.rock_ridge, True)]
         else:
             # Nothing names them otherwise; a name recorded with its case is the tree's own.
-            lines += [("tree-name", windows_path(p), "") for p, e in walk(view.root)
+            lines += [("tree-name", backslashed(p), "") for p, e in walk(view.root)
                       if e.is_dir and not keeps_case(e.name)]
     elif view.kind == "joliet":
-        lines += [("tree-name", windows_path(p), n) for p, n in joliet_pairs(disc)]
+        lines += [("tree-name", backslashed(p), n) for p, n in joliet_pairs(disc)]
 
     fallback = disc.joliet or disc.iso9660
     if disc.joliet is not None and (view is disc.joliet or (disc.udf and disc.udf.revision > UDF_READ_BY_XP)):

@@ -49,13 +49,22 @@ def start_mirror(source, mountpoint, log, delay_ms=0, fail_listings=None, fail_r
     for path in fail_reads or []:
         command += ["--fail-read", path]
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL)
+    if not wait_for_mount(process, mountpoint, timeout_s):
+        stop_mirror(process, mountpoint)
+        raise RuntimeError("the mirror of %s did not mount at %s" % (source, mountpoint))
+    return process
+
+
+def wait_for_mount(process, mountpoint, timeout_s):
+    """Whether the file system that `process` serves answers at `mountpoint`
+    before the process ends or `timeout_s` seconds pass. (A mount that its
+    process has left behind does not answer, and so does not count here.)"""
     deadline = time.monotonic() + timeout_s
     while not os.path.ismount(mountpoint):
         if process.poll() is not None or time.monotonic() > deadline:
-            stop_mirror(process, mountpoint)
-            raise RuntimeError("the mirror of %s did not mount at %s" % (source, mountpoint))
+            return False
         time.sleep(0.02)
-    return process
+    return True
 
 
 def is_mounted(path):
