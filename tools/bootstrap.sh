@@ -45,7 +45,7 @@ done
 if [ -n "$check_only" ]; then
   have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf8/utf-8/')
   for l in "${locales[@]}"; do
-    printf '%s\n' "$have" | grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z')" || missing+=("locale $l")
+    grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z')" <<<"$have" || missing+=("locale $l")
   done
   [ "${#missing[@]}" -eq 0 ] || { echo "bootstrap: missing: ${missing[*]}" >&2; exit 1; }
   exit 0
@@ -66,7 +66,7 @@ fi
 want=()
 have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf8/utf-8/')
 for l in "${locales[@]}"; do
-  printf '%s\n' "$have" | grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z')" || want+=("$l")
+  grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z')" <<<"$have" || want+=("$l")
 done
 if [ "${#want[@]}" -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then

@@ -71,7 +71,10 @@ version=$(cat "$build/version.txt")
 programs=()
 targets=$(ninja -C "$build" -t targets all)
 for target in Setup SetupCheck SetupBrand; do
-  if printf '%s\n' "$targets" | grep -q "^$target: phony"; then
+  # From a here-string, not a pipe: grep -q stops reading at the first match,
+  # and a printf still writing into the pipe then dies of SIGPIPE, which
+  # pipefail counts as no match.
+  if grep -q "^$target: phony" <<<"$targets"; then
     programs+=("$target")
   else
     echo "release: this tree has no $target target; the bundle leaves $target.exe out" >&2

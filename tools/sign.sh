@@ -53,7 +53,7 @@ if ! openssl pkcs12 -in "$cert" -passin "file:$password_file" -nokeys -clcerts \
 fi
 # Windows accepts an Authenticode signature only from a certificate for code signing.
 usage_text=$(openssl x509 -in "$work/cert.pem" -noout -ext extendedKeyUsage 2>/dev/null || true)
-printf '%s\n' "$usage_text" | grep -q "Code Signing" ||
+grep -q "Code Signing" <<<"$usage_text" ||
   fail "the certificate in $cert is not for code signing (its extended key usage lacks codeSigning)"
 
 options=(-pkcs12 "$cert" -readpass "$password_file" -h sha256)

@@ -35,7 +35,7 @@ for dll in $(printf '%s\n' "$exe_imports" | cut -d' ' -f1 | sort -u); do
 done
 
 for late in GetNativeSystemInfo SetDefaultDllDirectories; do
-  printf '%s\n' "$exe_imports" | grep -qw "$late" && fail "$late is imported; it must be looked up at run time"
+  grep -qw "$late" <<<"$exe_imports" && fail "$late is imported; it must be looked up at run time"
 done
 
 # Functions the launcher's own objects call through the import table
@@ -48,7 +48,7 @@ startup=$(imports "$baseline" | cut -d' ' -f2 | sort -u)
 [ -n "$own" ] || fail "no calls found in the launcher's objects"
 [ -n "$startup" ] || fail "no imports found in the baseline program"
 for fn in $(printf '%s\n' "$exe_imports" | cut -d' ' -f2 | sort -u); do
-  printf '%s\n%s\n' "$own" "$startup" | grep -qx "$fn" || fail "$fn is imported but neither the launcher nor its start-up calls it"
+  grep -qx "$fn" <<<"$own"$'\n'"$startup" || fail "$fn is imported but neither the launcher nor its start-up calls it"
 done
 
 # XP accepts images whose subsystem and OS versions are at most 5.1.
