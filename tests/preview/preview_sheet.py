@@ -88,7 +88,8 @@ def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows
     shutil.rmtree(temp, ignore_errors=True)
     os.makedirs(temp)
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
-                          "env", "TMPDIR=" + os.environ.get("TMPDIR", "/tmp"), sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
+                          "env", "TMPDIR=" + os.environ.get("TMPDIR", "/tmp"),
+                          sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
                           "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work,
                          env=dict(os.environ, TMPDIR=temp))
