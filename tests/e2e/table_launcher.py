@@ -117,7 +117,7 @@ SCENARIOS = [
     # environment, and a life of its own after the launcher has gone.
     scenario("launch.installer_outlives_launcher", "launch",
              package(lang("WIN32", "English"), lang("WIN32", "German")),
-             env=GERMAN_SYSTEM, linger_ms=3000,
+             env=GERMAN_SYSTEM,
              caption="Model", items=[("English", ENGLISH), ("German", GERMAN)],
              selected=GERMAN, started="Win32\\German", outlives=True),
 

@@ -70,7 +70,9 @@ WS_EX_LAYOUTRTL = 0x00400000
 # exited within this bound: a safety net against hangs, not a speed test.
 EXIT_BOUND_S = 60
 PROBE_TIMEOUT_MS = EXIT_BOUND_S * 1000
-RECORD_TIMEOUT_S = 20
+# How long an installer may take to record its start (or its end, once
+# released) after the launcher exited.
+RECORD_TIMEOUT_S = 60
 
 # Runs a command without the capabilities that let root ignore file modes.
 WITHOUT_DAC_OVERRIDE = ["setpriv", "--inh-caps=-dac_override,-dac_read_search",
@@ -124,7 +126,7 @@ def medium(delay_ms=0, fail_listings=None, fail_reads=None):
 
 
 def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", launcher="Setup.exe",
-             drive=None, answer="ok", select=None, linger_ms=None, modes=None, dos_attributes=None,
+             drive=None, answer="ok", select=None, modes=None, dos_attributes=None,
              parent_tree=None, module_path_length=None, without_dac_override=False, from_unix=False,
              medium=None, **expect):
     """One scenario as plain data.
@@ -152,7 +154,6 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       launcher is then started as X:\\<launcher>.
     answer: ok, cancel, enter, enter-on-cancel, escape or close; select: a
       LanguageCode to pick before answering.
-    linger_ms: how long the stand-in stays after recording its start.
     medium: a medium() the launcher reads the package from (a FUSE mirror of
       the tree); each failure it injects must be met while the launcher runs.
       Another kind of medium is a dict with "start" (scenario, tree, mount
@@ -169,7 +170,8 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       the selected item, None for no selection), labels (prompt, OK, Cancel), layout
       (wide, narrow, mirrored), started (the installer path after the package root
       as the launcher forms it, such as "Win32\\German", or None), outlives (True to
-      check that the installer runs on after the launcher exited), sees_version
+      check that the installer runs on after the launcher exited: it stays until
+      the runner has seen the launcher's exit), sees_version
       ((platform id, major, minor) that GetVersionExW gives a program of the
       launcher's file name: proof that a version setting took effect), listed
       ([(name, attribute bits), ...] that the listing of the platform folder
@@ -197,7 +199,7 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
         raise ValueError("%s: a medium is mirrored below the work folder and read with root's rights" % name)
     return {"name": name, "group": group, "tree": tree, "prefix": prefix, "env": dict(env or {}),
             "package_dir": package_dir, "launcher": launcher, "drive": drive, "answer": answer,
-            "select": select, "linger_ms": linger_ms, "modes": dict(modes or {}),
+            "select": select, "modes": dict(modes or {}),
             "dos_attributes": dict(dos_attributes or {}), "parent_tree": parent_tree,
             "module_path_length": module_path_length,
             "without_dac_override": without_dac_override, "from_unix": from_unix, "medium": medium,
@@ -487,8 +489,11 @@ def run_scenario(args, s):
     env = scenario_env(s)
     token = "token-%s-%d" % (s["name"], os.getpid())
     launcher_env = dict(env, E2E_RECORD=windows_path(record), E2E_TOKEN=token)
-    if s["linger_ms"]:
-        launcher_env["E2E_LINGER_MS"] = str(s["linger_ms"])
+    # An installer that is to outlive the launcher stays until this file
+    # appears, once the launcher's exit has been seen.
+    release = os.path.join(work, "release-installer")
+    if s["expect"].get("outlives"):
+        launcher_env["E2E_STAY_UNTIL"] = windows_path(release)
 
     facts = {"root": root}
     if mounted:
@@ -527,18 +532,19 @@ def run_scenario(args, s):
                 facts["seconds_to_exit"] = round(time.monotonic() - started, 1)
             except subprocess.TimeoutExpired:
                 facts["exit_code"] = "did not exit within %d s" % EXIT_BOUND_S
-            # Taken at once: a lingering installer has not recorded its end yet.
+            # Taken before the installer is released: it has not recorded its end.
             facts["records_at_exit"] = read_records(record)
             if mirrored:
                 facts["medium_operations"] = mirror.read_operations(medium_log)
         finally:
+            open(release, "w").close()
             if process.poll() is None:
                 stop_process_group(process)
 
         expect = s["expect"]
         if expect["started"] is not None:
             facts["records"] = wait_for_record(record, "end" if expect.get("outlives") else "start",
-                                               RECORD_TIMEOUT_S + (s["linger_ms"] or 0) / 1000.0)
+                                               RECORD_TIMEOUT_S)
         else:
             facts["records"] = read_records(record)
         if expect["caption"] == LAST_LISTED_TITLE and facts["probe"].get("found"):
@@ -723,8 +729,11 @@ def check_launch(s, facts, token, root, cwd):
                             % (start["pid"], probe.get("children")))
         if any(r["event"] == "end" for r in facts["records_at_exit"]):
             failures.append("the installer had ended before the launcher exited")
-        if not any(r["event"] == "end" for r in facts["records"]):
-            failures.append("the installer never reached its end")
+        ends = [r for r in facts["records"] if r["event"] == "end"]
+        if not ends:
+            failures.append("the installer never reached its end within %d s of its release" % RECORD_TIMEOUT_S)
+        elif not ends[0].get("released"):
+            failures.append("the installer ended on its own bound, never released")
     return failures
 
 

@@ -1,15 +1,22 @@
 // Stands in for a language's Install.exe: records how it was started, to the
 // file named by E2E_RECORD, one JSON object per line, in UTF-8. With
-// E2E_LINGER_MS it stays that long and then records its end, so a test can see
-// it run on after the launcher has gone. With E2E_INHERIT_HANDLE and
-// E2E_INHERIT_SECRET (set by the probe's start mode) it records whether it holds
-// that handle: a handle value alone could name another object of this process,
-// so the handle counts as held only when it maps a view that holds the secret.
+// E2E_STAY_UNTIL it stays until the file that names appears (at most
+// kStayBoundMs) and then records its end, so a test can see it run on after
+// the launcher has gone, however long the launcher takes to go. With
+// E2E_INHERIT_HANDLE and E2E_INHERIT_SECRET (set by the probe's start mode) it
+// records whether it holds that handle: a handle value alone could name another
+// object of this process, so the handle counts as held only when it maps a view
+// that holds the secret.
 #include <windows.h>
 
 #include <string>
 
 #include "JsonText.h"
+
+// A bound for a test that never releases the stand-in, far above the time a
+// loaded machine takes to let the launcher exit.
+static const DWORD kStayBoundMs = 120000;
+static const DWORD kStayPollMs = 50;
 
 static std::wstring GetEnvironmentText(LPCWSTR name, BOOL *found)
 {
@@ -48,12 +55,12 @@ static BOOL IsInheritedMappingHeld(const std::wstring &handleText, const std::ws
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    BOOL haveRecord, haveToken, haveLinger;
+    BOOL haveRecord, haveToken, haveStay;
     std::wstring record = GetEnvironmentText(L"E2E_RECORD", &haveRecord);
     if (!haveRecord)
         return 2;
     std::wstring token = GetEnvironmentText(L"E2E_TOKEN", &haveToken);
-    std::wstring linger = GetEnvironmentText(L"E2E_LINGER_MS", &haveLinger);
+    std::wstring stayUntil = GetEnvironmentText(L"E2E_STAY_UNTIL", &haveStay);
     std::wstring module = GetOwnModulePath();
     BOOL haveHandle, haveSecret;
     std::wstring inheritHandle = GetEnvironmentText(L"E2E_INHERIT_HANDLE", &haveHandle);
@@ -72,9 +79,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (!AppendLineToFile(record.c_str(), line))
         return 3;
 
-    if (haveLinger) {
-        Sleep(static_cast<DWORD>(_wtoi(linger.c_str())));
-        AppendLineToFile(record.c_str(), "{\"event\":\"end\",\"module\":" + JsonUtf8String(module) + "}");
+    if (haveStay) {
+        BOOL released = FALSE;
+        for (DWORD waited = 0; !released && waited < kStayBoundMs; waited += kStayPollMs) {
+            released = GetFileAttributesW(stayUntil.c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (!released)
+                Sleep(kStayPollMs);
+        }
+        AppendLineToFile(record.c_str(), "{\"event\":\"end\",\"module\":" + JsonUtf8String(module) +
+                                             ",\"released\":" + (released ? "true" : "false") + "}");
     }
     return 0;
 }
