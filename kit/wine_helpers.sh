@@ -60,13 +60,22 @@ start_display() {
   # Detached, with no inherited output, so that no caller (CTest) waits for it.
   setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" \
     3>"$root/display" </dev/null >/dev/null 2>&1 &
-  echo $! >"$root/xvfb.pid"
-  for _ in $(seq 1 100); do
-    [ -s "$root/display" ] && return 0
+  local pid=$! tenths=0
+  echo "$pid" >"$root/xvfb.pid"
+  # -displayfd writes the number once the server takes connections; the bound
+  # is for a machine under load, not a measure of Xvfb.
+  until [ -s "$root/display" ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "Xvfb ended before it took a display" >&2
+      return 1
+    fi
+    if [ "$tenths" -ge 600 ]; then
+      echo "Xvfb took no display within 60 s" >&2
+      return 1
+    fi
     sleep 0.1
+    tenths=$((tenths + 1))
   done
-  echo "Xvfb did not start" >&2
-  return 1
 }
 
 # stop_display ROOT: stops the Xvfb that start_display started there.
@@ -75,6 +84,14 @@ stop_display() {
     kill "$(cat "$1/xvfb.pid")" 2>/dev/null || true
     rm -f "$1/xvfb.pid" "$1/display"
   fi
+}
+
+# stop_wineserver PREFIX: stops the prefix's wineserver and waits until it has
+# ended (and saved the registry): wineserver -k only asks it to. A program
+# started there meanwhile would join the ending server.
+stop_wineserver() {
+  WINEPREFIX="$1" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$1" timeout 60 wineserver -w 2>/dev/null || true
 }
 
 # print_usage SCRIPT LAST_LINE STATUS: the script's header comment (lines 2 to

@@ -39,7 +39,8 @@ from tests.lib import mirror
 from tests.lib.mirror import is_mounted
 
 PYTHON = "/usr/bin/python3"
-MOUNT_TIMEOUT_S = 20
+# A bound for a machine under load: the wait ends as soon as the view answers.
+MOUNT_TIMEOUT_S = 60
 PR_SET_PDEATHSIG = 1
 ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 

@@ -72,7 +72,7 @@ start)
   ;;
 stop)
   list_boxes | while IFS= read -r box; do
-    [ -d "$box/prefix" ] && WINEPREFIX="$box/prefix" wineserver -k 2>/dev/null || true
+    [ -d "$box/prefix" ] && stop_wineserver "$box/prefix"
     stop_display "$box"
   done
   ;;

@@ -25,8 +25,11 @@
 
 #include "JsonText.h"
 
-static const UINT kMessageTimeoutMs = 5000;
+// A bound for a launcher that does not answer, far above what a loaded machine
+// takes; a message it hits is counted and reported, never read as an answer.
+static const UINT kMessageTimeoutMs = 30000;
 static const DWORD kPollMs = 20;
+static int unansweredMessages = 0;
 
 struct DialogSearch {
     std::wstring launcherPath;
@@ -59,20 +62,25 @@ static std::wstring GetClassText(HWND window)
 static std::wstring GetWindowTextAcross(HWND window)
 {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length))
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length)) {
+        unansweredMessages++;
         return std::wstring();
+    }
     std::vector<WCHAR> text(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        kMessageTimeoutMs, &copied);
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             kMessageTimeoutMs, &copied))
+        unansweredMessages++;
     return std::wstring(text.data(), copied <= length ? copied : length);
 }
 
 static LRESULT SendAcross(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &result))
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &result)) {
+        unansweredMessages++;
         return CB_ERR;
+    }
     return static_cast<LRESULT>(result);
 }
 
@@ -303,6 +311,8 @@ static int RunDialogProbe(const std::wstring &launcherPath, const std::wstring &
         WriteAllText(output, report + ",\"error\":\"unknown answer\"}\n");
         return 2;
     }
+    // What was read and done until the answer; the watch below may meet windows already gone.
+    report += ",\"unanswered_messages\":" + std::to_string(unansweredMessages);
 
     std::string others = "[";
     WindowWatch watch = {search.processId, search.dialog, {}, &others};

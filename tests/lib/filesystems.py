@@ -14,11 +14,10 @@ import os
 import shutil
 import subprocess
 
-from tests.lib.mirror import wait_for_mount
+from tests.lib.mirror import MOUNT_BOUND_S, wait_for_mount
 
 # mkntfs wants at least 1 MiB, FAT32 at least 65525 clusters of 512 bytes.
 IMAGE_BYTES = 40 * 1024 * 1024
-MOUNT_TIMEOUT_S = 20
 
 
 def ntfs(written=None):
@@ -55,7 +54,7 @@ def _mount(kind, image, mountpoint, writable):
         command = ["fusefat", "-f", "-o", "rw+" if writable else "ro", image, mountpoint]
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    if not wait_for_mount(process, mountpoint, MOUNT_TIMEOUT_S):
+    if not wait_for_mount(process, mountpoint, MOUNT_BOUND_S):
         _unmount(process, mountpoint)
         raise RuntimeError("%s did not mount %s at %s" % (command[0], image, mountpoint))
     return process
@@ -66,7 +65,7 @@ def _unmount(process, mountpoint):
         if subprocess.run(["umount", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
             subprocess.run(["umount", "-l", mountpoint], stderr=subprocess.DEVNULL)
     try:
-        process.wait(timeout=30)
+        process.wait(timeout=MOUNT_BOUND_S)
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()

@@ -37,7 +37,12 @@ MARK_PREFIX = ".mark-"
 
 # ---------------------------------------------------------------- for callers
 
-def start_mirror(source, mountpoint, log, delay_ms=0, fail_listings=None, fail_reads=None, timeout_s=20):
+# How long a FUSE process may take to mount, or to end once unmounted: bounds
+# for a machine under load, each wait ending at once on its event.
+MOUNT_BOUND_S = 60
+
+
+def start_mirror(source, mountpoint, log, delay_ms=0, fail_listings=None, fail_reads=None, timeout_s=MOUNT_BOUND_S):
     """Mounts the mirror of `source` at `mountpoint` and returns its process
     once the mount is there. fail_listings: {path: count}; fail_reads: [path]."""
     os.makedirs(mountpoint, exist_ok=True)
@@ -80,7 +85,7 @@ def stop_mirror(process, mountpoint):
         if subprocess.run(["fusermount3", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
             subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
     try:
-        process.wait(timeout=10)
+        process.wait(timeout=MOUNT_BOUND_S)
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()

@@ -147,7 +147,11 @@ def check_malformed(work, temp):
     return failures
 
 
-def wait_for_mount(temp, run, timeout_s=20):
+# Bounds for a machine under load; each wait ends at once on its event.
+WAIT_BOUND_S = 60
+
+
+def wait_for_mount(temp, run, timeout_s=WAIT_BOUND_S):
     deadline = time.monotonic() + timeout_s
     while not mounts_below(temp):
         if run.poll() is not None or time.monotonic() > deadline:
@@ -156,7 +160,17 @@ def wait_for_mount(temp, run, timeout_s=20):
     return True
 
 
-def wait_until_gone(temp, timeout_s=10):
+def wait_for_file(path, run, timeout_s=WAIT_BOUND_S):
+    """Whether `path` appears before the run ends or the bound passes."""
+    deadline = time.monotonic() + timeout_s
+    while not os.path.exists(path):
+        if run.poll() is not None or time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def wait_until_gone(temp, timeout_s=WAIT_BOUND_S):
     deadline = time.monotonic() + timeout_s
     while mounts_below(temp) and time.monotonic() < deadline:
         time.sleep(0.05)
@@ -192,16 +206,19 @@ def check_endings(work, temp):
     os.makedirs(dosdevices)
     os.symlink("/", os.path.join(dosdevices, "d:"))
     arguments = os.path.join(work, "checker-arguments")
-    checker = ["/bin/sh", "-c", 'printf "%%s\\n" "$@" > "%s"; exec sleep 60' % arguments, "checker"]
+    # The arguments file appears whole (renamed into place) once the checker runs.
+    checker = ["/bin/sh", "-c", 'printf "%%s\\n" "$@" > "%s.part" && mv "%s.part" "%s"; exec sleep 60'
+               % (arguments, arguments, arguments), "checker"]
     for name, number, exit_code, cleans in ENDINGS:
+        if os.path.exists(arguments):
+            os.remove(arguments)  # the last ending's
         run = run_driver(image, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
         problems = []
         if not wait_for_mount(temp, run):
             problems.append("the view never mounted: %s" % (run.communicate()[1][-300:],))
+        elif not wait_for_file(arguments, run):
+            problems.append("the checker never started: %s" % (run.communicate()[1][-300:],))
         else:
-            deadline = time.monotonic() + 10
-            while not os.path.exists(arguments) and time.monotonic() < deadline:
-                time.sleep(0.05)
             with open(arguments) as f:
                 given = f.read().splitlines()
             drive = os.path.join(dosdevices, "e:")

@@ -6,7 +6,7 @@ export WINE_ROOT="$1"
 . "$(dirname "$0")/env.sh"
 . "$(dirname "$0")/../../kit/wine_helpers.sh"
 for p in $wine_prefixes; do
-  [ -d "$WINE_ROOT/$p" ] && WINEPREFIX="$WINE_ROOT/$p" wineserver -k 2>/dev/null
+  [ -d "$WINE_ROOT/$p" ] && stop_wineserver "$WINE_ROOT/$p"
 done
 stop_display "$WINE_ROOT"
 # The preview test's boxes, which it stops itself unless it was cut short.
