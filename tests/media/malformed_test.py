@@ -151,19 +151,10 @@ def check_malformed(work, temp):
 WAIT_BOUND_S = 60
 
 
-def wait_for_mount(temp, run, timeout_s=WAIT_BOUND_S):
+def wait_until(ready, run, timeout_s=WAIT_BOUND_S):
+    """Whether ready() holds before the run ends or the bound passes."""
     deadline = time.monotonic() + timeout_s
-    while not mounts_below(temp):
-        if run.poll() is not None or time.monotonic() > deadline:
-            return False
-        time.sleep(0.05)
-    return True
-
-
-def wait_for_file(path, run, timeout_s=WAIT_BOUND_S):
-    """Whether `path` appears before the run ends or the bound passes."""
-    deadline = time.monotonic() + timeout_s
-    while not os.path.exists(path):
+    while not ready():
         if run.poll() is not None or time.monotonic() > deadline:
             return False
         time.sleep(0.05)
@@ -214,9 +205,9 @@ def check_endings(work, temp):
             os.remove(arguments)  # the last ending's
         run = run_driver(image, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
         problems = []
-        if not wait_for_mount(temp, run):
+        if not wait_until(lambda: mounts_below(temp), run):
             problems.append("the view never mounted: %s" % (run.communicate()[1][-300:],))
-        elif not wait_for_file(arguments, run):
+        elif not wait_until(lambda: os.path.exists(arguments), run):
             problems.append("the checker never started: %s" % (run.communicate()[1][-300:],))
         else:
             with open(arguments) as f:
