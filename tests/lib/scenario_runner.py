@@ -826,8 +826,8 @@ def check_scenario(s, facts, token, root, cwd):
     if facts["exit_code"] != 0 or probe.get("exit_code") != 0:
         failures.append("exit code %s (probe saw %s), want 0" % (facts["exit_code"], probe.get("exit_code")))
     if probe.get("unanswered_messages"):
-        failures.append("the launcher left %d of the probe's messages unanswered within 30 s: what it read of "
-                        "those is no answer" % probe["unanswered_messages"])
+        failures.append("the launcher left %d of the probe's messages unanswered within the probe's bound: "
+                        "what it read of those is no answer" % probe["unanswered_messages"])
     if probe.get("other_windows"):
         failures.append("other windows appeared: %s" % probe["other_windows"])
     failures += check_dialog(s, facts)
