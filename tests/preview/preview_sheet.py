@@ -81,10 +81,11 @@ def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows
     """Failures of the preview of a disc image through the medium's opener."""
     image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
     shutil.rmtree(out, ignore_errors=True)
-    # The opener's temporary folder is this run's own: other runs of it on this
-    # machine (another test, another build tree's suite) mount views too. Wine's
-    # own stays where it always is.
-    temp = os.path.join(args.work, name + "-tmp")
+    # The opener's view is made in a temporary folder of this run's own, so that
+    # what is left mounted is this run's, whatever other suites run beside it.
+    # The preview keeps the usual TMPDIR: Wine finds a prefix's wineserver by a
+    # socket below it, and would start a second one for the box's prefix.
+    temp = os.path.join(args.work, "%s-temp" % name)
     shutil.rmtree(temp, ignore_errors=True)
     os.makedirs(temp)
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
