@@ -14,7 +14,7 @@ each group is one CTest test.
 
   scenario_runner.py --list-groups
   scenario_runner.py --group GROUP --setup EXE --probe EXE --standin EXE \
-      --starter EXE --wine-root DIR --work DIR [--only NAME] [--verbose]
+      --starter EXE --wine-root DIR --work DIR [--only NAME] [--verbose] [unittest options]
 """
 
 import argparse
@@ -30,6 +30,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
@@ -836,7 +837,7 @@ def check_scenario(s, facts, token, root, cwd):
 
 # ---------------------------------------------------------------- the command
 
-def main():
+def parse_options():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list-groups", action="store_true")
     parser.add_argument("--group")
@@ -849,34 +850,43 @@ def main():
     parser.add_argument("--checker", help="also compare the package checker's prediction with the launcher")
     parser.add_argument("--wine-root")
     parser.add_argument("--work")
-    args = parser.parse_args()
+    # What is left over goes to unittest (-k, -f, ...).
+    return parser.parse_known_args()
 
-    scenarios = load_scenarios()
+
+class ScenarioGroup(unittest.TestCase):
+    """The scenarios of the group the command line names, one subtest each."""
+
+    options = None  # the command line's, set before the tests run
+
+    def test_scenarios(self):
+        args = self.options
+        chosen = [s for s in load_scenarios()
+                  if s["group"] == args.group and (not args.only or s["name"] == args.only)]
+        self.assertTrue(chosen, "no scenarios in group %r" % args.group)
+        for s in chosen:
+            with self.subTest(s["name"]):
+                started = time.monotonic()
+                failures, facts = run_scenario(args, s)
+                seconds = time.monotonic() - started
+                probe_read = "probe read: " + json.dumps(facts["probe"], ensure_ascii=False)
+                if failures:
+                    self.fail("\n".join(failures + [probe_read]))
+                # Passing subtests are not listed by unittest: each says so here, with its times.
+                print("  ok   %s (%.1f s, exit after %s s)" % (s["name"], seconds, facts.get("seconds_to_exit")),
+                      file=sys.stderr)
+                if args.verbose:
+                    print("       %s\n       recorded: %s" % (probe_read, json.dumps(facts["records"], ensure_ascii=False)),
+                          file=sys.stderr)
+
+
+def main():
+    args, rest = parse_options()
     if args.list_groups:
-        print(";".join(sorted({s["group"] for s in scenarios})))
+        print(";".join(sorted({s["group"] for s in load_scenarios()})))
         return 0
-    chosen = [s for s in scenarios if s["group"] == args.group and (not args.only or s["name"] == args.only)]
-    if not chosen:
-        print("no scenarios in group %r" % args.group, file=sys.stderr)
-        return 1
-    failed = 0
-    for s in chosen:
-        started = time.monotonic()
-        failures, facts = run_scenario(args, s)
-        seconds = time.monotonic() - started
-        if failures:
-            failed += 1
-            print("FAIL %s (%.1f s)" % (s["name"], seconds))
-            for f in failures:
-                print("     " + f)
-            print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
-        else:
-            print("ok   %s (%.1f s, exit after %s s)" % (s["name"], seconds, facts.get("seconds_to_exit")))
-            if args.verbose:
-                print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
-                print("     recorded: " + json.dumps(facts["records"], ensure_ascii=False))
-    print("%d of %d scenarios failed" % (failed, len(chosen)) if failed else "all %d scenarios passed" % len(chosen))
-    return 1 if failed else 0
+    ScenarioGroup.options = args
+    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
 
 
 if __name__ == "__main__":
