@@ -8,7 +8,7 @@ hold, the items of each platform in listing order, the captions, and text that
 must appear on stdout or stderr. Every case also checks that the package is
 byte-for-byte unchanged afterwards.
 
-  checker_runner.py --checker EXE --standin EXE --wine-root DIR --work DIR [--only NAME]
+  checker_runner.py --checker EXE --standin EXE --wine-root DIR --work DIR [--only NAME] [unittest options]
 """
 
 import argparse
@@ -19,6 +19,7 @@ import re
 import shutil
 import subprocess
 import sys
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -250,6 +251,26 @@ def check_report(c, report, root, checked):
     return failures
 
 
+class PackageTable(unittest.TestCase):
+    """The table's packages, one subtest each."""
+
+    options = None  # the command line's, set before the tests run
+
+    def test_packages(self):
+        args = self.options
+        cases = [c for c in load_cases() if not args.only or c["name"] == args.only]
+        self.assertTrue(cases, "no case named %r" % args.only)
+        for c in cases:
+            with self.subTest(c["name"]):
+                failures, output = run_case(args, c)
+                if failures:
+                    self.fail("\n".join(failures) + "\noutput: " + output[:3000].replace("\n", "\n        "))
+                # Passing subtests are not listed by unittest: each says so here.
+                print("  ok   %s" % c["name"], file=sys.stderr)
+                if args.verbose:
+                    print(output, file=sys.stderr)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--checker", required=True)
@@ -258,24 +279,10 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--only")
     parser.add_argument("--verbose", action="store_true")
-    args = parser.parse_args()
-    cases = [c for c in load_cases() if not args.only or c["name"] == args.only]
-    failed = 0
-    for c in cases:
-        failures, output = run_case(args, c)
-        if failures:
-            failed += 1
-            print("FAIL %s" % c["name"])
-            for f in failures:
-                print("     " + f)
-            print("     output: " + output[:3000].replace("\n", "\n             "))
-        else:
-            print("ok   %s" % c["name"])
-            if args.verbose:
-                print(output)
-    print("%d of %d cases failed" % (failed, len(cases)) if failed else "all %d cases passed" % len(cases))
-    return 1 if failed else 0
+    # What is left over goes to unittest (-k, -f, ...).
+    PackageTable.options, rest = parser.parse_known_args()
+    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -890,4 +890,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()
