@@ -211,7 +211,8 @@ class Branding(unittest.TestCase):
     def check(self, condition, message):
         """A check that, failing, lets the test's others still run."""
         with self.subTest():
-            self.assertTrue(condition, message)
+            if not condition:
+                self.fail(message)
 
     def test_icon_names_and_version(self):
         """The values everywhere, the rest untouched; the same bytes twice; branded again, replaced."""
