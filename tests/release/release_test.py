@@ -18,6 +18,7 @@ import os
 import shutil
 import subprocess
 import sys
+import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -29,15 +30,6 @@ from icons import vendor_icon  # noqa: E402
 
 BUNDLE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
-
-
 def release(source, build, dist, options=(), env=None):
     """Runs the release script; returns (zip bytes, SHA256SUMS text, output)."""
     environment = dict(os.environ)
@@ -58,82 +50,107 @@ def release(source, build, dist, options=(), env=None):
     return zips[0], data, sums, result.stdout + result.stderr
 
 
-def check_signed(work, archive, program, prefix):
-    """The bundle's program verifies against the test CA; returns its bytes."""
+def extract(work, archive, program, prefix):
+    """The bundle's program written out as a file of its own; (path, bytes)."""
     path = os.path.join(work, prefix + program)
     data = archive.read(program)
     with open(path, "wb") as f:
         f.write(data)
-    result = subprocess.run(["osslsigncode", "verify", "-CAfile", os.path.join(work, "ca.pem"), "-in", path],
-                            capture_output=True, text=True)
-    check(result.returncode == 0, "the bundle's signed %s does not verify:\n%s" % (program, result.stdout))
-    return data
+    return path, data
 
 
-def check_same(label, a, b):
-    offset = first_difference(a, b)
-    check(offset is None, "%s: the zips differ at offset %s (%d and %d bytes)" % (label, offset, len(a), len(b)))
+class ReleaseBundle(unittest.TestCase):
+    """The bundle released unsigned twice, signed twice and branded and signed."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        source, work = cls.options.source, cls.options.work
+        cls.work = work
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        # Five builds' worth of bytes: gone whatever the outcome.
+        cls.addClassCleanup(shutil.rmtree, work, ignore_errors=True)
+        cls.name, cls.first, cls.sums, cls.output = release(source, os.path.join(work, "b1"), os.path.join(work, "d1"))
+        _, cls.second, _, _ = release(source, os.path.join(work, "other", "build", "b2"), os.path.join(work, "d2"))
+
+        make_certificates(work)
+        certificate, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
+        epoch = {"SOURCE_DATE_EPOCH": "1700000000"}
+        _, cls.by_options, _, _ = release(source, os.path.join(work, "b3"), os.path.join(work, "d3"),
+                                          ["--cert", certificate, "--password-file", password], epoch)
+        _, cls.by_environment, _, _ = release(
+            source, os.path.join(work, "b4"), os.path.join(work, "d4"), [],
+            dict(epoch, SETUP_SIGN_CERT=certificate, SETUP_SIGN_PASSWORD_FILE=password))
+
+        icon = os.path.join(work, "vendor.ico")
+        with open(icon, "wb") as f:
+            f.write(vendor_icon())
+        _, cls.branded, _, _ = release(source, os.path.join(work, "b5"), os.path.join(work, "d5"),
+                                       ["--cert", certificate, "--password-file", password, "--icon", icon,
+                                        "--product", "Acme Drivers", "--company", "Acme Ltd.", "--version", "3.2.1.0"],
+                                       epoch)
+
+    def assert_same(self, a, b):
+        offset = first_difference(a, b)
+        self.assertIsNone(offset, "the zips differ at this offset (%d and %d bytes)" % (len(a), len(b)))
+
+    def assert_verifies(self, path):
+        result = subprocess.run(["osslsigncode", "verify", "-CAfile", os.path.join(self.work, "ca.pem"), "-in", path],
+                                capture_output=True, text=True)
+        self.assertEqual(0, result.returncode, "%s does not verify:\n%s" % (os.path.basename(path), result.stdout))
+
+    def test_unsigned(self):
+        """The same bytes twice, SHA256SUMS, the version, the bundle's files, and a word that nothing was signed."""
+        self.assert_same(self.first, self.second)
+        self.assertIn("NOT signed", self.output, "the unsigned release does not say that nothing was signed")
+        self.assertEqual("%s  %s\n" % (hashlib.sha256(self.first).hexdigest(), self.name), self.sums,
+                         "SHA256SUMS does not name the zip")
+        with open(os.path.join(self.options.source, "CMakeLists.txt")) as f:
+            self.assertTrue("project(Setup VERSION %s " % self.name[len("Setup-"):-len(".zip")] in f.read(),
+                            "%s does not carry the CMake project version" % self.name)
+        with zipfile.ZipFile(io.BytesIO(self.first)) as archive:
+            self.assertEqual(BUNDLE, archive.namelist(), "the bundle's files")
+            for entry, path in (("LICENSE", "LICENSE"), ("packages.md", os.path.join("docs", "packages.md"))):
+                with open(os.path.join(self.options.source, path), "rb") as f:
+                    self.assertTrue(archive.read(entry) == f.read(), "the bundle's %s is not the tree's %s"
+                                    % (entry, path))
+            self.assertEqual(b"MZ", archive.read("Setup.exe")[:2], "the bundle's Setup.exe is not an executable")
+
+    def test_signed(self):
+        """Through options and through the environment the same bytes; every program verifies."""
+        self.assert_same(self.by_options, self.by_environment)
+        self.assertTrue(self.first != self.by_options, "the signed zip is the unsigned one")
+        with zipfile.ZipFile(io.BytesIO(self.by_options)) as archive:
+            for program in PROGRAMS:
+                with self.subTest(program):
+                    self.assert_verifies(extract(self.work, archive, program, "signed-")[0])
+
+    def test_branded_and_signed(self):
+        """The bundle's launcher carries the names, the icon and the version, and verifies."""
+        with zipfile.ZipFile(io.BytesIO(self.branded)) as archive:
+            self.assertEqual(BUNDLE, archive.namelist(), "the branded bundle's files")
+            path, launcher = extract(self.work, archive, "Setup.exe", "branded-")
+            self.assert_verifies(path)
+            self.assertTrue(archive.read("SetupCheck.exe") ==
+                            zipfile.ZipFile(io.BytesIO(self.by_options)).read("SetupCheck.exe"),
+                            "branding changed the bundle's SetupCheck.exe")
+        self.assertTrue(b"A\0c\0m\0e\0 \0D\0r\0i\0v\0e\0r\0s\0" in launcher,
+                        "the branded bundle's Setup.exe lacks its product name")
+        self.assertTrue(b"3\0,\0 \x002\0,\0 \x001\0" in launcher, "the branded bundle's Setup.exe lacks its version")
+        self.assertTrue(vendor_icon()[6 + 16 * 4:6 + 16 * 4 + 64] in launcher,
+                        "the branded bundle's Setup.exe lacks the icon's images")
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    work = args.work
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-
-    name, first, sums, output = release(args.source, os.path.join(work, "b1"), os.path.join(work, "d1"))
-    _, second, _, _ = release(args.source, os.path.join(work, "other", "build", "b2"), os.path.join(work, "d2"))
-    check_same("unsigned", first, second)
-    check("NOT signed" in output, "the unsigned release does not say that nothing was signed:\n" + output)
-    check(sums == "%s  %s\n" % (hashlib.sha256(first).hexdigest(), name), "SHA256SUMS does not name the zip: " + sums)
-    with open(os.path.join(args.source, "CMakeLists.txt")) as f:
-        check("project(Setup VERSION %s " % name[len("Setup-"):-len(".zip")] in f.read(),
-              "%s does not carry the CMake project version" % name)
-    with zipfile.ZipFile(io.BytesIO(first)) as archive:
-        check(archive.namelist() == BUNDLE, "the bundle holds %s" % archive.namelist())
-        for entry, path in (("LICENSE", "LICENSE"), ("packages.md", os.path.join("docs", "packages.md"))):
-            with open(os.path.join(args.source, path), "rb") as f:
-                check(archive.read(entry) == f.read(), "the bundle's %s is not the tree's %s" % (entry, path))
-        check(archive.read("Setup.exe")[:2] == b"MZ", "the bundle's Setup.exe is not an executable")
-
-    make_certificates(work)
-    certificate, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
-    epoch = {"SOURCE_DATE_EPOCH": "1700000000"}
-    _, by_options, _, _ = release(args.source, os.path.join(work, "b3"), os.path.join(work, "d3"),
-                                  ["--cert", certificate, "--password-file", password], epoch)
-    _, by_environment, _, output = release(args.source, os.path.join(work, "b4"), os.path.join(work, "d4"), [],
-                                           dict(epoch, SETUP_SIGN_CERT=certificate, SETUP_SIGN_PASSWORD_FILE=password))
-    check_same("signed through options and through the environment", by_options, by_environment)
-    check(by_options != first, "the signed zip is the unsigned one")
-    with zipfile.ZipFile(io.BytesIO(by_options)) as archive:
-        for program in PROGRAMS:
-            check_signed(work, archive, program, "signed-")
-
-    # Branded, then signed: the bundle's launcher carries the names, the icon and the version, and verifies.
-    icon = os.path.join(work, "vendor.ico")
-    with open(icon, "wb") as f:
-        f.write(vendor_icon())
-    _, branded, _, output = release(args.source, os.path.join(work, "b5"), os.path.join(work, "d5"),
-                                    ["--cert", certificate, "--password-file", password, "--icon", icon,
-                                     "--product", "Acme Drivers", "--company", "Acme Ltd.", "--version", "3.2.1.0"],
-                                    epoch)
-    with zipfile.ZipFile(io.BytesIO(branded)) as archive:
-        check(archive.namelist() == BUNDLE, "the branded bundle holds %s" % archive.namelist())
-        launcher = check_signed(work, archive, "Setup.exe", "branded-")
-        check(archive.read("SetupCheck.exe") == zipfile.ZipFile(io.BytesIO(by_options)).read("SetupCheck.exe"),
-              "branding changed the bundle's SetupCheck.exe")
-    check(b"A\0c\0m\0e\0 \0D\0r\0i\0v\0e\0r\0s\0" in launcher and b"3\0,\0 \x002\0,\0 \x001\0" in launcher,
-          "the branded bundle's Setup.exe lacks its product name or version")
-    check(vendor_icon()[6 + 16 * 4:6 + 16 * 4 + 64] in launcher, "the branded bundle's Setup.exe lacks the icon's images")
-
-    print("%d failures" % len(failures) if failures else "release: all checks passed")
-    if not failures:
-        shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    # What is left over goes to unittest (-k, -f, ...).
+    ReleaseBundle.options, rest = parser.parse_known_args()
+    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()
