@@ -28,12 +28,11 @@ import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TOOLS = os.path.join(HERE, "..", "..", "tools")
-WINEBOX = os.path.join(TOOLS, "bench", "winebox.sh")
-PREVIEW = os.path.join(TOOLS, "gallery", "preview.py")
-CHECK_MEDIUM = os.path.join(TOOLS, "medium", "check_medium.py")
-sys.path.insert(0, os.path.join(TOOLS, "gallery"))
-from shots import TILE_MARGIN  # noqa: E402
+KIT = os.path.join(HERE, "..", "..", "kit")
+WINEBOX = os.path.join(KIT, "preview", "winebox.sh")
+PREVIEW = os.path.join(KIT, "preview", "preview.py")
+CHECK_MEDIUM = os.path.join(KIT, "medium", "check_medium.py")
+from kit.preview.shots import TILE_MARGIN  # noqa: E402
 
 
 def lay_out_package(root, setup, standin):
@@ -170,15 +169,20 @@ class PreviewSheet(unittest.TestCase):
                 out = os.path.join(args.work, name + "-out")
                 image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
                 shutil.rmtree(out, ignore_errors=True)
+                # The opener's view is made in a temporary folder of this run's own, so that
+                # what is left mounted is this run's, whatever other suites run beside it.
+                temp = os.path.join(args.work, "%s-temp" % name)
+                shutil.rmtree(temp, ignore_errors=True)
+                os.makedirs(temp)
                 run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
                                       sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher,
                                       "--checker", args.checker, "--languages", "en_US",
                                       "--boxes=win32=%s" % self.roots["win32"]],
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
-                                     cwd=args.work)
+                                     cwd=args.work, env=dict(os.environ, TMPDIR=temp))
                 print(run.stdout, file=sys.stderr)
                 with open("/proc/mounts") as mounts:
-                    left = [line for line in mounts if "check-medium-" in line]
+                    left = [line for line in mounts if line.split()[1].startswith(temp + os.sep)]
                 self.assertEqual([], left, "views still mounted")
                 self.assertEqual(0, run.returncode, "the preview's exit code")
                 self.assertEqual(2, run.stdout.count("as predicted"), "tiles as predicted")

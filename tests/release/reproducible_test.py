@@ -20,8 +20,7 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import pe  # noqa: E402
+from tests.lib import pe
 
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
 EPOCH = 1700000000

@@ -18,8 +18,7 @@ import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import pe  # noqa: E402
+from tests.lib import pe
 
 def run(*command, cwd=None):
     return subprocess.run(list(command), cwd=cwd, capture_output=True, text=True)
