@@ -15,13 +15,12 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 import unittest
 
 import pefile
 
 here = os.path.dirname(os.path.abspath(__file__))
-from tests.lib import icons, pe
+from tests.lib import cases, icons, pe
 from tests.release.sign_test import make_certificates
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
@@ -354,9 +353,7 @@ def main():
     parser = argparse.ArgumentParser()
     for name in ("brand", "setup", "checker", "probe", "delete-probe", "run", "wine-root", "sign", "work", "out"):
         parser.add_argument("--" + name, required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    Branding.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(Branding, parser)
 
 
 if __name__ == "__main__":

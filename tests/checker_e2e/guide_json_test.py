@@ -13,11 +13,11 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, language_folder as lang, lay_out_tree, package, windows_path
+from tests.lib import cases
 
 # A finding, both platforms and an item of each: every object of the report has its fields.
 TREE = package(lang("WIN32", "English", "Model"), lang("WIN32", "german", "Model"), lang("WIN64", "English", "Model"))
@@ -99,9 +99,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work", "--guide"):
         parser.add_argument(option, required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    GuideAlone.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(GuideAlone, parser)
 
 
 if __name__ == "__main__":

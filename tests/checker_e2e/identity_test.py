@@ -17,7 +17,6 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 import unittest
 
 import pefile
@@ -25,6 +24,7 @@ import pefile
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, host_env, windows_path
 from tests.release import sign_test
+from tests.lib import cases
 
 TITLE = "[MODELINFO]\r\nMODELTITLE=Model 9\r\n"
 
@@ -207,9 +207,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--branded", "--sign", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    LauncherIdentity.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(LauncherIdentity, parser)
 
 
 if __name__ == "__main__":

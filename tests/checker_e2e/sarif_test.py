@@ -37,6 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.checker_e2e.finding_ids import rules_in_guide
 from tests.lib.checker_runner import case, lay_out
 from tests.lib.scenario_runner import RUN_SH, host_env, language_folder as lang, package, run_in_wine, windows_path
+from tests.lib import cases
 
 # The validators, pinned; installed into the build tree, never into the repository.
 NPM_PACKAGES = {"@microsoft/jest-sarif": "1.0.0-beta.0", "@microsoft/sarif-multitool": "5.7.0"}
@@ -410,9 +411,7 @@ def main():
     for option in ("--checker", "--standin", "--every-finding", "--guide", "--npm", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
     parser.add_argument("--check-package", help="also check the demo package through this script")
-    # What is left over goes to unittest (-k, -f, ...).
-    SarifLogs.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(SarifLogs, parser)
 
 
 if __name__ == "__main__":

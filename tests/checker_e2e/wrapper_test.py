@@ -16,12 +16,12 @@ import os
 import shutil
 import stat
 import subprocess
-import sys
 import unittest
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import language_folder as lang, lay_out_tree, package
+from tests.lib import cases
 
 TITLE = "Sample Printer 2000"
 # With AutoPlay's file, as a disc carries it.
@@ -184,9 +184,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--script", "--checker", "--standin", "--work"):
         parser.add_argument(option, required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    AuthorsScript.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(AuthorsScript, parser)
 
 
 if __name__ == "__main__":

@@ -11,13 +11,15 @@ code 0 as well.
 
 Usage: dll_search_test.py RUN_SH WINE_ROOT PREFIX SETUP_EXE [unittest options]
 """
+import argparse
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
+
+from tests.lib import cases
 
 LOAD_LIBRARY_SEARCH_SYSTEM32 = "00000800"
 
@@ -30,16 +32,16 @@ CALL = re.compile(r"^([0-9a-f]{4}):[0-9a-f]{4}:Call ([\w.]+)\((.*)\) ret=([0-9a-
 class DllSearch(unittest.TestCase):
     """One traced run of the launcher, read for its first calls."""
 
-    command_line = None  # RUN_SH WINE_ROOT PREFIX SETUP_EXE, set before the tests run
+    options = None  # the command line's, set before the tests run
 
     @classmethod
     def setUpClass(cls):
-        run_sh, wine_root, prefix, setup_exe = cls.command_line
+        options = cls.options
         with tempfile.TemporaryDirectory(prefix="dll-search-") as package:
             launcher = os.path.join(package, "Setup.exe")
-            shutil.copy(setup_exe, launcher)
+            shutil.copy(options.setup_exe, launcher)
             cls.result = subprocess.run(
-                [run_sh, wine_root, prefix, "WINEDEBUG=+pid,+relay", "--", launcher],
+                [options.run_sh, options.wine_root, options.prefix, "WINEDEBUG=+pid,+relay", "--", launcher],
                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
         trace = cls.result.stderr.decode("utf-8", "replace").splitlines()
         cls.calls = [m.groups() for m in map(CALL.match, trace) if m]
@@ -76,6 +78,12 @@ class DllSearch(unittest.TestCase):
         self.assertEqual([], ["%s(%s)" % (c[1], c[2]) for c in early], "loads before SetDefaultDllDirectories")
 
 
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for name in ("run_sh", "wine_root", "prefix", "setup_exe"):
+        parser.add_argument(name)
+    cases.main(DllSearch, parser)
+
+
 if __name__ == "__main__":
-    DllSearch.command_line = sys.argv[1:5]
-    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
+    main()

@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
                              lay_out_tree, padding_folders, run_in_wine, snapshot_tree,
                              stop_wineserver, windows_path)
-from tests.lib import pe
+from tests.lib import cases, pe
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -278,9 +278,7 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--only")
     parser.add_argument("--verbose", action="store_true")
-    # What is left over goes to unittest (-k, -f, ...).
-    PackageTable.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(PackageTable, parser)
 
 
 if __name__ == "__main__":

@@ -37,7 +37,7 @@ RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
 from kit.medium.wine_paths import windows_path
 from kit.preview.prediction import predicted_platform, prediction_differences
 from tests.lib import mirror  # the slow and failing medium
-from tests.lib import pe
+from tests.lib import cases, pe
 from tests.wine import prefix_state
 
 # Markers in a package tree (values of the tree dict).
@@ -833,7 +833,7 @@ def check_scenario(s, facts, token, root, cwd):
 
 # ---------------------------------------------------------------- the command
 
-def parse_options():
+def option_parser():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list-groups", action="store_true")
     parser.add_argument("--group")
@@ -846,8 +846,7 @@ def parse_options():
     parser.add_argument("--checker", help="also compare the package checker's prediction with the launcher")
     parser.add_argument("--wine-root")
     parser.add_argument("--work")
-    # What is left over goes to unittest (-k, -f, ...).
-    return parser.parse_known_args()
+    return parser
 
 
 class ScenarioGroup(unittest.TestCase):
@@ -877,12 +876,11 @@ class ScenarioGroup(unittest.TestCase):
 
 
 def main():
-    args, rest = parse_options()
-    if args.list_groups:
+    parser = option_parser()
+    if parser.parse_known_args()[0].list_groups:
         print(";".join(sorted({s["group"] for s in load_scenarios()})))
-        return 0
-    ScenarioGroup.options = args
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    else:
+        cases.main(ScenarioGroup, parser)
 
 
 if __name__ == "__main__":

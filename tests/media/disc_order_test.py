@@ -19,11 +19,11 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, description_file, host_env, run_in_wine, windows_path
+from tests.lib import cases
 
 # Folder names whose order on a disc differs from NTFS's or from another
 # plausible rule; each folder's title is "Model <its index>".
@@ -156,9 +156,7 @@ def main():
     parser.add_argument("--checker", required=True)
     parser.add_argument("--wine-root", required=True)
     parser.add_argument("--work", required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    DiscOrder.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(DiscOrder, parser)
 
 
 if __name__ == "__main__":

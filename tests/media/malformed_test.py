@@ -15,12 +15,13 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.disc_medium import image_digest
+from tests.lib import cases
+
 DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
 PYTHON = "/usr/bin/python3"
 SECTOR = 2048
@@ -203,10 +204,11 @@ def clear_temp(temp):
 class MalformedImages(unittest.TestCase):
     """Images that are none, images changed at random, and runs that end early."""
 
-    work = None  # the command line's work folder, set before the tests run
+    options = None  # the command line's, set before the tests run
 
     @classmethod
     def setUpClass(cls):
+        cls.work = os.path.abspath(cls.options.work)
         cls.temp = os.path.join(cls.work, "tmp")
         for mount in mounts_below(cls.work):
             subprocess.run(["fusermount3", "-uz", mount])
@@ -330,10 +332,7 @@ def end_run(run, temp, leftovers_of_run):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    args, rest = parser.parse_known_args()
-    MalformedImages.work = os.path.abspath(args.work)
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(MalformedImages, parser)
 
 
 if __name__ == "__main__":

@@ -16,13 +16,13 @@ import os
 import random
 import shutil
 import subprocess
-import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from kit.medium import disc_image
 
 import pycdlib  # noqa: E402  (Debian's python3-pycdlib)
+from tests.lib import cases
 
 # Mastering command, and the volumes the image must have.
 IMAGES = [
@@ -101,10 +101,11 @@ def compare(name, a, b):
 class ImageReader(unittest.TestCase):
     """Each mastered image read alike by both readers, one subtest each; the view's order."""
 
-    work = None  # the command line's work folder, set before the tests run
+    options = None  # the command line's, set before the tests run
 
     @classmethod
     def setUpClass(cls):
+        cls.work = os.path.abspath(cls.options.work)
         shutil.rmtree(cls.work, ignore_errors=True)
         cls.tree = os.path.join(cls.work, "tree")
         make_tree(cls.tree)
@@ -162,10 +163,7 @@ class ImageReader(unittest.TestCase):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    args, rest = parser.parse_known_args()
-    ImageReader.work = os.path.abspath(args.work)
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(ImageReader, parser)
 
 
 if __name__ == "__main__":

@@ -13,10 +13,11 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
+
+from tests.lib import cases
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
@@ -332,9 +333,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    Downloads.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(Downloads, parser)
 
 
 if __name__ == "__main__":

@@ -33,6 +33,7 @@ WINEBOX = os.path.join(KIT, "preview", "winebox.sh")
 PREVIEW = os.path.join(KIT, "preview", "preview.py")
 CHECK_MEDIUM = os.path.join(KIT, "medium", "check_medium.py")
 from kit.preview.shots import TILE_MARGIN  # noqa: E402
+from tests.lib import cases
 
 
 def lay_out_package(root, setup, standin):
@@ -195,9 +196,7 @@ def main():
     parser = argparse.ArgumentParser()
     for name in ("--setup", "--checker", "--watcher", "--standin", "--wine-root", "--work"):
         parser.add_argument(name, required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    PreviewSheet.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(PreviewSheet, parser)
 
 
 if __name__ == "__main__":

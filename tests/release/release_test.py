@@ -17,13 +17,13 @@ import io
 import os
 import shutil
 import subprocess
-import sys
 import unittest
 import zipfile
 
 from tests.lib.icons import vendor_icon
 from tests.release.reproducible_test import first_difference
 from tests.release.sign_test import make_certificates
+from tests.lib import cases
 
 
 BUNDLE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
@@ -145,9 +145,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    ReleaseBundle.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(ReleaseBundle, parser)
 
 
 if __name__ == "__main__":

@@ -16,11 +16,10 @@ import glob
 import os
 import shutil
 import subprocess
-import sys
 import time
 import unittest
 
-from tests.lib import pe
+from tests.lib import cases, pe
 
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
 EPOCH = 1700000000
@@ -120,9 +119,7 @@ def main():
     parser.add_argument("--toolchain", required=True)
     parser.add_argument("--build-type", required=True)
     parser.add_argument("--work", required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    Reproducible.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(Reproducible, parser)
 
 
 if __name__ == "__main__":

@@ -15,10 +15,9 @@ import hashlib
 import os
 import shutil
 import subprocess
-import sys
 import unittest
 
-from tests.lib import pe
+from tests.lib import cases, pe
 
 def run(*command, cwd=None):
     return subprocess.run(list(command), cwd=cwd, capture_output=True, text=True)
@@ -147,9 +146,7 @@ def main():
     parser.add_argument("--setup", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--out", required=True)
-    # What is left over goes to unittest (-k, -f, ...).
-    Signing.options, rest = parser.parse_known_args()
-    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
+    cases.main(Signing, parser)
 
 
 if __name__ == "__main__":
