@@ -20,7 +20,7 @@ import unittest
 import pefile
 
 here = os.path.dirname(os.path.abspath(__file__))
-from tests.lib import cases, icons, pe
+from tests.lib import host_tests, icons, pe
 from tests.release.sign_test import make_certificates
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
@@ -353,7 +353,7 @@ def main():
     parser = argparse.ArgumentParser()
     for name in ("brand", "setup", "checker", "probe", "delete-probe", "run", "wine-root", "sign", "work", "out"):
         parser.add_argument("--" + name, required=True)
-    cases.main(Branding, parser)
+    host_tests.main(Branding, parser)
 
 
 if __name__ == "__main__":

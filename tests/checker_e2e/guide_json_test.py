@@ -17,7 +17,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, language_folder as lang, lay_out_tree, package, windows_path
-from tests.lib import cases
+from tests.lib import host_tests
 
 # A finding, both platforms and an item of each: every object of the report has its fields.
 TREE = package(lang("WIN32", "English", "Model"), lang("WIN32", "german", "Model"), lang("WIN64", "English", "Model"))
@@ -99,7 +99,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work", "--guide"):
         parser.add_argument(option, required=True)
-    cases.main(GuideAlone, parser)
+    host_tests.main(GuideAlone, parser)
 
 
 if __name__ == "__main__":

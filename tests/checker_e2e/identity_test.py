@@ -24,7 +24,7 @@ import pefile
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, host_env, windows_path
 from tests.release import sign_test
-from tests.lib import cases
+from tests.lib import host_tests
 
 TITLE = "[MODELINFO]\r\nMODELTITLE=Model 9\r\n"
 
@@ -207,7 +207,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--branded", "--sign", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
-    cases.main(LauncherIdentity, parser)
+    host_tests.main(LauncherIdentity, parser)
 
 
 if __name__ == "__main__":

@@ -37,7 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.checker_e2e.finding_ids import rules_in_guide
 from tests.lib.checker_runner import case, lay_out
 from tests.lib.scenario_runner import RUN_SH, host_env, language_folder as lang, package, run_in_wine, windows_path
-from tests.lib import cases
+from tests.lib import host_tests
 
 # The validators, pinned; installed into the build tree, never into the repository.
 NPM_PACKAGES = {"@microsoft/jest-sarif": "1.0.0-beta.0", "@microsoft/sarif-multitool": "5.7.0"}
@@ -411,7 +411,7 @@ def main():
     for option in ("--checker", "--standin", "--every-finding", "--guide", "--npm", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
     parser.add_argument("--check-package", help="also check the demo package through this script")
-    cases.main(SarifLogs, parser)
+    host_tests.main(SarifLogs, parser)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import language_folder as lang, lay_out_tree, package
-from tests.lib import cases
+from tests.lib import host_tests
 
 TITLE = "Sample Printer 2000"
 # With AutoPlay's file, as a disc carries it.
@@ -184,7 +184,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--script", "--checker", "--standin", "--work"):
         parser.add_argument(option, required=True)
-    cases.main(AuthorsScript, parser)
+    host_tests.main(AuthorsScript, parser)
 
 
 if __name__ == "__main__":

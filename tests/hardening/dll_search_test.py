@@ -19,7 +19,7 @@ import subprocess
 import tempfile
 import unittest
 
-from tests.lib import cases
+from tests.lib import host_tests
 
 LOAD_LIBRARY_SEARCH_SYSTEM32 = "00000800"
 
@@ -82,7 +82,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for name in ("run_sh", "wine_root", "prefix", "setup_exe"):
         parser.add_argument(name)
-    cases.main(DllSearch, parser)
+    host_tests.main(DllSearch, parser)
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
                              lay_out_tree, padding_folders, run_in_wine, snapshot_tree,
                              stop_wineserver, windows_path)
-from tests.lib import cases, pe
+from tests.lib import host_tests, pe
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -152,9 +152,12 @@ def run_case(args, c):
         arguments = ["--json"] + arguments
     pairs = ["%s=%s" % kv for kv in sorted(c["env"].items())]
     command = restriction + [RUN_SH, args.wine_root, prefix] + pairs + ["--", checker] + arguments
-    run = run_in_wine(command, timeout=120)
-    if c["without_dac_override"]:
-        stop_wineserver(args.wine_root, prefix)
+    try:
+        run = run_in_wine(command, timeout=120)
+    finally:
+        # The restricted wineserver ends with the case, whatever its outcome.
+        if c["without_dac_override"]:
+            stop_wineserver(args.wine_root, prefix)
     stdout, stderr = run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")
 
     failures = compare_snapshots(before, snapshot_tree(os.path.join(work, "pkg")))
@@ -257,9 +260,9 @@ class PackageTable(unittest.TestCase):
 
     def test_packages(self):
         args = self.options
-        cases = [c for c in load_cases() if not args.only or c["name"] == args.only]
-        self.assertTrue(cases, "no case named %r" % args.only)
-        for c in cases:
+        table = [c for c in load_cases() if not args.only or c["name"] == args.only]
+        self.assertTrue(table, "no case named %r" % args.only)
+        for c in table:
             with self.subTest(c["name"]):
                 failures, output = run_case(args, c)
                 if failures:
@@ -278,7 +281,7 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--only")
     parser.add_argument("--verbose", action="store_true")
-    cases.main(PackageTable, parser)
+    host_tests.main(PackageTable, parser)
 
 
 if __name__ == "__main__":

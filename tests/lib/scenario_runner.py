@@ -37,7 +37,7 @@ RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
 from kit.medium.wine_paths import windows_path
 from kit.preview.prediction import predicted_platform, prediction_differences
 from tests.lib import mirror  # the slow and failing medium
-from tests.lib import cases, pe
+from tests.lib import host_tests, pe
 from tests.wine import prefix_state
 
 # Markers in a package tree (values of the tree dict).
@@ -866,7 +866,7 @@ class ScenarioGroup(unittest.TestCase):
                 seconds = time.monotonic() - started
                 probe_read = "probe read: " + json.dumps(facts["probe"], ensure_ascii=False)
                 if failures:
-                    self.fail("\n".join(failures + [probe_read]))
+                    self.fail("\n".join(failures + [probe_read, "(after %.1f s)" % seconds]))
                 # Passing subtests are not listed by unittest: each says so here, with its times.
                 print("  ok   %s (%.1f s, exit after %s s)" % (s["name"], seconds, facts.get("seconds_to_exit")),
                       file=sys.stderr)
@@ -880,7 +880,7 @@ def main():
     if parser.parse_known_args()[0].list_groups:
         print(";".join(sorted({s["group"] for s in load_scenarios()})))
     else:
-        cases.main(ScenarioGroup, parser)
+        host_tests.main(ScenarioGroup, parser)
 
 
 if __name__ == "__main__":

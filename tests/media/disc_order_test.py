@@ -23,7 +23,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, description_file, host_env, run_in_wine, windows_path
-from tests.lib import cases
+from tests.lib import host_tests
 
 # Folder names whose order on a disc differs from NTFS's or from another
 # plausible rule; each folder's title is "Model <its index>".
@@ -156,7 +156,7 @@ def main():
     parser.add_argument("--checker", required=True)
     parser.add_argument("--wine-root", required=True)
     parser.add_argument("--work", required=True)
-    cases.main(DiscOrder, parser)
+    host_tests.main(DiscOrder, parser)
 
 
 if __name__ == "__main__":

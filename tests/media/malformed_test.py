@@ -20,7 +20,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.disc_medium import image_digest
-from tests.lib import cases
+from tests.lib import host_tests
 
 DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
 PYTHON = "/usr/bin/python3"
@@ -332,7 +332,7 @@ def end_run(run, temp, leftovers_of_run):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
-    cases.main(MalformedImages, parser)
+    host_tests.main(MalformedImages, parser)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 from kit.medium import disc_image
 
 import pycdlib  # noqa: E402  (Debian's python3-pycdlib)
-from tests.lib import cases
+from tests.lib import host_tests
 
 # Mastering command, and the volumes the image must have.
 IMAGES = [
@@ -163,7 +163,7 @@ class ImageReader(unittest.TestCase):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
-    cases.main(ImageReader, parser)
+    host_tests.main(ImageReader, parser)
 
 
 if __name__ == "__main__":

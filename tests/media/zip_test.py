@@ -17,7 +17,7 @@ import tempfile
 import unittest
 import zipfile
 
-from tests.lib import cases
+from tests.lib import host_tests
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
@@ -333,7 +333,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
-    cases.main(Downloads, parser)
+    host_tests.main(Downloads, parser)
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ WINEBOX = os.path.join(KIT, "preview", "winebox.sh")
 PREVIEW = os.path.join(KIT, "preview", "preview.py")
 CHECK_MEDIUM = os.path.join(KIT, "medium", "check_medium.py")
 from kit.preview.shots import TILE_MARGIN  # noqa: E402
-from tests.lib import cases
+from tests.lib import host_tests
 
 
 def lay_out_package(root, setup, standin):
@@ -196,7 +196,7 @@ def main():
     parser = argparse.ArgumentParser()
     for name in ("--setup", "--checker", "--watcher", "--standin", "--wine-root", "--work"):
         parser.add_argument(name, required=True)
-    cases.main(PreviewSheet, parser)
+    host_tests.main(PreviewSheet, parser)
 
 
 if __name__ == "__main__":

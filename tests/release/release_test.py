@@ -23,7 +23,7 @@ import zipfile
 from tests.lib.icons import vendor_icon
 from tests.release.reproducible_test import first_difference
 from tests.release.sign_test import make_certificates
-from tests.lib import cases
+from tests.lib import host_tests
 
 
 BUNDLE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
@@ -145,7 +145,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
-    cases.main(ReleaseBundle, parser)
+    host_tests.main(ReleaseBundle, parser)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ import subprocess
 import time
 import unittest
 
-from tests.lib import cases, pe
+from tests.lib import host_tests, pe
 
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
 EPOCH = 1700000000
@@ -119,7 +119,7 @@ def main():
     parser.add_argument("--toolchain", required=True)
     parser.add_argument("--build-type", required=True)
     parser.add_argument("--work", required=True)
-    cases.main(Reproducible, parser)
+    host_tests.main(Reproducible, parser)
 
 
 if __name__ == "__main__":

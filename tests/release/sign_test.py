@@ -17,7 +17,7 @@ import shutil
 import subprocess
 import unittest
 
-from tests.lib import cases, pe
+from tests.lib import host_tests, pe
 
 def run(*command, cwd=None):
     return subprocess.run(list(command), cwd=cwd, capture_output=True, text=True)
@@ -146,7 +146,7 @@ def main():
     parser.add_argument("--setup", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--out", required=True)
-    cases.main(Signing, parser)
+    host_tests.main(Signing, parser)
 
 
 if __name__ == "__main__":
