@@ -262,6 +262,7 @@ class PackageTable(unittest.TestCase):
         args = self.options
         table = [c for c in load_cases() if not args.only or c["name"] == args.only]
         self.assertTrue(table, "no case named %r" % args.only)
+        print(file=sys.stderr)  # each row's line below unittest's own
         for c in table:
             with self.subTest(c["name"]):
                 failures, output = run_case(args, c)

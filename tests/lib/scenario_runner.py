@@ -859,6 +859,7 @@ class ScenarioGroup(unittest.TestCase):
         chosen = [s for s in load_scenarios()
                   if s["group"] == args.group and (not args.only or s["name"] == args.only)]
         self.assertTrue(chosen, "no scenarios in group %r" % args.group)
+        print(file=sys.stderr)  # each row's line below unittest's own
         for s in chosen:
             with self.subTest(s["name"]):
                 started = time.monotonic()
