@@ -260,7 +260,7 @@ class Branding(unittest.TestCase):
                                                    (32, icons.png_image(32, (1, 2, 3)), 32)]),
              "no uncompressed 32x32 image"),
         ):
-            with self.subTest(label):
+            with host_tests.row(self, label):
                 path = os.path.join(self.work, "xp.ico")
                 with open(path, "wb") as f:
                     f.write(icon)
@@ -327,7 +327,7 @@ class Branding(unittest.TestCase):
             ("an option without its value", setup, ["--icon"], "--icon needs a value"),
         ]
         for label, launcher, options, message in cases:
-            with self.subTest(label):
+            with host_tests.row(self, label):
                 check_refused(check, args, label, launcher, refused, options, 2, message)
         code, _, err = wine(args, args.brand, windows(setup), "--product", "Acme")
         check(code == 2 and "no --out" in err, "without --out: %d %r" % (code, err))

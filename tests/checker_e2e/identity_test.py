@@ -192,7 +192,7 @@ class LauncherIdentity(unittest.TestCase):
              ["launcher-generic-names", "installer-unsigned"]),
         ]
         for name, launcher, installers, signature, who, findings, absent in cases:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 failures = check_case(args, name, launcher, installers, signature, who, findings, absent)
                 if failures:
                     self.fail("\n".join(failures))

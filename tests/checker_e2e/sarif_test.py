@@ -398,7 +398,7 @@ class SarifLogs(unittest.TestCase):
         if args.check_package:
             checks.append(("check-package.sh --sarif", lambda: check_script(args, schema, multitool)))
         for name, check in checks:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 failures = check()
                 if failures:
                     self.fail("\n".join(failures))

@@ -170,7 +170,7 @@ class AuthorsScript(unittest.TestCase):
 
     def test_inputs(self):
         for c in CASES:
-            with self.subTest(c[0]):
+            with host_tests.row(self, c[0]):
                 self.assert_no_failures(check_case(self.options, self.tree, self.work, c))
 
     def test_not_root_everything_installed(self):

@@ -65,7 +65,7 @@ class DllSearch(unittest.TestCase):
         restrict, own = self.restriction()
         position = own.index(restrict)
         for name in ("comctl32.InitCommonControls", "user32.DialogBoxParamW"):
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 at = [i for i, c in enumerate(own) if c[1] == name]
                 self.assertTrue(at, "%s was not called" % name)
                 self.assertGreater(at[0], position, "%s was called before SetDefaultDllDirectories" % name)

@@ -18,7 +18,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -262,16 +261,13 @@ class PackageTable(unittest.TestCase):
         args = self.options
         table = [c for c in load_cases() if not args.only or c["name"] == args.only]
         self.assertTrue(table, "no case named %r" % args.only)
-        print(file=sys.stderr)  # each row's line below unittest's own
         for c in table:
-            with self.subTest(c["name"]):
+            with host_tests.row(self, c["name"]) as notes:
                 failures, output = run_case(args, c)
                 if failures:
                     self.fail("\n".join(failures) + "\noutput: " + output[:3000].replace("\n", "\n        "))
-                # Passing subtests are not listed by unittest: each says so here.
-                print("  ok   %s" % c["name"], file=sys.stderr)
                 if args.verbose:
-                    print(output, file=sys.stderr)
+                    notes.append("\n" + output)
 
 
 def main():

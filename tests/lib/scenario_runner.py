@@ -27,7 +27,6 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -859,21 +858,18 @@ class ScenarioGroup(unittest.TestCase):
         chosen = [s for s in load_scenarios()
                   if s["group"] == args.group and (not args.only or s["name"] == args.only)]
         self.assertTrue(chosen, "no scenarios in group %r" % args.group)
-        print(file=sys.stderr)  # each row's line below unittest's own
         for s in chosen:
-            with self.subTest(s["name"]):
+            with host_tests.row(self, s["name"]) as notes:
                 started = time.monotonic()
                 failures, facts = run_scenario(args, s)
                 seconds = time.monotonic() - started
                 probe_read = "probe read: " + json.dumps(facts["probe"], ensure_ascii=False)
                 if failures:
                     self.fail("\n".join(failures + [probe_read, "(after %.1f s)" % seconds]))
-                # Passing subtests are not listed by unittest: each says so here, with its times.
-                print("  ok   %s (%.1f s, exit after %s s)" % (s["name"], seconds, facts.get("seconds_to_exit")),
-                      file=sys.stderr)
+                notes.append("(%.1f s, exit after %s s)" % (seconds, facts.get("seconds_to_exit")))
                 if args.verbose:
-                    print("       %s\n       recorded: %s" % (probe_read, json.dumps(facts["records"], ensure_ascii=False)),
-                          file=sys.stderr)
+                    notes.append("\n       %s\n       recorded: %s"
+                                 % (probe_read, json.dumps(facts["records"], ensure_ascii=False)))
 
 
 def main():

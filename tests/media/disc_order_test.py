@@ -129,7 +129,7 @@ class DiscOrder(unittest.TestCase):
         args = self.options
         env = dict(host_env(), LC_ALL="C.UTF-8")
         for number, (what, names) in enumerate(TREES):
-            with self.subTest(what):
+            with host_tests.row(self, what):
                 root = os.path.join(args.work, "tree%d" % number)
                 lay_out(root, names)
                 prediction = predicted(args, root)

@@ -222,7 +222,7 @@ class MalformedImages(unittest.TestCase):
 
     def test_malformed_images_are_refused(self):
         for name, (options, damage), words in MALFORMED:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 try:
                     image = os.path.join(self.work, name.replace(" ", "-") + ".iso")
                     with open(image, "wb") as f:
@@ -271,7 +271,7 @@ class MalformedImages(unittest.TestCase):
         drive = os.path.join(dosdevices, "e:")
         checker = ["/bin/sh", "-c", 'printf "%%s\\n" "$@" > "%s"; exec sleep 60' % arguments, "checker"]
         for name, number, exit_code, cleans in ENDINGS:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 run = run_driver(image, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
                 try:
                     problems = []

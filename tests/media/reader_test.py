@@ -113,7 +113,7 @@ class ImageReader(unittest.TestCase):
     def test_images_read_alike(self):
         for n, (command, volumes) in enumerate(IMAGES):
             label = " ".join(command)
-            with self.subTest(label):
+            with host_tests.row(self, label):
                 path = os.path.join(self.work, "disc-%d.iso" % n)
                 subprocess.run(command + ["-o", path, self.tree], check=True, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)

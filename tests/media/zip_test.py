@@ -251,7 +251,7 @@ class Downloads(unittest.TestCase):
 
     def test_zips(self):
         for c in CASES:
-            with self.subTest(c["name"]):
+            with host_tests.row(self, c["name"]):
                 failures = run_case(self.options, c, self.work)
                 if failures:
                     self.fail("\n".join(failures))
@@ -263,7 +263,7 @@ class Downloads(unittest.TestCase):
         with open(sound, "rb") as f:
             data = f.read()
         for name, damage, words in REFUSED:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 path = os.path.join(self.work, "refused.zip")
                 with open(path, "wb") as f:
                     f.write(damage(data))
@@ -281,7 +281,7 @@ class Downloads(unittest.TestCase):
         package = os.path.join(self.work, "package")
         os.makedirs(os.path.join(package, "WIN32", "English"), exist_ok=True)
         for name, text, words in BAD_FINDINGS_FILES:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 path = os.path.join(self.work, "findings.txt")
                 if os.path.exists(path):
                     os.remove(path)

@@ -150,7 +150,7 @@ class PreviewSheet(unittest.TestCase):
         self.assertEqual(len(want), run.stdout.count("as predicted"), "tiles as predicted")
         # The right-to-left tiles (ar_SA) most of all: their light frame edge is on the right.
         for tile in tiles:
-            with self.subTest(tile):
+            with host_tests.row(self, tile):
                 self.assertEqual([], crop_failures(os.path.join(out, tile)))
         self.assertTrue(names(run.stdout, "the package", self.package, args.work),
                         "the sheet's heading does not name the package")
@@ -166,7 +166,7 @@ class PreviewSheet(unittest.TestCase):
         """Each disc image through the medium's opener: what Windows shows, and no view left mounted."""
         args = self.options
         for name, options, descriptions, windows_shows in DISCS:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 out = os.path.join(args.work, name + "-out")
                 image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
                 shutil.rmtree(out, ignore_errors=True)

@@ -122,7 +122,7 @@ class ReleaseBundle(unittest.TestCase):
         self.assertTrue(self.first != self.by_options, "the signed zip is the unsigned one")
         with zipfile.ZipFile(io.BytesIO(self.by_options)) as archive:
             for program in PROGRAMS:
-                with self.subTest(program):
+                with host_tests.row(self, program):
                     self.assert_verifies(extract(self.work, archive, program, "signed-")[0])
 
     def test_branded_and_signed(self):

@@ -80,7 +80,7 @@ class Reproducible(unittest.TestCase):
 
     def test_same_bytes_in_both_builds(self):
         for name in PROGRAMS:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 a, b = self.builds["first"][name], self.builds["second"][name]
                 offset = first_difference(a, b)
                 if offset is not None:
@@ -99,7 +99,7 @@ class Reproducible(unittest.TestCase):
     def test_time_stamps(self):
         """0 without SOURCE_DATE_EPOCH, its value with it."""
         for name in PROGRAMS:
-            with self.subTest(name):
+            with host_tests.row(self, name):
                 self.assertEqual(0, pe.header(self.builds["first"][name])["timestamp"],
                                  "%s's time stamp without SOURCE_DATE_EPOCH" % name)
                 self.assertEqual(EPOCH, pe.header(self.builds["dated"][name])["timestamp"],
@@ -108,7 +108,7 @@ class Reproducible(unittest.TestCase):
     def test_launcher_keeps_aslr_dep_and_relocations(self):
         setup = pe.header(self.builds["first"]["Setup.exe"])
         for flag, label in ((pe.DYNAMIC_BASE, "ASLR (dynamic base)"), (pe.NX_COMPAT, "DEP (NX compatible)")):
-            with self.subTest(label):
+            with host_tests.row(self, label):
                 self.assertTrue(setup["dll_characteristics"] & flag, "Setup.exe lost %s" % label)
         self.assertNotEqual(0, setup["relocations_size"], "Setup.exe has no relocations")
 

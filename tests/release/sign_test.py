@@ -125,7 +125,7 @@ class Signing(unittest.TestCase):
         ]
         for name, certificate, password_file, message in cases:
             for out in (None, os.path.join(work, "out", "never.exe")):
-                with self.subTest("%s (%s)" % (name, "into a new file" if out else "in place")):
+                with host_tests.row(self, "%s (%s)" % (name, "into a new file" if out else "in place")):
                     target = os.path.join(work, "input.exe")
                     shutil.copyfile(self.options.setup, target)
                     if out:
