@@ -207,8 +207,12 @@ class Branding(unittest.TestCase):
     def check(self, condition, message):
         """A check that, failing, lets the test's others still run."""
         with self.subTest():
-            if not condition:
-                self.fail(message)
+            self.require(condition, message)
+
+    def require(self, condition, message):
+        """A check that, failing, ends the test or the row it is in."""
+        if not condition:
+            self.fail(message)
 
     def test_icon_names_and_version(self):
         """The values everywhere, the rest untouched; the same bytes twice; branded again, replaced."""
@@ -267,10 +271,10 @@ class Branding(unittest.TestCase):
                 out = os.path.join(self.work, "xp.exe")
                 try:
                     code, _, err = brand(self.options, self.setup, out, "--icon", windows(path))
-                    self.check("Windows XP" in err and missing in err,
-                               "%s: the warning does not say %r: %r" % (label, missing, err))
-                    self.assertTrue(code == 0 and os.path.exists(out), "%s: not written (%d): %s" % (label, code, err))
-                    check_icon(self.check, label, icon, resources(out))
+                    self.require(code == 0 and os.path.exists(out), "%s: not written (%d): %s" % (label, code, err))
+                    self.require("Windows XP" in err and missing in err,
+                                 "%s: the warning does not say %r: %r" % (label, missing, err))
+                    check_icon(self.require, label, icon, resources(out))
                 finally:
                     if os.path.exists(out):
                         os.remove(out)
@@ -328,7 +332,7 @@ class Branding(unittest.TestCase):
         ]
         for label, launcher, options, message in cases:
             with host_tests.row(self, label):
-                check_refused(check, args, label, launcher, refused, options, 2, message)
+                check_refused(self.require, args, label, launcher, refused, options, 2, message)
         code, _, err = wine(args, args.brand, windows(setup), "--product", "Acme")
         check(code == 2 and "no --out" in err, "without --out: %d %r" % (code, err))
         code, _, err = brand(args, setup, os.path.join(work, "no-such-folder", "Setup.exe"), "--product", "Acme")
