@@ -18,8 +18,8 @@
 # bundle's SetupCheck.exe, in a source checkout it builds the checker when
 # needed (progress on stderr, so that stdout holds the report alone). It runs
 # the checker in a Wine prefix of its own (build/check/wine beside kit/, made
-# once) and stops that prefix's wineserver. Exit code: 0 no error found, 1 errors found,
-# 2 wrong arguments or the package, image or zip cannot be read.
+# once) and stops that prefix's wineserver. Exit code: 0 no error found, 1
+# errors found, 2 wrong arguments or the package, image or zip cannot be read.
 set -euo pipefail
 
 . "$(dirname "$0")/wine_helpers.sh"

@@ -66,7 +66,7 @@ out="$(realpath -m "$out")"
 cd "$(dirname "$0")/.."
 export PYTHONPATH="$PWD"
 bootstrap kit/bootstrap.sh --preview >&2
-use_programs SetupCheck WatchDialog
+use_programs Setup SetupCheck WatchDialog  # the checker reads the launcher beside it
 
 # Boxes of the arches the package's platform folders need; 8 dialogs at a time
 # in all, on a machine shared with others.
