@@ -2,13 +2,15 @@
 """Runs tools/release.sh into folders of its own and checks the bundle.
 
 Unsigned twice (in build folders of different paths): the same zip bytes, the
-bundle's four files, SHA256SUMS naming the zip, and a plain word that nothing
+bundle's programs, guide and kit, SHA256SUMS naming the zip, and a plain word that nothing
 was signed. Signed twice with a throwaway certificate, once through options and
 once through the environment, with SOURCE_DATE_EPOCH set: the same zip bytes
 again, and the programs in it verify against the CA. Branded and signed: the
 bundle's Setup.exe carries the vendor's names, icon and version, and verifies.
 
-  release_test.py --source DIR --work DIR
+  release_test.py --source DIR --work DIR [--keep-bundle ZIP]
+
+--keep-bundle copies the first unsigned bundle to ZIP, for the kit's test.
 """
 
 import argparse
@@ -26,8 +28,10 @@ from tests.release.sign_test import make_certificates
 from tests.lib import host_tests
 
 
-BUNDLE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
-PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
+PROGRAMS_AND_GUIDE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "WatchDialog.exe", "packages.md"]
+PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe", "WatchDialog.exe")
+
+
 def release(source, build, dist, options=(), env=None):
     """Runs the release script; returns (zip bytes, SHA256SUMS text, output)."""
     environment = dict(os.environ)
@@ -46,6 +50,18 @@ def release(source, build, dist, options=(), env=None):
     with open(os.path.join(dist, "SHA256SUMS")) as f:
         sums = f.read()
     return zips[0], data, sums, result.stdout + result.stderr
+
+
+def kit_files(source):
+    """The tree's kit/ as the bundle must carry it: {entry name: (bytes, executable)}."""
+    files = {}
+    for folder, subfolders, names in os.walk(os.path.join(source, "kit")):
+        subfolders[:] = [s for s in subfolders if s != "__pycache__"]
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, source)] = (f.read(), os.access(path, os.X_OK))
+    return files
 
 
 def extract(work, archive, program, prefix):
@@ -72,6 +88,10 @@ class ReleaseBundle(unittest.TestCase):
         cls.addClassCleanup(shutil.rmtree, work, ignore_errors=True)
         cls.name, cls.first, cls.sums, cls.output = release(source, os.path.join(work, "b1"), os.path.join(work, "d1"))
         _, cls.second, _, _ = release(source, os.path.join(work, "other", "build", "b2"), os.path.join(work, "d2"))
+        if cls.options.keep_bundle:
+            os.makedirs(os.path.dirname(cls.options.keep_bundle), exist_ok=True)
+            with open(cls.options.keep_bundle, "wb") as f:
+                f.write(cls.first)
 
         make_certificates(work)
         certificate, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
@@ -100,7 +120,8 @@ class ReleaseBundle(unittest.TestCase):
         self.assertEqual(0, result.returncode, "%s does not verify:\n%s" % (os.path.basename(path), result.stdout))
 
     def test_unsigned(self):
-        """The same bytes twice, SHA256SUMS, the version, the bundle's files, and a word that nothing was signed."""
+        """The same bytes twice, SHA256SUMS, the version, the bundle's programs and guide, and a word that
+        nothing was signed."""
         self.assert_same(self.first, self.second)
         self.assertIn("NOT signed", self.output, "the unsigned release does not say that nothing was signed")
         self.assertEqual("%s  %s\n" % (hashlib.sha256(self.first).hexdigest(), self.name), self.sums,
@@ -109,12 +130,26 @@ class ReleaseBundle(unittest.TestCase):
             self.assertTrue("project(Setup VERSION %s " % self.name[len("Setup-"):-len(".zip")] in f.read(),
                             "%s does not carry the CMake project version" % self.name)
         with zipfile.ZipFile(io.BytesIO(self.first)) as archive:
-            self.assertEqual(BUNDLE, archive.namelist(), "the bundle's files")
+            self.assertEqual(PROGRAMS_AND_GUIDE, [n for n in archive.namelist() if "/" not in n],
+                             "the bundle's files beside kit/")
+            self.assertEqual(sorted(archive.namelist()), archive.namelist(), "the bundle's entries in name order")
             for entry, path in (("LICENSE", "LICENSE"), ("packages.md", os.path.join("docs", "packages.md"))):
                 with open(os.path.join(self.options.source, path), "rb") as f:
                     self.assertTrue(archive.read(entry) == f.read(), "the bundle's %s is not the tree's %s"
                                     % (entry, path))
             self.assertEqual(b"MZ", archive.read("Setup.exe")[:2], "the bundle's Setup.exe is not an executable")
+
+    def test_kit(self):
+        """The bundle carries the tree's kit/, links followed, its scripts executable."""
+        kit = kit_files(self.options.source)
+        with zipfile.ZipFile(io.BytesIO(self.first)) as archive:
+            carried = {i.filename: (archive.read(i), bool(i.external_attr >> 16 & 0o100))
+                       for i in archive.infolist() if i.filename.startswith("kit/")}
+        self.assertEqual(sorted(kit), sorted(carried), "the bundle's kit against the tree's")
+        for name in sorted(kit):
+            with host_tests.row(self, name):
+                self.assertTrue(carried[name][0] == kit[name][0], "the bundle's %s is not the tree's" % name)
+                self.assertEqual(kit[name][1], carried[name][1], "whether the bundle's %s is executable" % name)
 
     def test_signed(self):
         """Through options and through the environment the same bytes; every program verifies."""
@@ -128,7 +163,8 @@ class ReleaseBundle(unittest.TestCase):
     def test_branded_and_signed(self):
         """The bundle's launcher carries the names, the icon and the version, and verifies."""
         with zipfile.ZipFile(io.BytesIO(self.branded)) as archive:
-            self.assertEqual(BUNDLE, archive.namelist(), "the branded bundle's files")
+            self.assertEqual(PROGRAMS_AND_GUIDE, [n for n in archive.namelist() if "/" not in n],
+                             "the branded bundle's files beside kit/")
             path, launcher = extract(self.work, archive, "Setup.exe", "branded-")
             self.assert_verifies(path)
             self.assertTrue(archive.read("SetupCheck.exe") ==
@@ -145,6 +181,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--keep-bundle")
     host_tests.main(ReleaseBundle, parser)
 
 
