@@ -4,6 +4,7 @@
 
 #include "FindingRules.h"
 #include "MediumOrder.h"
+#include "TextCoding.h"
 #include "catalogue/LanguageCatalogue.h"
 
 // The findings a medium findings file may name; their severities and
@@ -35,12 +36,6 @@ static int PlatformClassOfPath(const std::wstring &path)
     if (lstrcmpiW(first.c_str(), L"WIN64") == 0)
         return 2;
     return 0;
-}
-
-static void AddMediumFinding(std::vector<Finding> *findings, const char *id, int platformClass,
-                             const std::wstring &folder, const std::wstring &message)
-{
-    AddRuleFinding(findings, id, platformClass, folder, message);
 }
 
 BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
@@ -148,15 +143,9 @@ BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error)
         return FALSE;
     }
     std::wstring text;
-    if (!bytes.empty()) {
-        int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                       NULL, 0);
-        if (size == 0) {
-            *error = std::wstring(path) + L" is not UTF-8";
-            return FALSE;
-        }
-        text.resize(static_cast<size_t>(size));
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], size);
+    if (!WideFromUtf8(bytes.data(), bytes.size(), &text)) {
+        *error = std::wstring(path) + L" is not UTF-8";
+        return FALSE;
     }
     std::wstring why;
     if (!ParseMediumFindings(text, medium, &why)) {
@@ -242,9 +231,9 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
     std::wstring names = L"Windows reads " + medium.volume + L": " + platform.folder + L" shows " + JoinNames(shown) +
                          L", which the tree names " + (anyUnknown ? L"probably " : L"") + JoinNames(tree);
     if (english.empty()) {
-        AddMediumFinding(findings, "disc-names-differ", platform.platformClass, platform.folder,
-                         names + L". The list offers the same languages, but other names than the tree's; master the "
-                         L"disc with Joliet or UDF, which keep the names as written.");
+        AddRuleFinding(findings, "disc-names-differ", platform.platformClass, platform.folder,
+                       names + L". The list offers the same languages, but other names than the tree's; master the "
+                       L"disc with Joliet or UDF, which keep the names as written.");
         return;
     }
     // The folders that count as English and the English named several times follow from this one cause.
@@ -259,15 +248,15 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                                                         f.folder.substr(platform.folder.size() + 1)) != shown.end();
                                    }),
                     findings->end());
-    AddMediumFinding(findings, "disc-names-change-list", platform.platformClass, platform.folder,
-                     names + L". The launcher compares folder names with case, so " +
-                         (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
-                                                                : JoinNames(english) + L" count as English") +
-                         L": the list offers English " +
-                         (englishItems == 1 ? std::wstring(L"once") : std::to_wstring(englishItems) + L" times") +
-                         L" and no " +
-                         JoinNames(lost, L" or ") +
-                         L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).");
+    AddRuleFinding(findings, "disc-names-change-list", platform.platformClass, platform.folder,
+                   names + L". The launcher compares folder names with case, so " +
+                       (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
+                                                              : JoinNames(english) + L" count as English") +
+                       L": the list offers English " +
+                       (englishItems == 1 ? std::wstring(L"once") : std::to_wstring(englishItems) + L" times") +
+                       L" and no " +
+                       JoinNames(lost, L" or ") +
+                       L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).");
 }
 
 void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vector<bool> &isFolder,
@@ -317,9 +306,9 @@ void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vecto
                              L"keep where two hold a file of one name; name them alike, or remove all but one"
                        : std::wstring(L"Windows' unpacker keeps only one of them (it asks whether to replace the "
                                       L"first), so what users get depends on the answer; rename or remove all but one");
-        AddMediumFinding(findings, "zip-case-twins", PlatformClassOfPath(paths[i]), paths[i],
-                         L"The zip holds " + quoted + L" in " + where + L", which differ only in letter case: " +
-                             what + L".");
+        AddRuleFinding(findings, "zip-case-twins", PlatformClassOfPath(paths[i]), paths[i],
+                       L"The zip holds " + quoted + L" in " + where + L", which differ only in letter case: " +
+                           what + L".");
     }
 }
 
@@ -351,15 +340,15 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
     if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {
         int length = static_cast<int>(medium.unpackRoot.size());
         if (length > installers || length > titles)
-            AddMediumFinding(findings, "zip-root-too-deep", 0, L"",
-                             L"The package is unpacked at " + medium.unpackRoot + L" (" + std::to_wstring(length) +
-                                 L" characters), " + medium.unpackBy + L"; " +
-                                 (length > installers ? L"installers start only from a root of up to " +
-                                                            std::to_wstring(std::max(installers, 0)) + L" characters"
-                                                      : L"titles are read only from a root of up to " +
-                                                            std::to_wstring(std::max(titles, 0)) + L" characters") +
-                                 L", so users who unpack it there get items that do not work; shorten the folder "
-                                 L"names or the zip's name, or tell users to unpack it to a short folder such as "
-                                 L"C:\\Drivers.");
+            AddRuleFinding(findings, "zip-root-too-deep", 0, L"",
+                           L"The package is unpacked at " + medium.unpackRoot + L" (" + std::to_wstring(length) +
+                               L" characters), " + medium.unpackBy + L"; " +
+                               (length > installers ? L"installers start only from a root of up to " +
+                                                          std::to_wstring(std::max(installers, 0)) + L" characters"
+                                                    : L"titles are read only from a root of up to " +
+                                                          std::to_wstring(std::max(titles, 0)) + L" characters") +
+                               L", so users who unpack it there get items that do not work; shorten the folder "
+                               L"names or the zip's name, or tell users to unpack it to a short folder such as "
+                               L"C:\\Drivers.");
     }
 }

@@ -1,5 +1,7 @@
 #include "MediumOrder.h"
 
+#include <algorithm>
+
 // The system's own upper-case table, from which a volume's $UpCase is written
 // when it is formatted: one entry per code unit, the same in every locale, and
 // none that maps a letter outside ASCII into it (dotless i stays).
@@ -39,18 +41,14 @@ int CompareDiscNames(LPCWSTR a, LPCWSTR b)
     return CompareCodeUnits(a, b, false);
 }
 
-int GetLastNameIndex(const std::vector<std::wstring> &names, int order)
+std::vector<size_t> ListingOrderOnMedium(const std::vector<std::wstring> &names, MediumOrder order)
 {
-    int last = -1;
-    for (size_t i = 0; i < names.size(); i++) {
-        if (last < 0) {
-            last = static_cast<int>(i);
-            continue;
-        }
-        LPCWSTR name = names[i].c_str(), lastName = names[static_cast<size_t>(last)].c_str();
-        int compared = order == MEDIUM_ORDER_NTFS ? CompareNtfsNames(name, lastName) : CompareDiscNames(name, lastName);
-        if (compared > 0)
-            last = static_cast<int>(i);
-    }
-    return last;
+    std::vector<size_t> listed(names.size());
+    for (size_t i = 0; i < names.size(); i++)
+        listed[i] = i;
+    std::stable_sort(listed.begin(), listed.end(), [&names, order](size_t a, size_t b) {
+        LPCWSTR nameA = names[a].c_str(), nameB = names[b].c_str();
+        return (order == MEDIUM_ORDER_NTFS ? CompareNtfsNames(nameA, nameB) : CompareDiscNames(nameA, nameB)) < 0;
+    });
+    return listed;
 }

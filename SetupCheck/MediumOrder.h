@@ -29,7 +29,8 @@ BOOL IsSameNtfsName(LPCWSTR a, LPCWSTR b);
 // units' order; a name that is the start of another comes first.
 int CompareDiscNames(LPCWSTR a, LPCWSTR b);
 
-// The index in `names` of the name that `order` lists last, or -1 for none.
-int GetLastNameIndex(const std::vector<std::wstring> &names, int order);
+// The order in which a folder on a medium of `order` lists `names`, as
+// indices into them: its first name first.
+std::vector<size_t> ListingOrderOnMedium(const std::vector<std::wstring> &names, MediumOrder order);
 
 #endif

@@ -136,17 +136,15 @@ BOOL PredictCaptionHere(const PlatformFacts &platform, std::wstring *caption)
     return TRUE;
 }
 
-BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder)
+BOOL PredictMediumCaption(const PlatformFacts &platform, MediumOrder order, std::wstring *caption, std::wstring *folder)
 {
     caption->clear();
     folder->clear();
-    std::vector<size_t> listed = ListingOrder(platform);
-    std::stable_sort(listed.begin(), listed.end(), [&](size_t a, size_t b) {
-        LPCWSTR nameA = platform.items[a].folder.c_str(), nameB = platform.items[b].folder.c_str();
-        return (order == MEDIUM_ORDER_NTFS ? CompareNtfsNames(nameA, nameB) : CompareDiscNames(nameA, nameB)) < 0;
-    });
+    std::vector<std::wstring> names;
+    for (size_t i = 0; i < platform.items.size(); i++)
+        names.push_back(platform.items[i].folder);
     ListingOutcome outcome;
-    GetListingOutcome(platform, listed, LANGUAGE_CODE_ENGLISH, &outcome);
+    GetListingOutcome(platform, ListingOrderOnMedium(names, order), LANGUAGE_CODE_ENGLISH, &outcome);
     int item = FindItemOfFolder(platform, outcome.captionFolder);
     if (item < 0)
         return FALSE;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Findings.h"
+#include "MediumOrder.h"
 #include "PackageFacts.h"
 
 enum { CATALOGUE_SIZE = 27 };
@@ -40,7 +41,7 @@ BOOL PredictCaptionHere(const PlatformFacts &platform, std::wstring *caption);
 
 // The caption on a medium that lists its folders in `order` (MediumOrder),
 // and the folder it is the title of; FALSE when no item is listed.
-BOOL PredictMediumCaption(const PlatformFacts &platform, int order, std::wstring *caption, std::wstring *folder);
+BOOL PredictMediumCaption(const PlatformFacts &platform, MediumOrder order, std::wstring *caption, std::wstring *folder);
 
 // The root's Setup.exe as one JSON object (its names, version and signer),
 // or null without one; the JSON report and the SARIF log both carry it.

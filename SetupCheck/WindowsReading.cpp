@@ -1,5 +1,7 @@
 #include "WindowsReading.h"
 
+#include "TextCoding.h"
+
 // Zero bytes at even and at odd offsets.
 static void CountZeros(const BYTE *bytes, size_t size, size_t zeros[2])
 {
@@ -40,11 +42,8 @@ BOOL IsEncodingMisread(int encoding)
 std::wstring WrittenTextFromBytes(const BYTE *bytes, size_t size, int encoding)
 {
     if (encoding == DESCRIPTION_UTF8_MARK) {
-        const char *text = reinterpret_cast<const char *>(bytes) + 3;
-        int length = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size - 3), NULL, 0);
-        std::wstring wide(static_cast<size_t>(length), L'\0');
-        if (length > 0)
-            MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(size - 3), &wide[0], length);
+        std::wstring wide;
+        WideFromUtf8(reinterpret_cast<const char *>(bytes) + 3, size - 3, &wide);
         return wide;
     }
     size_t zeros[2];
