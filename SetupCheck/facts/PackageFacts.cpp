@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "Findings.h"
+#include "DescriptionFile.h"
 #include "InstallerFile.h"
+#include "NameRules.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"

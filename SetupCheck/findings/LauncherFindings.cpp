@@ -1,24 +1,17 @@
 // The findings about what users see before the dialog: the launcher's names
 // and signature, which the elevation prompt shows, and the disc's AutoPlay.
-#include "Findings.h"
+#include "FindingFamilies.h"
 
 #include <set>
 
-#include "FindingRules.h"
+#include "FindingText.h"
 #include "InstallerFile.h"
-
-static const WCHAR kLauncherName[] = L"Setup.exe";
 
 // A finding about a file at the root, `file`, or about the root itself when `file` is empty.
 static void AddRootFinding(std::vector<Finding> *findings, const char *id, const std::wstring &file,
                            const std::wstring &message)
 {
     AddRuleFinding(findings, id, 0, L"", message).file = file;
-}
-
-static std::wstring Quoted(const std::wstring &text)
-{
-    return L"\"" + text + L"\"";
 }
 
 void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findings)

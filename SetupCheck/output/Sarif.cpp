@@ -1,7 +1,7 @@
 #include "Sarif.h"
 
 #include "FindingRules.h"
-#include "Report.h"
+#include "JsonReport.h"
 #include "TextCoding.h"
 
 static const WCHAR kSarifSchema[] = L"https://json.schemastore.org/sarif-2.1.0.json";
@@ -98,7 +98,7 @@ std::wstring ShortTextFromMarkdown(const char *markdown)
 }
 
 // "error", "warning" or "note", which SARIF's levels share with the findings.
-static std::wstring Level(int severity)
+static std::wstring Level(FindingSeverity severity)
 {
     return WideFromAscii(SeverityName(severity));
 }

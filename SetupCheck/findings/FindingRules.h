@@ -7,9 +7,15 @@
 
 #include <stddef.h>
 
+enum FindingSeverity {
+    FINDING_ERROR = 0,  // a user gets a wrong or dead choice
+    FINDING_WARNING,    // likely unintended
+    FINDING_NOTE
+};
+
 struct FindingRule {
     const char *id;
-    int severity;      // FindingSeverity
+    FindingSeverity severity;
     const char *help;  // the guide's "What it means", in Markdown (ASCII)
 };
 
@@ -18,5 +24,8 @@ const FindingRule *GetFindingRules(size_t *count);
 
 // The rule of `id`, or NULL for an id the table does not hold.
 const FindingRule *FindingRuleFromId(const char *id);
+
+// "error", "warning" or "note".
+const char *SeverityName(FindingSeverity severity);
 
 #endif

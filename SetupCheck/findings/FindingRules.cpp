@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include "Findings.h"
-
 // In the order of the guide's table: errors, warnings, notes.
 static const FindingRule kFindingRules[] = {
     {"launcher-missing", FINDING_ERROR,
@@ -175,4 +173,17 @@ const FindingRule *FindingRuleFromId(const char *id)
             return &kFindingRules[i];
     }
     return NULL;
+}
+
+const char *SeverityName(FindingSeverity severity)
+{
+    switch (severity) {
+    case FINDING_ERROR:
+        return "error";
+    case FINDING_WARNING:
+        return "warning";
+    case FINDING_NOTE:
+        break;
+    }
+    return "note";
 }

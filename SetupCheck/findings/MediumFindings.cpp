@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FindingRules.h"
+#include "FindingText.h"
 #include "MediumOrder.h"
 #include "TextCoding.h"
 #include "catalogue/LanguageCatalogue.h"
@@ -162,13 +163,6 @@ static std::wstring UpperAscii(std::wstring text)
             text[i] = static_cast<WCHAR>(text[i] - L'a' + L'A');
     }
     return text;
-}
-
-static std::wstring FolderNameOf(int code)
-{
-    WCHAR name[LANGUAGE_FOLDER_NAME_SIZE];
-    FolderNameFromLanguageCode(code, name);
-    return name;
 }
 
 int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutoPlay.h"
+#include "DescriptionFile.h"
 #include "ExecutableHeader.h"
 #include "ProgramIdentity.h"
 
@@ -18,18 +19,6 @@ enum PlatformFolderState {
     PLATFORM_FOLDER_IS_FILE,      // a file where the folder should be
     PLATFORM_FOLDER_UNREADABLE,   // there, but the listing could not start
     PLATFORM_FOLDER_LISTING_FAILED  // the listing stopped part-way
-};
-
-// Where a description file holds its title, and the names near enough to
-// [MODELINFO] and MODELTITLE that an author probably meant them (the profile
-// read compares names case-blind and passes over every other spelling).
-struct DescriptionKeys {
-    unsigned sectionLine = 0;     // the line of [MODELINFO]; 0 when there is none
-    unsigned titleLine = 0;       // the line of MODELTITLE= in that section; 0 when there is none
-    std::wstring nearSection;     // without [MODELINFO]: a section named almost so ("MODEL INFO")
-    unsigned nearSectionLine = 0;
-    std::wstring nearKey;         // without MODELTITLE: a key named almost so ("MODEL_TITLE")
-    unsigned nearKeyLine = 0;
 };
 
 // One item of the language list, in the order the listing gave it.

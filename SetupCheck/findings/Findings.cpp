@@ -1,0 +1,140 @@
+#include "Findings.h"
+
+#include <algorithm>
+#include <set>
+
+#include "FindingFamilies.h"
+#include "FindingRules.h"
+#include "FindingText.h"
+#include "PlaceGroups.h"
+#include "WindowsReading.h"
+
+int LongestRootForPath(size_t rootLength, size_t length)
+{
+    return static_cast<int>(MAX_PATH - 1) - static_cast<int>(length - rootLength);
+}
+
+Finding &AddRuleFinding(std::vector<Finding> *findings, const char *id, int platformClass, const std::wstring &folder,
+                        const std::wstring &message)
+{
+    const FindingRule *rule = FindingRuleFromId(id);
+    findings->push_back(Finding(rule->id, rule->severity, platformClass, folder, message));
+    return findings->back();
+}
+
+BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles)
+{
+    size_t rootLength = facts.root.size();
+    *installers = LongestRootForPath(rootLength, rootLength + 1 + lstrlenW(kLauncherName));
+    *titles = *installers;
+    BOOL any = FALSE;
+    for (int side = 0; side < 2; side++) {
+        const PlatformFacts &platform = facts.platforms[side];
+        for (size_t i = 0; i < platform.items.size(); i++) {
+            *installers = std::min(*installers, LongestRootForPath(rootLength, platform.items[i].installer.size()));
+            *titles = std::min(*titles, LongestRootForPath(rootLength, platform.items[i].description.size()));
+            any = TRUE;
+        }
+    }
+    return any;
+}
+
+static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *findings)
+{
+    size_t rootLength = facts.root.size();
+    size_t launcherLength = rootLength + 1 + lstrlenW(kLauncherName);
+    if (launcherLength >= MAX_PATH)
+        AddRuleFinding(findings, "launcher-path-too-long", 0, L"",
+                   L"Here the launcher's own path has " + Number(launcherLength) +
+                       L" characters; from 260 on it offers nothing at all; move the package to a shallower folder.");
+
+    int installers, titles;
+    if (!GetDeepestRoots(facts, &installers, &titles))
+        return;
+    AddRuleFinding(findings, "deepest-root", 0, L"",
+               L"Every installer still starts from a package root of up to " + Number(std::max(installers, 0)) +
+                   L" characters, and every title is still read up to " + Number(std::max(titles, 0)) +
+                   L" (this root has " + Number(rootLength) + L"): tell users to unpack the package no deeper.");
+}
+
+// Symbolic links: Windows media hold none, and each tool that masters a disc or
+// zips the tree makes something else of them.
+static void FindLinks(const PackageFacts &facts, std::vector<Finding> *findings)
+{
+    for (size_t i = 0; i < facts.links.size(); i++)
+        AddRuleFinding(findings, "symbolic-link", 0, facts.links[i],
+                   facts.links[i] + L" is a symbolic link: no Windows medium holds one, and the tools that master a "
+                   L"disc or zip the tree each make something else of it (an empty file, nothing, or a small file "
+                   L"holding the link's target, as zip -y stores it), so what users get is not what is checked "
+                   L"here; put the file or folder itself there.")
+            .file = facts.links[i];  // the link itself, whatever it points to
+}
+
+static void FindLauncher(const PackageFacts &facts, std::vector<Finding> *findings)
+{
+    if (facts.launcherExists)
+        return;
+    if (!facts.packageBelow.empty())
+        AddRuleFinding(findings, "package-one-folder-down", 0, facts.packageBelow,
+                   L"This folder holds no " + std::wstring(kLauncherName) + L" and no platform folder, but the "
+                   L"folder " + Quoted(facts.packageBelow) + L" in it holds both: the package's root is " +
+                       facts.root + L"\\" + facts.packageBelow + L", one folder down; check that folder instead, and "
+                       L"put its contents at the top of a disc or zip, where users look for " + kLauncherName + L".");
+    else if (!facts.packageAbove.empty())
+        AddRuleFinding(findings, "root-below-package", 0, L"",
+                   L"This folder holds no " + std::wstring(kLauncherName) + L", but " + facts.packageAbove +
+                       L" above it holds one and a platform folder: this is a folder inside that package, not its "
+                       L"root; check " + facts.packageAbove + L" instead.");
+    else
+        AddRuleFinding(findings, "launcher-missing", 0, L"",
+                   L"The package root holds no " + std::wstring(kLauncherName) +
+                       L": users find nothing to start and are offered none of the items below; copy the launcher "
+                       L"into the root.");
+}
+
+std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
+{
+    std::vector<Finding> findings;
+    FindLauncher(facts, &findings);
+    const PlatformFacts &win32 = facts.platforms[0];
+    const PlatformFacts &win64 = facts.platforms[1];
+    if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING &&
+        facts.misnamedPlatforms[0].empty() && facts.misnamedPlatforms[1].empty() && facts.packageBelow.empty())
+        AddRuleFinding(&findings, "no-platform-folder", 0, L"",
+                   L"The package has neither WIN32 nor WIN64: every user sees an empty list and OK starts nothing; "
+                   L"put the language folders into WIN32 (" + std::wstring(WindowsOfPlatformClass(1)) + L") and WIN64 (" +
+                       WindowsOfPlatformClass(2) + L").");
+
+    std::vector<std::wstring> platformNames;
+    for (size_t i = 0; i < facts.names.size(); i++) {
+        if (lstrcmpiW(facts.names[i].c_str(), L"WIN32") == 0 || lstrcmpiW(facts.names[i].c_str(), L"WIN64") == 0)
+            platformNames.push_back(facts.names[i]);
+    }
+    FindCaseTwins(platformNames, L"", 0, &findings);
+    FindDifferentTitles(facts, &findings);
+    FindDepthLimits(facts, &findings);
+
+    std::set<std::wstring> reportedDescriptions;
+    std::vector<PlaceGroup> groups;
+    for (int side = 0; side < 2; side++) {
+        const PlatformFacts &platform = facts.platforms[side];
+        FindPlatformFolderProblems(facts, platform, facts.platforms[1 - side], &findings);
+        FindCaseTwins(platform.names, platform.folder, platform.platformClass, &findings);
+        for (size_t i = 0; i < platform.items.size(); i++)
+            FindCaseTwins(platform.items[i].names, platform.folder + L"\\" + platform.items[i].folder,
+                          platform.platformClass, &findings);
+        FindItemProblems(facts, platform, &findings, &reportedDescriptions, &groups);
+    }
+    AddGroupedFindings(groups, &findings);
+    FindOneSidedLanguages(facts, &findings);
+    FindIdentityProblems(facts, &findings);
+    FindAutoPlayProblems(facts, &findings);
+    FindLinks(facts, &findings);
+
+    AddRuleFinding(&findings, "nothing-on-9x", 0, L"",
+               L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.");
+    // Errors first: they are what must be fixed before shipping.
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.severity < b.severity; });
+    return findings;
+}
