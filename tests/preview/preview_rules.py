@@ -3,14 +3,12 @@
 dialog against a package checker's report, and how the list items are read
 from the watcher's lines."""
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "gallery"))
-from preview import (launcher_name, package_platforms, plan_tiles, preselected_name, tile_differences,  # noqa: E402
+from kit.preview.preview import (launcher_name, package_platforms, plan_tiles, preselected_name, tile_differences,  # noqa: E402
                      tile_windows_notes)
-from shots import parse_watch_line  # noqa: E402
+from kit.preview.shots import parse_watch_line
 
 ENGLISH, GERMAN, JAPANESE = 156, 159, 163
 
