@@ -56,7 +56,7 @@ static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM para
 
 void FillLanguageList(HWND dialog)
 {
-    int platformClass = GetPlatformClass();
+    PlatformClass platformClass = GetPlatformClass();
     WCHAR root[PATH_BUFFER_SIZE];
     FillState state;
     state.dialog = dialog;
@@ -77,12 +77,12 @@ void FillLanguageList(HWND dialog)
 
 void LaunchInstaller(HWND dialog)
 {
-    int platformClass = GetPlatformClass();
+    PlatformClass platformClass = GetPlatformClass();
     WCHAR root[PATH_BUFFER_SIZE];
     GetModuleDirectory(root);
     int code = GetSelectedItemData(dialog, IDC_LANGUAGE_LIST);
 
     WCHAR path[PATH_BUFFER_SIZE];
-    if (FormatItemInstallerPath(path, root, code, platformClass))
+    if (FormatItemInstallerPath(root, code, platformClass, path))
         RunProgram(path);
 }

@@ -1,7 +1,6 @@
 #include "package/ListingOutcome.h"
 
 #include "catalogue/LanguageCatalogue.h"
-#include "package/PackagePaths.h"
 
 void InitListingOutcome(ListingOutcome *outcome, int systemCode)
 {
@@ -17,9 +16,9 @@ void UpdateListingOutcome(ListingOutcome *outcome, LPCWSTR folderName, int code)
     lstrcpynW(outcome->captionFolder, folderName, MAX_PATH);
 }
 
-BOOL FormatItemInstallerPath(LPWSTR out, LPCWSTR root, int code, int platformClass)
+BOOL FormatItemInstallerPath(LPCWSTR root, int code, PlatformClass platformClass, WCHAR out[PATH_BUFFER_SIZE])
 {
     WCHAR folderName[LANGUAGE_FOLDER_NAME_SIZE];
     FolderNameFromLanguageCode(code, folderName);
-    return FormatInstallerPath(out, root, folderName, platformClass);
+    return FormatInstallerPath(root, folderName, platformClass, out);
 }

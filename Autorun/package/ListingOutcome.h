@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "package/PackagePaths.h"
+
 struct ListingOutcome {
     int systemCode;                 // the running system's language
     int preselection;               // the code the list selects when an item has it
@@ -21,7 +23,7 @@ void UpdateListingOutcome(ListingOutcome *outcome, LPCWSTR folderName, int code)
 
 // The installer an item of `code` starts: the catalogue's folder of the code
 // (not the folder listed) below the platform folder of `platformClass`.
-// Returns FALSE, writing the empty text, for class 0 or an empty root.
-BOOL FormatItemInstallerPath(LPWSTR out, LPCWSTR root, int code, int platformClass);
+// Returns FALSE, writing the empty text, for PLATFORM_CLASS_NONE or an empty root.
+BOOL FormatItemInstallerPath(LPCWSTR root, int code, PlatformClass platformClass, WCHAR out[PATH_BUFFER_SIZE]);
 
 #endif

@@ -24,7 +24,7 @@ struct AutoPlayFacts {
     std::wstring icon;        // icon= as written
     std::wstring label;       // label= as written
     std::wstring program;     // the file open= names, relative to the root
-    int programState = AUTOPLAY_PROGRAM_NONE;
+    AutoPlayProgramState programState = AUTOPLAY_PROGRAM_NONE;
     std::wstring iconFile;    // the file icon= names, relative to the root
     int iconIndex = 0;        // the icon's index in it (negative: a resource id)
     bool iconResolves = false;  // Windows extracts an icon from it

@@ -70,7 +70,7 @@ static uint16_t MagicFromMachine(uint16_t machine)
 // 64-bit optional header nor the reverse; it starts neither a DLL nor an image
 // the linker left unmarked; and only the GUI and console subsystems start
 // (native images, drivers and EFI images do not).
-static int ProgramResultFromFacts(const ExecutableHeaderFacts *facts)
+static ExecutableHeaderResult ProgramResultFromFacts(const ExecutableHeaderFacts *facts)
 {
     if (facts->magic != MAGIC_PE32 && facts->magic != MAGIC_PE32_PLUS)
         return EXECUTABLE_BAD_OPTIONAL_HEADER;
@@ -104,7 +104,7 @@ static uint64_t ReadSectionsEnd(const uint8_t *bytes, size_t size, size_t fileHe
     return end;
 }
 
-int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts)
+ExecutableHeaderResult ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts)
 {
     facts->machine = 0;
     facts->characteristics = 0;
@@ -168,9 +168,9 @@ int ExecutableCutShort(const ExecutableHeaderFacts *facts, uint64_t fileSize)
     return facts->sectionsEnd > fileSize;
 }
 
-int ExecutableKindFromFacts(const ExecutableHeaderFacts *facts)
+ExecutableKind ExecutableKindFromFacts(const ExecutableHeaderFacts *facts)
 {
-    int result = ProgramResultFromFacts(facts);
+    ExecutableHeaderResult result = ProgramResultFromFacts(facts);
     if (result == EXECUTABLE_OK)
         return EXECUTABLE_KIND_PROGRAM;
     if (result != EXECUTABLE_NOT_A_PROGRAM)

@@ -41,8 +41,8 @@ enum ExecutableKind {
 };
 
 // Reads the headers in `bytes` (`size` bytes, the start of the file) into
-// `facts` and returns an ExecutableHeaderResult. Never reads outside the buffer.
-int ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
+// `facts`. Never reads outside the buffer.
+ExecutableHeaderResult ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
 
 // Whether every Windows of `platformClass` (1: 32-bit Windows and Windows 10 on ARM,
 // 2: x64 Windows and Windows 11 on ARM) starts a program with these facts by CreateProcess: 0 for facts
@@ -59,6 +59,6 @@ int ExecutableCutShort(const ExecutableHeaderFacts *facts, uint64_t fileSize);
 // What the facts make of the image: EXECUTABLE_KIND_PROGRAM exactly when
 // ReadExecutableHeader would say EXECUTABLE_OK, EXECUTABLE_KIND_UNKNOWN for
 // facts it did not read whole or found malformed.
-int ExecutableKindFromFacts(const ExecutableHeaderFacts *facts);
+ExecutableKind ExecutableKindFromFacts(const ExecutableHeaderFacts *facts);
 
 #endif

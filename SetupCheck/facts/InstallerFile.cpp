@@ -8,7 +8,7 @@ static bool IsMissingError(DWORD error)
            error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
 }
 
-int InstallerStateFromHeader(int headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
+InstallerState InstallerStateFromHeader(ExecutableHeaderResult headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
                              int platformClass)
 {
     if (headerResult == EXECUTABLE_EMPTY)
@@ -18,7 +18,7 @@ int InstallerStateFromHeader(int headerResult, const ExecutableHeaderFacts *fact
     return ExecutableStartsOnPlatform(facts, platformClass) ? INSTALLER_STARTS : INSTALLER_WRONG_MACHINE;
 }
 
-int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize)
+InstallerState GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize)
 {
     ExecutableHeaderFacts own = {};
     uint64_t ownSize = 0;

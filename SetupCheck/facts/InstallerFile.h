@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "ExecutableHeader.h"
+#include "package/PlatformClass.h"
 
 enum InstallerState {
     INSTALLER_STARTS = 0,     // a program every Windows of the platform class starts
@@ -22,18 +23,18 @@ enum InstallerState {
 // lie well inside them.
 enum { INSTALLER_HEADER_READ_SIZE = 65536 };
 
-// Looks at the file `path` names and returns an InstallerState for Windows of
-// `platformClass` (1 or 2). `facts` (may be NULL) receives the executable
+// Looks at the file `path` names and returns its state for the Windows of
+// `platformClass` (PLATFORM_CLASS_WIN32 or PLATFORM_CLASS_WIN64). `facts` (may be NULL) receives the executable
 // header's facts, zero where they were not read; `fileSize` (may be NULL) the
 // file's size in bytes. Opens the file for reading
 // only, never writes it, and closes it before returning. The length of `path`
 // is left to the caller: CreateProcessW refuses a path of 260 characters or
 // more, whatever the file.
-int GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize = NULL);
+InstallerState GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize = NULL);
 
 // The rule behind GetInstallerState over what the header reader made of the
 // file's first bytes and the file's size, as Windows' loader judges them.
-int InstallerStateFromHeader(int headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
+InstallerState InstallerStateFromHeader(ExecutableHeaderResult headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
                              int platformClass);
 
 #endif

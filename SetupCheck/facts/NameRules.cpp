@@ -73,22 +73,27 @@ static std::wstring SqueezedName(LPCWSTR name)
     return out;
 }
 
-int PlatformClassFromNearName(LPCWSTR name)
+PlatformClass PlatformClassFromNearName(LPCWSTR name)
 {
     if (lstrcmpiW(name, L"WIN32") == 0 || lstrcmpiW(name, L"WIN64") == 0)
-        return 0;  // the launcher finds these, whatever their case
-    static const WCHAR *const kMeant[2][10] = {
-        {L"win32", L"x86", L"i386", L"i686", L"32bit", L"win32bit", L"windows32", L"w32", L"winx86", L"32"},
-        {L"win64", L"x64", L"amd64", L"x8664", L"64bit", L"win64bit", L"windows64", L"w64", L"winx64", L"64"},
+        return PLATFORM_CLASS_NONE;  // the launcher finds these, whatever their case
+    static const struct {
+        PlatformClass platformClass;
+        const WCHAR *names[10];
+    } kMeant[] = {
+        {PLATFORM_CLASS_WIN32,
+         {L"win32", L"x86", L"i386", L"i686", L"32bit", L"win32bit", L"windows32", L"w32", L"winx86", L"32"}},
+        {PLATFORM_CLASS_WIN64,
+         {L"win64", L"x64", L"amd64", L"x8664", L"64bit", L"win64bit", L"windows64", L"w64", L"winx64", L"64"}},
     };
     std::wstring squeezed = SqueezedName(name);
-    for (int c = 0; c < 2; c++) {
-        for (size_t i = 0; i < sizeof(kMeant[c]) / sizeof(kMeant[c][0]); i++) {
-            if (squeezed == kMeant[c][i])
-                return c + 1;
+    for (const auto &meant : kMeant) {
+        for (const WCHAR *meantName : meant.names) {
+            if (squeezed == meantName)
+                return meant.platformClass;
         }
     }
-    return 0;
+    return PLATFORM_CLASS_NONE;
 }
 
 BOOL IsToolFolderName(LPCWSTR name)

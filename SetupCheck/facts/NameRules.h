@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "package/PlatformClass.h"
+
 // The catalogue names a folder name that counts as English probably meant:
 // its code when the name differs only in case (`*caseOnly` TRUE), else the
 // codes of the names at the fewest edits, at most two; none when no catalogue
@@ -22,7 +24,7 @@ bool IsNearName(const std::wstring &name, LPCWSTR wanted);
 // The platform class a root folder's name probably meant when it is not
 // WIN32 or WIN64 itself ("x64", "AMD64", "Win64 " mean WIN64; "x86", "i386"
 // mean WIN32); PLATFORM_CLASS_NONE for every other name.
-int PlatformClassFromNearName(LPCWSTR name);
+PlatformClass PlatformClassFromNearName(LPCWSTR name);
 
 // Whether a folder is left by a tool and belongs in no package: a version
 // control's (.svn, .git, CVS...) or the one macOS zips add (__MACOSX).

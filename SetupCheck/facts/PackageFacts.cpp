@@ -30,6 +30,16 @@ DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *name
     return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
 }
 
+size_t PlatformIndex(int platformClass)
+{
+    return platformClass == PLATFORM_CLASS_WIN64 ? 1 : 0;
+}
+
+const PlatformFacts &OtherPlatform(const PackageFacts &facts, const PlatformFacts &platform)
+{
+    return facts.platforms[1 - PlatformIndex(platform.platformClass)];
+}
+
 bool ItemStarts(const ItemFacts &item)
 {
     return item.installerState == INSTALLER_STARTS && item.installer.size() < MAX_PATH;
@@ -149,17 +159,17 @@ static void CALLBACK AddListedItem(LPCWSTR folderName, int code, LPARAM param)
     items->push_back(item);
 }
 
-static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
+static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *item)
 {
     WCHAR path[PATH_BUFFER_SIZE];
-    FormatItemInstallerPath(path, root, item->code, platformClass);
+    FormatItemInstallerPath(root, item->code, platformClass, path);
     item->installer = path;
     item->installerState = GetInstallerState(path, platformClass, &item->header, &item->installerSize);
     item->installerSignature = item->installerState == INSTALLER_STARTS
                                    ? GetSignatureState(path, &item->installerSigner)
                                    : SIGNATURE_NONE;
 
-    FormatDescriptionPath(path, root, item->folder.c_str());
+    FormatDescriptionPath(root, item->folder.c_str(), path);
     item->description = path;
     DWORD attributes = GetFileAttributesW(path);
     item->descriptionExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -208,10 +218,10 @@ static void GetItemFacts(LPCWSTR root, int platformClass, ItemFacts *item)
         item->title.clear();
 }
 
-static void GetPlatformFacts(LPCWSTR root, int platformClass, PlatformFacts *platform)
+static void GetPlatformFacts(LPCWSTR root, PlatformClass platformClass, PlatformFacts *platform)
 {
     platform->platformClass = platformClass;
-    platform->folder = kPlatformFolders[platformClass - 1];
+    platform->folder = kPlatformFolders[PlatformIndex(platformClass)];
     platform->error = ERROR_SUCCESS;
     platform->items.clear();
 
@@ -328,8 +338,8 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
     if (facts->launcherExists)
         GetProgramIdentity((facts->root + L"\\Setup.exe").c_str(), &facts->launcher);
     GetAutoPlayFacts(root, facts->names, &facts->autoPlay);
-    GetPlatformFacts(root, 1, &facts->platforms[0]);
-    GetPlatformFacts(root, 2, &facts->platforms[1]);
+    GetPlatformFacts(root, PLATFORM_CLASS_WIN32, &facts->platforms[PlatformIndex(PLATFORM_CLASS_WIN32)]);
+    GetPlatformFacts(root, PLATFORM_CLASS_WIN64, &facts->platforms[PlatformIndex(PLATFORM_CLASS_WIN64)]);
 
     facts->packageBelow.clear();
     for (int c = 0; c < 2; c++)
@@ -339,9 +349,9 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
     for (size_t i = 0; i < facts->names.size(); i++) {
         std::wstring path = facts->root + L"\\" + facts->names[i];
         // A name with a trailing blank cannot be looked up by path (Windows drops the blank): not a file will do.
-        int meant = IsFile(path) ? 0 : PlatformClassFromNearName(facts->names[i].c_str());
-        if (meant != 0)
-            facts->misnamedPlatforms[meant - 1].push_back(facts->names[i]);
+        int meant = IsFile(path) ? PLATFORM_CLASS_NONE : PlatformClassFromNearName(facts->names[i].c_str());
+        if (meant != PLATFORM_CLASS_NONE)
+            facts->misnamedPlatforms[PlatformIndex(meant)].push_back(facts->names[i]);
         if (!facts->launcherExists && !platformFound && facts->packageBelow.empty() && IsPackageRoot(path))
             facts->packageBelow = facts->names[i];
     }

@@ -11,7 +11,10 @@
 #include "AutoPlay.h"
 #include "DescriptionFile.h"
 #include "ExecutableHeader.h"
+#include "InstallerFile.h"
 #include "ProgramIdentity.h"
+#include "WindowsReading.h"
+#include "package/PlatformClass.h"
 
 enum PlatformFolderState {
     PLATFORM_FOLDER_LISTED = 0,   // listed to its end
@@ -26,13 +29,13 @@ struct ItemFacts {
     std::wstring folder;        // the folder's name as listed
     int code;                   // what the catalogue makes of it
     std::wstring installer;     // the path OK starts for this item
-    int installerState;         // INSTALLER_* of that file
+    InstallerState installerState;  // of that file
     ExecutableHeaderFacts header;
     uint64_t installerSize;     // its size in bytes, 0 where it was not opened
     std::wstring description;   // the description file the launcher reads for it
     bool descriptionExists;     // a file is there (a folder of that name is not)
     bool descriptionInCodePage; // its text is read in the ANSI code page and is not all ASCII
-    int descriptionEncoding;    // DescriptionEncoding of its first bytes
+    DescriptionEncoding descriptionEncoding;  // of its first bytes
     std::wstring title;         // the title as the launcher reads it on Windows
     std::wstring titleHere;     // the title as the launcher reads it on this system (under Wine, Wine's
                                 // profile functions), where that differs from Windows'
@@ -42,14 +45,14 @@ struct ItemFacts {
                                 // (without the file, in the one below WIN64, if any)
     bool win64Description;      // without a file here, WIN64\<folder> holds one, which nothing reads
     std::vector<std::wstring> names;  // every name in the folder as listed
-    int installerSignature = SIGNATURE_NONE;  // SignatureState of an installer that starts
+    SignatureState installerSignature = SIGNATURE_NONE;  // of an installer that starts
     std::wstring installerSigner;
 };
 
 struct PlatformFacts {
-    int platformClass;
+    int platformClass;          // PLATFORM_CLASS_WIN32 or PLATFORM_CLASS_WIN64
     std::wstring folder;        // "WIN32" or "WIN64"
-    int state;                  // PlatformFolderState
+    PlatformFolderState state;
     DWORD error;                // the listing's error, for the unreadable states
     std::vector<ItemFacts> items;
     std::vector<std::wstring> names;  // every name in the platform folder, files included
@@ -66,16 +69,16 @@ enum PackageMedium {
 
 struct PackageFacts {
     std::wstring root;               // the package root as the launcher forms it
-    int systemClass;                 // the platform class of the system the checker runs on
+    PlatformClass systemClass;       // the platform class of the system the checker runs on
     int systemCode;                  // the language code of that system's default language
     std::vector<std::wstring> names; // every name directly in the root
     bool launcherExists;             // the root holds a file Setup.exe
     std::wstring packageAbove;       // without one, the nearest folder above that holds
                                      // Setup.exe and a platform folder; else empty
-    PlatformFacts platforms[2];      // class 1, then class 2
+    PlatformFacts platforms[2];      // WIN32, then WIN64 (PlatformIndex)
     std::wstring packageBelow;       // without a launcher and platform folders, the one folder
                                      // inside that holds Setup.exe and a platform folder; else empty
-    std::vector<std::wstring> misnamedPlatforms[2];  // root folders that probably mean WIN32, WIN64
+    std::vector<std::wstring> misnamedPlatforms[2];  // root folders that probably mean WIN32, WIN64 (PlatformIndex)
     std::vector<std::wstring> links; // symbolic links below the root, relative to it
     // The oldest Windows the package supports (0xMMmm, --oldest-windows); 0: the launcher's own.
     unsigned oldestWindows = 0;
@@ -84,8 +87,15 @@ struct PackageFacts {
     bool listedAsWritten = false;
     ProgramIdentity launcher;        // the root's Setup.exe, when there: its names and signer
     AutoPlayFacts autoPlay;          // the root's autorun.inf
-    int medium = PACKAGE_MEDIUM_TREE;  // PackageMedium
+    PackageMedium medium = PACKAGE_MEDIUM_TREE;
 };
+
+// The place of the platform folder of `platformClass` (WIN32 or WIN64) in
+// PackageFacts' arrays.
+size_t PlatformIndex(int platformClass);
+
+// The facts of the platform folder besides `platform`.
+const PlatformFacts &OtherPlatform(const PackageFacts &facts, const PlatformFacts &platform);
 
 // Gathers every fact of the package at `root` (no trailing separator).
 void GetPackageFacts(LPCWSTR root, PackageFacts *facts);

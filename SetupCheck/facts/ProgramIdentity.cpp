@@ -158,7 +158,7 @@ static bool HasCertificateEntry(LPCWSTR path)
     return listed && count > 0;
 }
 
-static int ReadSignature(const CryptCalls &calls, LPCWSTR path, std::wstring *signer)
+static SignatureState ReadSignature(const CryptCalls &calls, LPCWSTR path, std::wstring *signer)
 {
     HCERTSTORE store = NULL;
     HCRYPTMSG message = NULL;
@@ -205,7 +205,7 @@ static bool IsDigestBroken(LPCWSTR path)
     return result == static_cast<LONG>(TRUST_E_BAD_DIGEST);
 }
 
-int GetSignatureState(LPCWSTR path, std::wstring *signer)
+SignatureState GetSignatureState(LPCWSTR path, std::wstring *signer)
 {
     signer->clear();
     HMODULE crypt32 = LoadSystemLibrary(L"crypt32.dll");
@@ -218,7 +218,7 @@ int GetSignatureState(LPCWSTR path, std::wstring *signer)
                         GetCall<decltype(&CertGetNameStringW)>(crypt32, "CertGetNameStringW"),
                         GetCall<decltype(&CertFreeCertificateContext)>(crypt32, "CertFreeCertificateContext"),
                         GetCall<decltype(&CertCloseStore)>(crypt32, "CertCloseStore")};
-    int state = calls.queryObject && calls.getParam && calls.closeMessage && calls.findCertificate && calls.getName &&
+    SignatureState state = calls.queryObject && calls.getParam && calls.closeMessage && calls.findCertificate && calls.getName &&
                         calls.freeCertificate && calls.closeStore
                     ? ReadSignature(calls, path, signer)
                     : SIGNATURE_UNREADABLE;

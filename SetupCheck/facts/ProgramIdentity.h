@@ -21,7 +21,7 @@ struct ProgramIdentity {
     std::wstring description;  // FileDescription, the prompt's "Program name"
     std::wstring company;      // CompanyName, empty when the block has none
     std::wstring version;      // the fixed file version, "1.0.0.0"
-    int signature = SIGNATURE_NONE;  // SignatureState
+    SignatureState signature = SIGNATURE_NONE;
     std::wstring signer;       // the signer certificate's name, for SIGNATURE_SIGNED and _BROKEN
 };
 
@@ -32,7 +32,7 @@ struct ProgramIdentity {
 void GetProgramIdentity(LPCWSTR path, ProgramIdentity *identity);
 
 // The signature of the file at `path` and, when signed, its signer's name.
-int GetSignatureState(LPCWSTR path, std::wstring *signer);
+SignatureState GetSignatureState(LPCWSTR path, std::wstring *signer);
 
 // Whether a launcher with this description and product name still shows the
 // generic name in the elevation prompt and Explorer: either one unchanged.

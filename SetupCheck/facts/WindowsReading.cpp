@@ -1,6 +1,7 @@
 #include "WindowsReading.h"
 
 #include "TextCoding.h"
+#include "package/PlatformClass.h"
 
 // Zero bytes at even and at odd offsets.
 static void CountZeros(const BYTE *bytes, size_t size, size_t zeros[2])
@@ -10,7 +11,7 @@ static void CountZeros(const BYTE *bytes, size_t size, size_t zeros[2])
         zeros[i % 2] += bytes[i] == 0 ? 1 : 0;
 }
 
-int DescriptionEncodingFromBytes(const BYTE *bytes, size_t size)
+DescriptionEncoding DescriptionEncodingFromBytes(const BYTE *bytes, size_t size)
 {
     if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
         return DESCRIPTION_UTF16LE_MARK;
@@ -29,17 +30,17 @@ int DescriptionEncodingFromBytes(const BYTE *bytes, size_t size)
     return DESCRIPTION_ANSI;
 }
 
-BOOL WindowsReadsEncodingOtherwise(int encoding)
+BOOL WindowsReadsEncodingOtherwise(DescriptionEncoding encoding)
 {
     return encoding == DESCRIPTION_UTF8_MARK || encoding == DESCRIPTION_UTF16BE_MARK;
 }
 
-BOOL IsEncodingMisread(int encoding)
+BOOL IsEncodingMisread(DescriptionEncoding encoding)
 {
     return encoding != DESCRIPTION_ANSI && encoding != DESCRIPTION_UTF16LE_MARK;
 }
 
-std::wstring WrittenTextFromBytes(const BYTE *bytes, size_t size, int encoding)
+std::wstring WrittenTextFromBytes(const BYTE *bytes, size_t size, DescriptionEncoding encoding)
 {
     if (encoding == DESCRIPTION_UTF8_MARK) {
         std::wstring wide;
@@ -71,6 +72,6 @@ std::wstring WindowsProfileTextFromBytes(const BYTE *bytes, size_t size)
 
 LPCWSTR WindowsOfPlatformClass(int platformClass)
 {
-    return platformClass == 1 ? L"32-bit Windows and Windows 10 on ARM"
+    return platformClass == PLATFORM_CLASS_WIN32 ? L"32-bit Windows and Windows 10 on ARM"
                               : L"64-bit Windows (x64) and Windows 11 on ARM";
 }

@@ -20,30 +20,30 @@ enum DescriptionEncoding {
 };
 
 // The encoding of a file that starts with these bytes (the first `size` of it).
-int DescriptionEncodingFromBytes(const BYTE *bytes, size_t size);
+DescriptionEncoding DescriptionEncodingFromBytes(const BYTE *bytes, size_t size);
 
 // Whether Windows' profile functions read a file of `encoding` otherwise than
 // Wine's: then the title Wine read is not the one Windows shows.
-BOOL WindowsReadsEncodingOtherwise(int encoding);
+BOOL WindowsReadsEncodingOtherwise(DescriptionEncoding encoding);
 
 // Whether a file of `encoding` holds text that Windows' profile functions do
 // not read as written (every encoding but ANSI and UTF-16 LE with its mark).
-BOOL IsEncodingMisread(int encoding);
+BOOL IsEncodingMisread(DescriptionEncoding encoding);
 
 // The text of a file of these bytes as its author wrote it: decoded as its
 // mark says (UTF-8, UTF-16 of either order), the mark left out; UTF-16
 // without a mark in the order its zeros show. Only for IsEncodingMisread ones.
-std::wstring WrittenTextFromBytes(const BYTE *bytes, size_t size, int encoding);
+std::wstring WrittenTextFromBytes(const BYTE *bytes, size_t size, DescriptionEncoding encoding);
 
 // The text Windows' profile functions parse in a file of these bytes without
 // the UTF-16 LE mark: every byte through the ANSI code page, the bytes of any
 // other mark included.
 std::wstring WindowsProfileTextFromBytes(const BYTE *bytes, size_t size);
 
-// The Windows that use the platform folder of `platformClass` (1 or 2), said
-// for a person. ARM64 Windows splits: an x86 program such as the launcher is
-// told the x86 machine on Windows 10 on ARM (class 1) and the x64 machine on
-// Windows 11 on ARM, where x64 programs run too (class 2).
+// The Windows that use the platform folder of `platformClass` (WIN32 or
+// WIN64), said for a person. ARM64 Windows splits: an x86 program such as the
+// launcher is told the x86 machine on Windows 10 on ARM (WIN32) and the x64
+// machine on Windows 11 on ARM, where x64 programs run too (WIN64).
 LPCWSTR WindowsOfPlatformClass(int platformClass);
 
 #endif

@@ -22,7 +22,7 @@ static const struct {
 LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, int platformClass, unsigned oldest)
 {
     // The launcher runs on 32-bit XP (5.1); the oldest x64 Windows is XP x64 (5.2).
-    unsigned floor = std::max(platformClass == 2 ? 0x0502u : 0x0501u, oldest);
+    unsigned floor = std::max(platformClass == PLATFORM_CLASS_WIN64 ? 0x0502u : 0x0501u, oldest);
     unsigned long version = (static_cast<unsigned long>(major) << 16) | minor;
     for (size_t i = 0; i < sizeof(kReleases) / sizeof(kReleases[0]); i++) {
         unsigned long release =

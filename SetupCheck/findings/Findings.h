@@ -22,7 +22,7 @@ struct FindingPlace {
 struct Finding {
     const char *id;
     FindingSeverity severity;
-    int platformClass;     // 0 when the finding is about the whole package
+    int platformClass;     // PLATFORM_CLASS_NONE when the finding is about the whole package
     std::wstring folder;   // the folder it is about, relative to the root; empty for none
     std::wstring message;
     std::wstring file;     // the file it is about, relative to the root; empty: the folder
@@ -31,7 +31,7 @@ struct Finding {
     // them; these are its places after the first (`folder`, `file`, `line`).
     std::vector<FindingPlace> morePlaces;
 
-    Finding() : id(""), severity(FINDING_NOTE), platformClass(0) {}
+    Finding() : id(""), severity(FINDING_NOTE), platformClass(PLATFORM_CLASS_NONE) {}
     Finding(const char *findingId, FindingSeverity findingSeverity, int findingClass, const std::wstring &findingFolder,
             const std::wstring &findingMessage)
         : id(findingId), severity(findingSeverity), platformClass(findingClass), folder(findingFolder),

@@ -32,6 +32,9 @@ static std::wstring WhatImageIs(const ExecutableHeaderFacts &header, uint64_t fi
         return L": its linker did not mark it executable";
     case EXECUTABLE_KIND_OTHER_SUBSYSTEM:
         return L": it is made for subsystem " + Number(header.subsystem) + L", which Windows does not start";
+    case EXECUTABLE_KIND_UNKNOWN:
+    case EXECUTABLE_KIND_PROGRAM:
+        break;  // headers not read whole say nothing more; a program cut short is said above
     }
     return L"";
 }
@@ -110,6 +113,9 @@ static std::wstring DescriptionEncodingProblem(const ItemFacts &item)
     case DESCRIPTION_UTF16_WITHOUT_MARK:
         return L" is saved as UTF-16 without a byte-order mark: Windows' profile functions, Wine's too, read its "
                L"bytes as ANSI text and find " + found + written;
+    case DESCRIPTION_ANSI:
+    case DESCRIPTION_UTF16LE_MARK:
+        break;  // read as written
     }
     return L"";
 }
@@ -121,11 +127,11 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
     std::wstring where = platform.folder + L"\\" + item.folder;
     std::wstring description = RelativePath(facts, item.description);
     // Both platforms' items of one folder name read one file: what is wrong with it is wrong for both.
-    const PlatformFacts &other = facts.platforms[2 - c];
+    const PlatformFacts &other = OtherPlatform(facts, platform);
     bool shared = false;
     for (size_t j = 0; j < other.items.size(); j++)
         shared = shared || other.items[j].description == item.description;
-    int dc = shared ? 0 : c;
+    int dc = shared ? PLATFORM_CLASS_NONE : c;
     std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder +
                                      L" reads the same file, so users of 32-bit and of 64-bit Windows, on ARM too, "
                                      L"alike see this)"
@@ -144,7 +150,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                        L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.");
     } else if (!item.descriptionExists && item.win64Description) {
         // Every title is read below WIN32; a whole set of files below WIN64 is one mistake.
-        const char *id = c == 2 && !shared ? "win64-without-description" : "title-missing";
+        const char *id = c == PLATFORM_CLASS_WIN64 && !shared ? "win64-without-description" : "title-missing";
         AddToGroup(groups, L"below-win64 " + std::wstring(id, id + strlen(id)), id, dc,
                    L" sits below WIN64, where the launcher reads no description file: it reads the title of " +
                        where + L" from " + description + L", which is missing, so the caption is empty when that "
@@ -154,7 +160,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                    L"those folders is listed last; move the files below WIN32 (WIN64\\<folder>\\DRVINFO.INI to "
                    L"WIN32\\<folder>\\DRVINFO.INI).",
                    misplaced, place);
-    } else if (!item.descriptionExists && c == 2) {
+    } else if (!item.descriptionExists && c == PLATFORM_CLASS_WIN64) {
         AddRuleFinding(findings, "win64-without-description", c, where,
                    where + L" has no " + description +
                        L", where the title of 64-bit items is read: when it is listed last, 64-bit users see an empty "
@@ -272,7 +278,7 @@ static void FindInstallerProblems(const PackageFacts &facts, const PlatformFacts
         AddRuleFinding(findings, "installer-wrong-machine", c, where,
                        subject + L" is a program for another processor (machine " + Hex(item.header.machine) +
                            L") that " + UsersOf(c) + L" cannot start; put the " +
-                           (c == 1 ? L"32-bit (x86)" : L"x86 or x64") + L" installer there.");
+                           (c == PLATFORM_CLASS_WIN32 ? L"32-bit (x86)" : L"x86 or x64") + L" installer there.");
     else if (item.installerState == INSTALLER_UNREADABLE)
         AddRuleFinding(findings, "installer-unreadable", c, where,
                        subject + L" cannot be read; make it readable to everyone.");

@@ -11,7 +11,7 @@
 static void AddRootFinding(std::vector<Finding> *findings, const char *id, const std::wstring &file,
                            const std::wstring &message)
 {
-    AddRuleFinding(findings, id, 0, L"", message).file = file;
+    AddRuleFinding(findings, id, PLATFORM_CLASS_NONE, L"", message).file = file;
 }
 
 void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findings)
@@ -130,6 +130,8 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
                        opens + L", not the root's Setup.exe: AutoPlay passes the launcher by, so users get no "
                                L"language list and no installer chosen for their Windows; make it open=Setup.exe.");
         break;
+    case AUTOPLAY_PROGRAM_LAUNCHER:
+        break;  // what AutoPlay should start
     }
     bool iconOfMissingLauncher = !facts.launcherExists && lstrcmpiW(autoPlay.iconFile.c_str(), kLauncherName) == 0;
     if (!autoPlay.icon.empty() && !autoPlay.iconResolves && !iconOfMissingLauncher)

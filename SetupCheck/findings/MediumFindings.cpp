@@ -28,15 +28,15 @@ static const FindingRule *MediumFileRuleFromId(const std::string &id)
     return NULL;
 }
 
-// The platform class a path below the root is about: 1 below WIN32, 2 below WIN64, else 0.
-static int PlatformClassOfPath(const std::wstring &path)
+// The platform class a path below the root is about: WIN32 or WIN64 below them, else none.
+static PlatformClass PlatformClassOfPath(const std::wstring &path)
 {
     std::wstring first = path.substr(0, path.find(L'\\'));
     if (lstrcmpiW(first.c_str(), L"WIN32") == 0)
-        return 1;
+        return PLATFORM_CLASS_WIN32;
     if (lstrcmpiW(first.c_str(), L"WIN64") == 0)
-        return 2;
-    return 0;
+        return PLATFORM_CLASS_WIN64;
+    return PLATFORM_CLASS_NONE;
 }
 
 BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
@@ -334,7 +334,7 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
     if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {
         int length = static_cast<int>(medium.unpackRoot.size());
         if (length > installers || length > titles)
-            AddRuleFinding(findings, "zip-root-too-deep", 0, L"",
+            AddRuleFinding(findings, "zip-root-too-deep", PLATFORM_CLASS_NONE, L"",
                            L"The package is unpacked at " + medium.unpackRoot + L" (" + std::to_wstring(length) +
                                L" characters), " + medium.unpackBy + L"; " +
                                (length > installers ? L"installers start only from a root of up to " +

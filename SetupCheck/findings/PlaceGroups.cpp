@@ -14,7 +14,7 @@ void AddToGroup(std::vector<PlaceGroup> *groups, const std::wstring &key, const 
     }
     PlaceGroup &group = (*groups)[at];
     if (group.platformClass != platformClass)
-        group.platformClass = 0;
+        group.platformClass = PLATFORM_CLASS_NONE;
     group.names.push_back(name);
     group.places.push_back(place);
 }

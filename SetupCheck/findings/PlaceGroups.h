@@ -11,7 +11,7 @@
 struct PlaceGroup {
     std::wstring key;        // the finding's id and what its places share
     const char *id;
-    int platformClass;       // 0 when the places are on both platforms
+    int platformClass;       // PLATFORM_CLASS_NONE when the places are on both platforms
     std::wstring one, many;  // what follows the list of places, for one place and for several
     std::vector<std::wstring> names;  // each place as the message names it
     std::vector<FindingPlace> places;

@@ -44,7 +44,7 @@ void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &
 {
     int c = platform.platformClass;
     const std::wstring &folder = platform.folder;
-    const std::vector<std::wstring> &misnamed = facts.misnamedPlatforms[c - 1];
+    const std::vector<std::wstring> &misnamed = facts.misnamedPlatforms[PlatformIndex(c)];
     switch (platform.state) {
     case PLATFORM_FOLDER_MISSING:
         if (!misnamed.empty()) {
@@ -94,13 +94,10 @@ void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &
 // Languages offered for one platform and not the other.
 void FindOneSidedLanguages(const PackageFacts &facts, std::vector<Finding> *findings)
 {
-    const PlatformFacts &win32 = facts.platforms[0];
-    const PlatformFacts &win64 = facts.platforms[1];
-    if (win32.items.empty() || win64.items.empty())
+    if (facts.platforms[0].items.empty() || facts.platforms[1].items.empty())
         return;  // a missing or empty side has a finding of its own
-    for (int side = 0; side < 2; side++) {
-        const PlatformFacts &here = facts.platforms[side];
-        const PlatformFacts &there = facts.platforms[1 - side];
+    for (const PlatformFacts &here : facts.platforms) {
+        const PlatformFacts &there = OtherPlatform(facts, here);
         std::set<int> done;
         for (size_t i = 0; i < here.items.size(); i++) {
             int code = here.items[i].code;
@@ -153,7 +150,7 @@ void FindDifferentTitles(const PackageFacts &facts, std::vector<Finding> *findin
         titles += (i ? L", " : L"") + Quoted(order[i]) + L" in " + firstFolderOfTitle[order[i]];
     if (order.size() > 4)
         titles += L" and " + Number(order.size() - 4) + L" more";
-    AddRuleFinding(findings, "titles-differ", 0, L"",
+    AddRuleFinding(findings, "titles-differ", PLATFORM_CLASS_NONE, L"",
                L"The model titles differ (" + titles +
                    L"): the caption shows the title of whichever folder the medium lists last, so it differs "
                    L"from NTFS, from a disc and from FAT or UDF (the report names each); give every DRVINFO.INI the "

@@ -108,7 +108,7 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
         const Finding &f = findings[i];
         out += (i ? L",\n    " : L"\n    ");
         out += L"{\"id\": " + JsonString(WideFromAscii(f.id)) + L", \"severity\": " + JsonString(WideFromAscii(SeverityName(f.severity))) +
-               L", \"class\": " + (f.platformClass ? JsonNumber(f.platformClass) : L"null") + L", \"folder\": " +
+               L", \"class\": " + (f.platformClass == PLATFORM_CLASS_NONE ? L"null" : JsonNumber(f.platformClass)) + L", \"folder\": " +
                (f.folder.empty() ? L"null" : JsonString(f.folder)) + L", \"file\": " +
                (f.file.empty() ? L"null" : JsonString(f.file)) + L", \"line\": " + JsonNumber(f.line);
         // A cause met in several places: each of them, the first one included.

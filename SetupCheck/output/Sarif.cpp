@@ -181,7 +181,7 @@ static std::wstring SarifResult(const PackageFacts &facts, const Finding &findin
            std::to_wstring(place.line ? place.line : 1) + L"}}}]";
     // The platform class, as the JSON report gives it: null for the whole package.
     out += L",\n       \"properties\": {\"class\": " +
-           (finding.platformClass ? std::to_wstring(finding.platformClass) : std::wstring(L"null")) + L"}}";
+           (finding.platformClass == PLATFORM_CLASS_NONE ? std::wstring(L"null") : std::to_wstring(finding.platformClass)) + L"}}";
     return out;
 }
 

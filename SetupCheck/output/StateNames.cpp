@@ -2,7 +2,7 @@
 
 #include "InstallerFile.h"
 
-static const char *InstallerStateName(int state)
+static const char *InstallerStateName(InstallerState state)
 {
     switch (state) {
     case INSTALLER_STARTS:
@@ -17,6 +17,8 @@ static const char *InstallerStateName(int state)
         return "not-a-program";
     case INSTALLER_WRONG_MACHINE:
         return "wrong-machine";
+    case INSTALLER_UNREADABLE:
+        break;
     }
     return "unreadable";
 }
@@ -27,7 +29,7 @@ const char *ItemStateName(const ItemFacts &item)
     return item.installer.size() >= MAX_PATH ? "path-too-long" : InstallerStateName(item.installerState);
 }
 
-const char *PlatformStateName(int state)
+const char *PlatformStateName(PlatformFolderState state)
 {
     switch (state) {
     case PLATFORM_FOLDER_LISTED:
@@ -38,11 +40,13 @@ const char *PlatformStateName(int state)
         return "file";
     case PLATFORM_FOLDER_UNREADABLE:
         return "unreadable";
+    case PLATFORM_FOLDER_LISTING_FAILED:
+        break;
     }
     return "listing-failed";
 }
 
-const char *SignatureStateName(int state)
+const char *SignatureStateName(SignatureState state)
 {
     switch (state) {
     case SIGNATURE_NONE:
@@ -51,11 +55,13 @@ const char *SignatureStateName(int state)
         return "signed";
     case SIGNATURE_BROKEN:
         return "broken";
+    case SIGNATURE_UNREADABLE:
+        break;
     }
     return "unreadable";
 }
 
-const char *AutoPlayProgramStateName(int state)
+const char *AutoPlayProgramStateName(AutoPlayProgramState state)
 {
     switch (state) {
     case AUTOPLAY_PROGRAM_NONE:
@@ -64,6 +70,8 @@ const char *AutoPlayProgramStateName(int state)
         return "missing";
     case AUTOPLAY_PROGRAM_LAUNCHER:
         return "launcher";
+    case AUTOPLAY_PROGRAM_OTHER:
+        break;
     }
     return "other";
 }

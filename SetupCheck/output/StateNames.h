@@ -9,8 +9,8 @@
 // first, then its installer's state.
 const char *ItemStateName(const ItemFacts &item);
 
-const char *PlatformStateName(int state);
-const char *SignatureStateName(int state);
-const char *AutoPlayProgramStateName(int state);
+const char *PlatformStateName(PlatformFolderState state);
+const char *SignatureStateName(SignatureState state);
+const char *AutoPlayProgramStateName(AutoPlayProgramState state);
 
 #endif

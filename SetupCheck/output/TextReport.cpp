@@ -160,9 +160,9 @@ static std::wstring TextAutoPlay(const AutoPlayFacts &autoPlay)
 // What the launcher does on the system the checker runs on.
 static std::wstring TextThisSystem(const PackageFacts &facts, const DisplayNames &names)
 {
-    if (facts.systemClass == 0)
+    if (facts.systemClass == PLATFORM_CLASS_NONE)
         return L"offer nothing (the Windows 9x family).";
-    const PlatformFacts &platform = facts.platforms[facts.systemClass - 1];
+    const PlatformFacts &platform = facts.platforms[PlatformIndex(facts.systemClass)];
     if (platform.items.empty())
         return L"use " + platform.folder + L" and offer nothing.";
     int selected = PreselectedCode(platform, facts.systemCode, names);
