@@ -50,7 +50,7 @@ struct FillState {
 static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM param)
 {
     FillState *state = reinterpret_cast<FillState *>(param);
-    UpdateListingOutcome(&state->outcome, folderName, code);
+    UpdateListingOutcome(folderName, code, &state->outcome);
     AddLanguageItem(state->dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
 }
 
@@ -60,7 +60,7 @@ void FillLanguageList(HWND dialog)
     WCHAR root[PATH_BUFFER_SIZE];
     FillState state;
     state.dialog = dialog;
-    InitListingOutcome(&state.outcome, LanguageCodeFromSystem());
+    InitListingOutcome(LanguageCodeFromSystem(), &state.outcome);
     GetModuleDirectory(root);
 
     EnumLanguageFolders(root, platformClass, AddListedLanguage, reinterpret_cast<LPARAM>(&state));

@@ -2,14 +2,14 @@
 
 #include "catalogue/LanguageCatalogue.h"
 
-void InitListingOutcome(ListingOutcome *outcome, int systemCode)
+void InitListingOutcome(int systemCode, ListingOutcome *outcome)
 {
     outcome->systemCode = systemCode;
     outcome->preselection = LANGUAGE_CODE_ENGLISH;
     outcome->captionFolder[0] = L'\0';
 }
 
-void UpdateListingOutcome(ListingOutcome *outcome, LPCWSTR folderName, int code)
+void UpdateListingOutcome(LPCWSTR folderName, int code, ListingOutcome *outcome)
 {
     if (code == outcome->systemCode)
         outcome->preselection = code;

@@ -15,11 +15,11 @@ struct ListingOutcome {
 
 // The outcome before any folder is listed, on a system of `systemCode`:
 // English preselected, no caption folder.
-void InitListingOutcome(ListingOutcome *outcome, int systemCode);
+void InitListingOutcome(int systemCode, ListingOutcome *outcome);
 
 // Adds the folder listed next: the system's language is preselected once a
 // folder of it is listed, and the caption is the title of the folder listed last.
-void UpdateListingOutcome(ListingOutcome *outcome, LPCWSTR folderName, int code);
+void UpdateListingOutcome(LPCWSTR folderName, int code, ListingOutcome *outcome);
 
 // The installer an item of `code` starts: the catalogue's folder of the code
 // (not the folder listed) below the platform folder of `platformClass`.

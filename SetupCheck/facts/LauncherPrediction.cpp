@@ -10,9 +10,9 @@
 static void GetListingOutcome(const PlatformFacts &platform, const std::vector<size_t> &order, int systemCode,
                               ListingOutcome *outcome)
 {
-    InitListingOutcome(outcome, systemCode);
+    InitListingOutcome(systemCode, outcome);
     for (size_t i = 0; i < order.size(); i++)
-        UpdateListingOutcome(outcome, platform.items[order[i]].folder.c_str(), platform.items[order[i]].code);
+        UpdateListingOutcome(platform.items[order[i]].folder.c_str(), platform.items[order[i]].code, outcome);
 }
 
 static std::vector<size_t> ListingOrder(const PlatformFacts &platform)

@@ -252,9 +252,9 @@ static void GetPlatformFacts(LPCWSTR root, PlatformClass platformClass, Platform
     // The items are still in this system's listing order; the language does
     // not move the caption.
     ListingOutcome outcome;
-    InitListingOutcome(&outcome, LANGUAGE_CODE_ENGLISH);
+    InitListingOutcome(LANGUAGE_CODE_ENGLISH, &outcome);
     for (size_t i = 0; i < platform->items.size(); i++)
-        UpdateListingOutcome(&outcome, platform->items[i].folder.c_str(), platform->items[i].code);
+        UpdateListingOutcome(platform->items[i].folder.c_str(), platform->items[i].code, &outcome);
     platform->lastListedHere = outcome.captionFolder;
     for (size_t i = 0; i < platform->items.size(); i++) {
         GetItemFacts(root, platformClass, &platform->items[i]);

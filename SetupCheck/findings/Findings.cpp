@@ -14,8 +14,8 @@ int LongestRootForPath(size_t rootLength, size_t length)
     return static_cast<int>(MAX_PATH - 1) - static_cast<int>(length - rootLength);
 }
 
-Finding &AddRuleFinding(std::vector<Finding> *findings, const char *id, int platformClass, const std::wstring &folder,
-                        const std::wstring &message)
+Finding &AddRuleFinding(const char *id, int platformClass, const std::wstring &folder,
+                        const std::wstring &message, std::vector<Finding> *findings)
 {
     const FindingRule *rule = FindingRuleFromId(id);
     findings->push_back(Finding(rule->id, rule->severity, platformClass, folder, message));
@@ -44,17 +44,19 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
     size_t rootLength = facts.root.size();
     size_t launcherLength = rootLength + 1 + lstrlenW(kLauncherName);
     if (launcherLength >= MAX_PATH)
-        AddRuleFinding(findings, "launcher-path-too-long", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding("launcher-path-too-long", PLATFORM_CLASS_NONE, L"",
                    L"Here the launcher's own path has " + Number(launcherLength) +
-                       L" characters; from 260 on it offers nothing at all; move the package to a shallower folder.");
+                       L" characters; from 260 on it offers nothing at all; move the package to a shallower folder.",
+                       findings);
 
     int installers, titles;
     if (!GetDeepestRoots(facts, &installers, &titles))
         return;
-    AddRuleFinding(findings, "deepest-root", PLATFORM_CLASS_NONE, L"",
+    AddRuleFinding("deepest-root", PLATFORM_CLASS_NONE, L"",
                L"Every installer still starts from a package root of up to " + Number(std::max(installers, 0)) +
                    L" characters, and every title is still read up to " + Number(std::max(titles, 0)) +
-                   L" (this root has " + Number(rootLength) + L"): tell users to unpack the package no deeper.");
+                   L" (this root has " + Number(rootLength) + L"): tell users to unpack the package no deeper.",
+                   findings);
 }
 
 // Symbolic links: Windows media hold none, and each tool that masters a disc or
@@ -62,11 +64,11 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
 static void FindLinks(const PackageFacts &facts, std::vector<Finding> *findings)
 {
     for (size_t i = 0; i < facts.links.size(); i++)
-        AddRuleFinding(findings, "symbolic-link", PLATFORM_CLASS_NONE, facts.links[i],
+        AddRuleFinding("symbolic-link", PLATFORM_CLASS_NONE, facts.links[i],
                    facts.links[i] + L" is a symbolic link: no Windows medium holds one, and the tools that master a "
                    L"disc or zip the tree each make something else of it (an empty file, nothing, or a small file "
                    L"holding the link's target, as zip -y stores it), so what users get is not what is checked "
-                   L"here; put the file or folder itself there.")
+                   L"here; put the file or folder itself there.", findings)
             .file = facts.links[i];  // the link itself, whatever it points to
 }
 
@@ -75,21 +77,22 @@ static void FindLauncher(const PackageFacts &facts, std::vector<Finding> *findin
     if (facts.launcherExists)
         return;
     if (!facts.packageBelow.empty())
-        AddRuleFinding(findings, "package-one-folder-down", PLATFORM_CLASS_NONE, facts.packageBelow,
+        AddRuleFinding("package-one-folder-down", PLATFORM_CLASS_NONE, facts.packageBelow,
                    L"This folder holds no " + std::wstring(kLauncherName) + L" and no platform folder, but the "
                    L"folder " + Quoted(facts.packageBelow) + L" in it holds both: the package's root is " +
                        facts.root + L"\\" + facts.packageBelow + L", one folder down; check that folder instead, and "
-                       L"put its contents at the top of a disc or zip, where users look for " + kLauncherName + L".");
+                       L"put its contents at the top of a disc or zip, where users look for " + kLauncherName + L".",
+                       findings);
     else if (!facts.packageAbove.empty())
-        AddRuleFinding(findings, "root-below-package", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding("root-below-package", PLATFORM_CLASS_NONE, L"",
                    L"This folder holds no " + std::wstring(kLauncherName) + L", but " + facts.packageAbove +
                        L" above it holds one and a platform folder: this is a folder inside that package, not its "
-                       L"root; check " + facts.packageAbove + L" instead.");
+                       L"root; check " + facts.packageAbove + L" instead.", findings);
     else
-        AddRuleFinding(findings, "launcher-missing", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding("launcher-missing", PLATFORM_CLASS_NONE, L"",
                    L"The package root holds no " + std::wstring(kLauncherName) +
                        L": users find nothing to start and are offered none of the items below; copy the launcher "
-                       L"into the root.");
+                       L"into the root.", findings);
 }
 
 std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
@@ -100,10 +103,10 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     const PlatformFacts &win64 = facts.platforms[1];
     if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING &&
         facts.misnamedPlatforms[0].empty() && facts.misnamedPlatforms[1].empty() && facts.packageBelow.empty())
-        AddRuleFinding(&findings, "no-platform-folder", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding("no-platform-folder", PLATFORM_CLASS_NONE, L"",
                    L"The package has neither WIN32 nor WIN64: every user sees an empty list and OK starts nothing; "
                    L"put the language folders into WIN32 (" + std::wstring(WindowsOfPlatformClass(PLATFORM_CLASS_WIN32)) + L") and WIN64 (" +
-                       WindowsOfPlatformClass(PLATFORM_CLASS_WIN64) + L").");
+                       WindowsOfPlatformClass(PLATFORM_CLASS_WIN64) + L").", &findings);
 
     std::vector<std::wstring> platformNames;
     for (size_t i = 0; i < facts.names.size(); i++) {
@@ -131,8 +134,8 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     FindAutoPlayProblems(facts, &findings);
     FindLinks(facts, &findings);
 
-    AddRuleFinding(&findings, "nothing-on-9x", PLATFORM_CLASS_NONE, L"",
-               L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.");
+    AddRuleFinding("nothing-on-9x", PLATFORM_CLASS_NONE, L"",
+               L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.", &findings);
     // Errors first: they are what must be fixed before shipping.
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding &a, const Finding &b) { return a.severity < b.severity; });

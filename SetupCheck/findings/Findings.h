@@ -53,7 +53,7 @@ int LongestRootForPath(size_t rootLength, size_t length);
 BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
 
 // Adds a finding of `id` with the severity the table of findings gives it.
-Finding &AddRuleFinding(std::vector<Finding> *findings, const char *id, int platformClass, const std::wstring &folder,
-                        const std::wstring &message);
+Finding &AddRuleFinding(const char *id, int platformClass, const std::wstring &folder,
+                        const std::wstring &message, std::vector<Finding> *findings);
 
 #endif

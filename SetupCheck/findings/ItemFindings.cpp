@@ -55,14 +55,14 @@ static void FindNewerWindows(const PackageFacts &facts, const ItemFacts &item, c
                                   : L"no Windows released so far (10 and 11 are 10.0) starts ";
     std::wstring advice = L"link it for an older subsystem version, or tell users which Windows it needs (and say "
                           L"so with --oldest-windows).";
-    AddToGroup(groups, L"installer-needs-newer-windows " + version, "installer-needs-newer-windows", c,
+    AddToGroup(L"installer-needs-newer-windows " + version, "installer-needs-newer-windows", c,
                L" asks in its header for Windows " + version + L" or newer: " + who + L"it, so there OK on " +
                    Quoted(item.folder) + L" starts nothing while the launcher runs from " + oldest + L"; " + advice,
                L" ask in their headers for Windows " + version + L" or newer: " + who +
                    L"them, so there OK on their items starts nothing while the launcher runs from " + oldest +
                    L"; link them for an older subsystem version, or tell users which Windows they need (and say so "
                    L"with --oldest-windows).",
-               installer, Place(where, installer));
+               installer, Place(where, installer), groups);
 }
 
 // The line a description finding points at: the key, else what stands for it.
@@ -144,14 +144,15 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         place = Place(where, misplaced, DescriptionLine(item.keys));
 
     if (item.description.size() >= MAX_PATH) {
-        AddRuleFinding(findings, "description-path-too-long", dc, where,
+        AddRuleFinding("description-path-too-long", dc, where,
                    description + L" has " + Number(item.description.size()) +
                        L" characters and Windows reads no description file from 260 on: when " + where +
-                       L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.");
+                       L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.",
+                       findings);
     } else if (!item.descriptionExists && item.win64Description) {
         // Every title is read below WIN32; a whole set of files below WIN64 is one mistake.
         const char *id = c == PLATFORM_CLASS_WIN64 && !shared ? "win64-without-description" : "title-missing";
-        AddToGroup(groups, L"below-win64 " + std::wstring(id, id + strlen(id)), id, dc,
+        AddToGroup(L"below-win64 " + std::wstring(id, id + strlen(id)), id, dc,
                    L" sits below WIN64, where the launcher reads no description file: it reads the title of " +
                        where + L" from " + description + L", which is missing, so the caption is empty when that "
                        L"folder is listed last; move the file to " + description + L".",
@@ -159,44 +160,44 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                    L"WIN32\\<folder>\\DRVINFO.INI, which is missing there, so the caption is empty when one of "
                    L"those folders is listed last; move the files below WIN32 (WIN64\\<folder>\\DRVINFO.INI to "
                    L"WIN32\\<folder>\\DRVINFO.INI).",
-                   misplaced, place);
+                   misplaced, place, groups);
     } else if (!item.descriptionExists && c == PLATFORM_CLASS_WIN64) {
-        AddRuleFinding(findings, "win64-without-description", c, where,
+        AddRuleFinding("win64-without-description", c, where,
                    where + L" has no " + description +
                        L", where the title of 64-bit items is read: when it is listed last, 64-bit users see an empty "
-                       L"caption; add the file below WIN32.");
+                       L"caption; add the file below WIN32.", findings);
     } else if (!DescriptionEncodingProblem(item).empty()) {
-        Finding &f = AddRuleFinding(findings, "description-encoding", dc, where,
+        Finding &f = AddRuleFinding("description-encoding", dc, where,
                                 description + DescriptionEncodingProblem(item) +
                                     (item.title.empty() ? L": when " + where + L" is listed last the caption is empty"
                                                         : std::wstring()) +
                                     both + L"; save it as UTF-16 LE with its byte-order mark (Notepad's \"UTF-16 "
-                                    L"LE\"), which every Windows reads alike.");
+                                    L"LE\"), which every Windows reads alike.", findings);
         f.file = place.file;
         f.line = place.line;
     } else if (item.title.empty()) {
-        Finding &f = AddRuleFinding(findings, "title-missing", dc, where,
+        Finding &f = AddRuleFinding("title-missing", dc, where,
                                 description + (item.descriptionExists ? WhyNoTitle(item.keys) : L" is missing") +
                                     L": when " + where + L" is listed last the caption is empty" + both +
                                     (item.descriptionExists && item.keys.titleLine
                                          ? L"; write the model's name after MODELTITLE=."
-                                         : L"; add [MODELINFO] MODELTITLE=<model> to it."));
+                                         : L"; add [MODELINFO] MODELTITLE=<model> to it."), findings);
         f.file = place.file;
         f.line = place.line;
     } else if (item.descriptionInCodePage) {
-        AddToGroup(groups, L"title-in-code-page", "title-in-code-page", dc,
+        AddToGroup(L"title-in-code-page", "title-in-code-page", dc,
                    L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads it in the "
                    L"system's ANSI code page, so the title (read here as " + Quoted(item.title) +
                        L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order mark.",
                    L" hold letters outside ASCII without a UTF-16 byte order mark: Windows reads them in the "
                    L"system's ANSI code page, so their titles (the first read here as " + Quoted(item.title) +
                        L") show garbled where that code page differs; save them as UTF-16 LE with a byte order mark.",
-                   description, place);
+                   description, place, groups);
     } else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size()) {
-        Finding &f = AddRuleFinding(findings, "title-cut", dc, where,
+        Finding &f = AddRuleFinding("title-cut", dc, where,
                                 L"The title in " + description + L" has " + Number(item.storedTitleLength) +
                                     L" characters; the caption shows only its first " + Number(item.title.size()) +
-                                    L". Shorten it.");
+                                    L". Shorten it.", findings);
         f.file = place.file;
         f.line = place.line;
     }
@@ -207,9 +208,9 @@ static void FindFolderNameProblems(const PlatformFacts &platform, const ItemFact
 {
     LPCWSTR problem = NameProblemFromName(item.folder.c_str());
     if (problem != NULL)
-        AddRuleFinding(findings, "name-not-on-windows", platform.platformClass, platform.folder + L"\\" + item.folder,
+        AddRuleFinding("name-not-on-windows", platform.platformClass, platform.folder + L"\\" + item.folder,
                        L"The folder name " + Quoted(item.folder) + L" in " + platform.folder + L" " + problem +
-                           L": no Windows medium can hold it as it stands; rename it to its catalogue name.");
+                           L": no Windows medium can hold it as it stands; rename it to its catalogue name.", findings);
 }
 
 // A folder a tool left: TRUE when the item is one, which is then its one mistake,
@@ -219,10 +220,12 @@ static bool FindToolFolder(const PackageFacts &facts, const PlatformFacts &platf
 {
     if (!IsToolFolderName(item.folder.c_str()))
         return false;
-    AddRuleFinding(findings, "tool-folder", platform.platformClass, platform.folder + L"\\" + item.folder,
+    AddRuleFinding("tool-folder", platform.platformClass, platform.folder + L"\\" + item.folder,
                    Quoted(item.folder) + L" in " + platform.folder + L" is a folder that a tool leaves (version "
                    L"control, or macOS's zipper), not a language: the launcher lists it all the same, as an "
-                   L"English item that starts " + RelativePath(facts, item.installer) + L"; remove it from the package.");
+                   L"English item that starts " + RelativePath(facts, item.installer) +
+                       L"; remove it from the package.",
+                   findings);
     return true;
 }
 
@@ -241,11 +244,11 @@ static void FindFolderCountsAsEnglish(const PackageFacts &facts, const PlatformF
     if (!meant.empty())
         guess += caseOnly ? L" (the letter case differs; case counts)."
                  : meant.size() > 1 ? L" (equally near spellings)." : L" (a near spelling).";
-    AddRuleFinding(findings, "folder-counts-as-english", platform.platformClass, platform.folder + L"\\" + item.folder,
+    AddRuleFinding("folder-counts-as-english", platform.platformClass, platform.folder + L"\\" + item.folder,
                    Quoted(item.folder) + L" is not a catalogue folder name, so it is offered as English and "
                    L"starts " + RelativePath(facts, item.installer) + L", which " +
                        (ItemStarts(item) ? L"starts." : L"does not start.") + guess +
-                       L" Use the exact catalogue name.");
+                       L" Use the exact catalogue name.", findings);
 }
 
 // The installer OK starts for the item, when it does not start (or starts only on newer Windows).
@@ -258,30 +261,31 @@ static void FindInstallerProblems(const PackageFacts &facts, const PlatformFacts
     std::wstring subject = L"The item for " + Quoted(item.folder) + L" starts nothing: " + installer;
     size_t before = findings->size();
     if (item.installer.size() >= MAX_PATH)
-        AddRuleFinding(findings, "installer-path-too-long", c, where,
+        AddRuleFinding("installer-path-too-long", c, where,
                        subject + L" has " + Number(item.installer.size()) +
                            L" characters and Windows starts no program from 260 on; use a shallower root or "
-                           L"shorter names.");
+                           L"shorter names.", findings);
     else if (item.installerState == INSTALLER_MISSING)
-        AddRuleFinding(findings, "installer-missing", c, where, subject + L" is missing; put the installer there.");
+        AddRuleFinding("installer-missing", c, where, subject + L" is missing; put the installer there.", findings);
     else if (item.installerState == INSTALLER_FOLDER)
-        AddRuleFinding(findings, "installer-is-folder", c, where,
-                       subject + L" is a folder; put the installer there in its place.");
+        AddRuleFinding("installer-is-folder", c, where,
+                       subject + L" is a folder; put the installer there in its place.", findings);
     else if (item.installerState == INSTALLER_EMPTY)
-        AddRuleFinding(findings, "installer-empty", c, where,
-                       subject + L" is an empty file; copy the real installer there.");
+        AddRuleFinding("installer-empty", c, where,
+                       subject + L" is an empty file; copy the real installer there.", findings);
     else if (item.installerState == INSTALLER_NOT_A_PROGRAM)
-        AddRuleFinding(findings, "installer-not-a-program", c, where,
+        AddRuleFinding("installer-not-a-program", c, where,
                        subject + L" is not a Windows program" + WhatImageIs(item.header, item.installerSize) +
-                           L"; copy the real installer there.");
+                           L"; copy the real installer there.", findings);
     else if (item.installerState == INSTALLER_WRONG_MACHINE)
-        AddRuleFinding(findings, "installer-wrong-machine", c, where,
+        AddRuleFinding("installer-wrong-machine", c, where,
                        subject + L" is a program for another processor (machine " + Hex(item.header.machine) +
                            L") that " + UsersOf(c) + L" cannot start; put the " +
-                           (c == PLATFORM_CLASS_WIN32 ? L"32-bit (x86)" : L"x86 or x64") + L" installer there.");
+                           (c == PLATFORM_CLASS_WIN32 ? L"32-bit (x86)" : L"x86 or x64") + L" installer there.",
+                           findings);
     else if (item.installerState == INSTALLER_UNREADABLE)
-        AddRuleFinding(findings, "installer-unreadable", c, where,
-                       subject + L" cannot be read; make it readable to everyone.");
+        AddRuleFinding("installer-unreadable", c, where,
+                       subject + L" cannot be read; make it readable to everyone.", findings);
     else
         FindNewerWindows(facts, item, installer, c, where, groups);
     // The installer is the file the finding is about; a missing one is pointed at by its item's folder.
@@ -300,10 +304,10 @@ static void FindSeveralEnglishItems(const PlatformFacts &platform, const std::ve
     std::wstring names;
     for (size_t i = 0; i < english.size(); i++)
         names += (i ? L", " : L"") + Quoted(english[i]);
-    AddRuleFinding(findings, "several-english-items", platform.platformClass, platform.folder,
+    AddRuleFinding("several-english-items", platform.platformClass, platform.folder,
                    platform.folder + L" offers English " + Number(english.size()) + L" times (" + names +
                        L"): users see the same name several times and each starts the English installer; rename or "
-                       L"remove the folders that are not English.");
+                       L"remove the folders that are not English.", findings);
 }
 
 void FindItemProblems(const PackageFacts &facts, const PlatformFacts &platform, std::vector<Finding> *findings,

@@ -225,9 +225,9 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
     std::wstring names = L"Windows reads " + medium.volume + L": " + platform.folder + L" shows " + JoinNames(shown) +
                          L", which the tree names " + (anyUnknown ? L"probably " : L"") + JoinNames(tree);
     if (english.empty()) {
-        AddRuleFinding(findings, "disc-names-differ", platform.platformClass, platform.folder,
+        AddRuleFinding("disc-names-differ", platform.platformClass, platform.folder,
                        names + L". The list offers the same languages, but other names than the tree's; master the "
-                       L"disc with Joliet or UDF, which keep the names as written.");
+                       L"disc with Joliet or UDF, which keep the names as written.", findings);
         return;
     }
     // The folders that count as English and the English named several times follow from this one cause.
@@ -242,7 +242,7 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                                                         f.folder.substr(platform.folder.size() + 1)) != shown.end();
                                    }),
                     findings->end());
-    AddRuleFinding(findings, "disc-names-change-list", platform.platformClass, platform.folder,
+    AddRuleFinding("disc-names-change-list", platform.platformClass, platform.folder,
                    names + L". The launcher compares folder names with case, so " +
                        (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
                                                               : JoinNames(english) + L" count as English") +
@@ -250,7 +250,8 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                        (englishItems == 1 ? std::wstring(L"once") : std::to_wstring(englishItems) + L" times") +
                        L" and no " +
                        JoinNames(lost, L" or ") +
-                       L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).");
+                       L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).",
+                       findings);
 }
 
 void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vector<bool> &isFolder,
@@ -300,9 +301,9 @@ void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vecto
                              L"keep where two hold a file of one name; name them alike, or remove all but one"
                        : std::wstring(L"Windows' unpacker keeps only one of them (it asks whether to replace the "
                                       L"first), so what users get depends on the answer; rename or remove all but one");
-        AddRuleFinding(findings, "zip-case-twins", PlatformClassOfPath(paths[i]), paths[i],
+        AddRuleFinding("zip-case-twins", PlatformClassOfPath(paths[i]), paths[i],
                        L"The zip holds " + quoted + L" in " + where + L", which differ only in letter case: " +
-                           what + L".");
+                           what + L".", findings);
     }
 }
 
@@ -334,7 +335,7 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
     if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {
         int length = static_cast<int>(medium.unpackRoot.size());
         if (length > installers || length > titles)
-            AddRuleFinding(findings, "zip-root-too-deep", PLATFORM_CLASS_NONE, L"",
+            AddRuleFinding("zip-root-too-deep", PLATFORM_CLASS_NONE, L"",
                            L"The package is unpacked at " + medium.unpackRoot + L" (" + std::to_wstring(length) +
                                L" characters), " + medium.unpackBy + L"; " +
                                (length > installers ? L"installers start only from a root of up to " +
@@ -343,6 +344,6 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
                                                           std::to_wstring(std::max(titles, 0)) + L" characters") +
                                L", so users who unpack it there get items that do not work; shorten the folder "
                                L"names or the zip's name, or tell users to unpack it to a short folder such as "
-                               L"C:\\Drivers.");
+                               L"C:\\Drivers.", findings);
     }
 }

@@ -2,8 +2,9 @@
 
 #include "FindingText.h"
 
-void AddToGroup(std::vector<PlaceGroup> *groups, const std::wstring &key, const char *id, int platformClass, const std::wstring &one, const std::wstring &many,
-                       const std::wstring &name, const FindingPlace &place)
+void AddToGroup(const std::wstring &key, const char *id, int platformClass, const std::wstring &one,
+                const std::wstring &many, const std::wstring &name, const FindingPlace &place,
+                std::vector<PlaceGroup> *groups)
 {
     size_t at = 0;
     while (at < groups->size() && (*groups)[at].key != key)
@@ -27,8 +28,8 @@ void AddGroupedFindings(const std::vector<PlaceGroup> &groups, std::vector<Findi
         // What a list starts with, a sentence starts with too.
         if (!message.empty() && message[0] >= L'a' && message[0] <= L'z')
             message[0] = static_cast<WCHAR>(message[0] - L'a' + L'A');
-        Finding &finding = AddRuleFinding(findings, group.id, group.platformClass,
-                                      group.places[0].folder, message);
+        Finding &finding = AddRuleFinding(group.id, group.platformClass,
+                                      group.places[0].folder, message, findings);
         finding.file = group.places[0].file;
         finding.line = group.places[0].line;
         finding.morePlaces.assign(group.places.begin() + 1, group.places.end());

@@ -19,9 +19,9 @@ struct PlaceGroup {
 
 // Adds `place` (named `name` in the message) to the group of `key`, made
 // with `id` and its texts for one place and for several when it is new.
-void AddToGroup(std::vector<PlaceGroup> *groups, const std::wstring &key, const char *id, int platformClass,
+void AddToGroup(const std::wstring &key, const char *id, int platformClass,
                 const std::wstring &one, const std::wstring &many, const std::wstring &name,
-                const FindingPlace &place);
+                const FindingPlace &place, std::vector<PlaceGroup> *groups);
 
 // One finding per group, in the order the groups were begun.
 void AddGroupedFindings(const std::vector<PlaceGroup> &groups, std::vector<Finding> *findings);

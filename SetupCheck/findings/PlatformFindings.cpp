@@ -31,11 +31,11 @@ void FindCaseTwins(const std::vector<std::wstring> &names, const std::wstring &w
             }
         }
         if (count > 1)
-            AddRuleFinding(findings, "case-twins", platformClass,
+            AddRuleFinding("case-twins", platformClass,
                        where.empty() ? first : where + L"\\" + first,
                        (where.empty() ? L"The package root" : where) + L" holds " + twins +
                            L", which differ only in letter case: a Windows medium keeps only one of them, so what "
-                           L"users get depends on which; rename or remove all but one.");
+                           L"users get depends on which; rename or remove all but one.", findings);
     }
 }
 
@@ -51,42 +51,42 @@ void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &
             std::wstring names;
             for (size_t i = 0; i < misnamed.size(); i++)
                 names += (i == 0 ? L"" : i + 1 == misnamed.size() ? L" or " : L", ") + Quoted(misnamed[i]);
-            AddRuleFinding(findings, "platform-folder-misnamed", c, misnamed[0],
+            AddRuleFinding("platform-folder-misnamed", c, misnamed[0],
                        L"There is no " + folder + L" folder, but the root holds " + names + L", which is probably "
                        L"meant to be it: the launcher looks for " + folder + L" alone, so " + UsersOf(c) +
                            L" see an empty list and OK starts nothing; rename " + Quoted(misnamed[0]) + L" to " +
-                           folder + L".");
+                           folder + L".", findings);
         } else if (other.state != PLATFORM_FOLDER_MISSING) {
-            Finding &f = AddRuleFinding(findings, "platform-folder-missing", c, folder,
+            Finding &f = AddRuleFinding("platform-folder-missing", c, folder,
                                     L"There is no " + folder + L" folder: " + UsersOf(c) +
                                         L" see an empty list and OK starts nothing; add " + folder +
-                                        L" with its language folders if the driver supports them.");
+                                        L" with its language folders if the driver supports them.", findings);
             // Nothing of that name is there to point at: the package's launcher is.
             if (facts.launcherExists)
                 f.file = kLauncherName;
         }
         break;
     case PLATFORM_FOLDER_IS_FILE:
-        AddRuleFinding(findings, "platform-folder-is-file", c, folder,
+        AddRuleFinding("platform-folder-is-file", c, folder,
                    folder + L" is a file, not a folder: " + UsersOf(c) +
-                       L" see an empty list and OK starts nothing; replace it with the folder.");
+                       L" see an empty list and OK starts nothing; replace it with the folder.", findings);
         break;
     case PLATFORM_FOLDER_UNREADABLE:
-        AddRuleFinding(findings, "platform-folder-unreadable", c, folder,
+        AddRuleFinding("platform-folder-unreadable", c, folder,
                    folder + L" cannot be listed (Windows error " + Number(platform.error) + L"): " + UsersOf(c) +
-                       L" see an empty list; make it readable to everyone.");
+                       L" see an empty list; make it readable to everyone.", findings);
         break;
     case PLATFORM_FOLDER_LISTING_FAILED:
-        AddRuleFinding(findings, "listing-failed", c, folder,
+        AddRuleFinding("listing-failed", c, folder,
                    L"The listing of " + folder + L" stopped after " + Number(platform.items.size()) +
                        L" language folders (Windows error " + Number(platform.error) +
-                       L"): the folders after them are not offered; check the medium and the folder.");
+                       L"): the folders after them are not offered; check the medium and the folder.", findings);
         break;
     case PLATFORM_FOLDER_LISTED:
         if (platform.items.empty())
-            AddRuleFinding(findings, "platform-folder-empty", c, folder,
+            AddRuleFinding("platform-folder-empty", c, folder,
                        folder + L" holds no language folder: " + UsersOf(c) +
-                           L" see an empty list and OK starts nothing; put the language folders there.");
+                           L" see an empty list and OK starts nothing; put the language folders there.", findings);
         break;
     }
 }
@@ -119,12 +119,12 @@ void FindOneSidedLanguages(const PackageFacts &facts, std::vector<Finding> *find
                     cause = L" (" + there.folder + L"\\" + item.folder + L" there counts as English: see "
                             L"folder-counts-as-english)";
             }
-            AddRuleFinding(findings, "language-on-one-platform", here.platformClass,
+            AddRuleFinding("language-on-one-platform", here.platformClass,
                        here.folder + L"\\" + here.items[i].folder,
                        FolderNameOf(code) + L" is offered below " + here.folder + L" but not below " + there.folder +
                            cause + L", so " + UsersOf(there.platformClass) + L" cannot choose it; " +
                            (cause.empty() ? L"add it to " + there.folder + L" or remove it from " + here.folder
-                                          : L"rename that folder") + L".");
+                                          : L"rename that folder") + L".", findings);
         }
     }
 }
@@ -150,9 +150,9 @@ void FindDifferentTitles(const PackageFacts &facts, std::vector<Finding> *findin
         titles += (i ? L", " : L"") + Quoted(order[i]) + L" in " + firstFolderOfTitle[order[i]];
     if (order.size() > 4)
         titles += L" and " + Number(order.size() - 4) + L" more";
-    AddRuleFinding(findings, "titles-differ", PLATFORM_CLASS_NONE, L"",
+    AddRuleFinding("titles-differ", PLATFORM_CLASS_NONE, L"",
                L"The model titles differ (" + titles +
                    L"): the caption shows the title of whichever folder the medium lists last, so it differs "
                    L"from NTFS, from a disc and from FAT or UDF (the report names each); give every DRVINFO.INI the "
-                   L"same title.");
+                   L"same title.", findings);
 }

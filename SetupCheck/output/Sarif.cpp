@@ -151,7 +151,7 @@ static std::wstring PlacePath(const PackageFacts &facts, const FindingPlace &pla
 }
 
 // The artifactLocation of a place: below the run's base, or nested in the medium's artifact.
-static std::wstring ArtifactLocation(SarifPaths *paths, const std::wstring &path)
+static std::wstring ArtifactLocation(const std::wstring &path, SarifPaths *paths)
 {
     std::wstring uri = paths->prefix + UriFromRelativePath(path);
     if (paths->mediumUri.empty())  // "./": the base folder itself, never an empty URI
@@ -177,7 +177,7 @@ static std::wstring SarifResult(const PackageFacts &facts, const Finding &findin
                        L", \"level\": " + JsonString(Level(finding.severity)) + L",\n";
     out += L"       \"message\": {\"text\": " + JsonString(finding.message) + L"},\n";
     out += L"       \"locations\": [{\"physicalLocation\": {\"artifactLocation\": " +
-           ArtifactLocation(paths, PlacePath(facts, place)) + L",\n         \"region\": {\"startLine\": " +
+           ArtifactLocation(PlacePath(facts, place), paths) + L",\n         \"region\": {\"startLine\": " +
            std::to_wstring(place.line ? place.line : 1) + L"}}}]";
     // The platform class, as the JSON report gives it: null for the whole package.
     out += L",\n       \"properties\": {\"class\": " +

@@ -47,9 +47,9 @@ TEST(ListingOutcome, PreselectionAndCaptionFolder)
     };
     for (const OutcomeCase &c : cases) {
         ListingOutcome outcome;
-        InitListingOutcome(&outcome, c.systemCode);
+        InitListingOutcome(c.systemCode, &outcome);
         for (const Listed &listed : c.listing)
-            UpdateListingOutcome(&outcome, listed.folder.c_str(), listed.code);
+            UpdateListingOutcome(listed.folder.c_str(), listed.code, &outcome);
         EXPECT_EQ(outcome.preselection, c.preselection) << c.what;
         EXPECT_EQ(std::wstring(outcome.captionFolder), c.captionFolder) << c.what;
     }
