@@ -3,7 +3,6 @@
 // the package. It reads the package only; nothing in it is written.
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,8 +56,7 @@ static std::vector<Finding> GatherFindings(const PackageFacts &facts, const Chec
     std::vector<Finding> findings = FindPackageProblems(facts);
     if (!options.mediumFile.empty()) {
         FindMediumProblems(facts, medium, &findings);
-        std::stable_sort(findings.begin(), findings.end(),
-                         [](const Finding &a, const Finding &b) { return a.severity < b.severity; });
+        SortBySeverity(&findings);
     }
     return findings;
 }
@@ -87,9 +85,9 @@ static std::wstring FormatReport(const PackageFacts &facts, const std::vector<Fi
     // The names come from the launcher that ships with the checker, else from
     // the one in the package.
     DisplayNames names;
-    GetDisplayNames((GetCheckerDirectory() + L"\\Setup.exe").c_str(), &names);
+    GetDisplayNames((GetCheckerDirectory() + L"\\" + kLauncherName).c_str(), &names);
     if (!names.loaded)
-        GetDisplayNames((facts.root + L"\\Setup.exe").c_str(), &names);
+        GetDisplayNames((facts.root + L"\\" + kLauncherName).c_str(), &names);
     return options.format == REPORT_JSON ? FormatJsonReport(facts, findings, names)
                                          : FormatTextReport(facts, findings, names);
 }
@@ -122,9 +120,5 @@ int wmain(int argc, wchar_t **argv)
     GatherFacts(root, options, medium, &facts);
     std::vector<Finding> findings = GatherFindings(facts, options, medium);
     WriteText(STD_OUTPUT_HANDLE, FormatReport(facts, findings, options, medium));
-    for (const Finding &finding : findings) {
-        if (finding.severity == FINDING_ERROR)
-            return EXIT_FINDINGS;
-    }
-    return EXIT_CLEAN;
+    return CountFindings(findings, FINDING_ERROR) > 0 ? EXIT_FINDINGS : EXIT_CLEAN;
 }

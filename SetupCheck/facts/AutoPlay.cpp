@@ -2,12 +2,13 @@
 
 #include <shellapi.h>
 
+#include "FileReading.h"
+#include "PackageFacts.h"
 #include "WindowsReading.h"
 #include "package/PackagePaths.h"
 
 static const WCHAR kAutoPlayFile[] = L"autorun.inf";
 static const WCHAR kAutoPlaySection[] = L"autorun";
-static const WCHAR kLauncherName[] = L"Setup.exe";
 
 static bool IsBlank(WCHAR c)
 {
@@ -118,21 +119,9 @@ BOOL WindowsMissesSection(const BYTE *bytes, size_t size, LPCWSTR section)
 // Whether Windows misses the file's [autorun] section, which Wine finds.
 static bool IsAutoPlaySectionHidden(const std::wstring &path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    BYTE bytes[256];
-    DWORD read = 0;
-    BOOL ok = ReadFile(file, bytes, sizeof(bytes), &read, NULL);
-    CloseHandle(file);
-    return ok && WindowsMissesSection(bytes, read, kAutoPlaySection);
-}
-
-static bool IsFile(const std::wstring &path)
-{
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    // The mark or the NULs that hide the section stand in its first bytes.
+    std::vector<BYTE> bytes = ReadFileStart(path.c_str(), 256);
+    return WindowsMissesSection(bytes.data(), bytes.size(), kAutoPlaySection) != FALSE;
 }
 
 // Whether `path` and the root's launcher are one file, compared as Windows

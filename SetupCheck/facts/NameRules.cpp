@@ -73,9 +73,23 @@ static std::wstring SqueezedName(LPCWSTR name)
     return out;
 }
 
+LPCWSTR PlatformFolderName(int platformClass)
+{
+    return platformClass == PLATFORM_CLASS_WIN64 ? L"WIN64" : L"WIN32";
+}
+
+PlatformClass PlatformClassOfFolderName(LPCWSTR name)
+{
+    for (PlatformClass platformClass : {PLATFORM_CLASS_WIN32, PLATFORM_CLASS_WIN64}) {
+        if (lstrcmpiW(name, PlatformFolderName(platformClass)) == 0)
+            return platformClass;
+    }
+    return PLATFORM_CLASS_NONE;
+}
+
 PlatformClass PlatformClassFromNearName(LPCWSTR name)
 {
-    if (lstrcmpiW(name, L"WIN32") == 0 || lstrcmpiW(name, L"WIN64") == 0)
+    if (PlatformClassOfFolderName(name) != PLATFORM_CLASS_NONE)
         return PLATFORM_CLASS_NONE;  // the launcher finds these, whatever their case
     static const struct {
         PlatformClass platformClass;

@@ -21,6 +21,13 @@ std::vector<int> LanguageCodesFromNearName(LPCWSTR name, BOOL *caseOnly);
 // `wanted` itself in any case.
 bool IsNearName(const std::wstring &name, LPCWSTR wanted);
 
+// The name of the platform folder of `platformClass`: "WIN32" or "WIN64".
+LPCWSTR PlatformFolderName(int platformClass);
+
+// The platform class whose folder `name` names, letter case ignored as the
+// launcher's look-up ignores it; PLATFORM_CLASS_NONE for every other name.
+PlatformClass PlatformClassOfFolderName(LPCWSTR name);
+
 // The platform class a root folder's name probably meant when it is not
 // WIN32 or WIN64 itself ("x64", "AMD64", "Win64 " mean WIN64; "x86", "i386"
 // mean WIN32); PLATFORM_CLASS_NONE for every other name.

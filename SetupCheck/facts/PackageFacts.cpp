@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DescriptionFile.h"
+#include "FileReading.h"
 #include "InstallerFile.h"
 #include "NameRules.h"
 #include "WindowsReading.h"
@@ -12,7 +13,7 @@
 #include "package/PackagePaths.h"
 #include "package/PlatformClass.h"
 
-static const WCHAR *const kPlatformFolders[] = {L"WIN32", L"WIN64"};
+const WCHAR kLauncherName[] = L"Setup.exe";
 
 DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names)
 {
@@ -60,28 +61,6 @@ static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
     return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
 }
 
-// The file's first bytes, up to `limit`.
-static std::vector<BYTE> ReadFileStart(LPCWSTR path, DWORD limit)
-{
-    std::vector<BYTE> bytes;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    LARGE_INTEGER size = {};
-    if (GetFileSizeEx(file, &size))
-        bytes.resize(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, limit)));
-    DWORD total = 0;
-    while (total < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file, bytes.data() + total, static_cast<DWORD>(bytes.size()) - total, &read, NULL) || read == 0)
-            break;
-        total += read;
-    }
-    CloseHandle(file);
-    bytes.resize(total);
-    return bytes;
-}
-
 static BOOL WriteWholeFile(const std::wstring &path, const void *data, DWORD size)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, NULL);
@@ -126,27 +105,14 @@ static BOOL ReadTitleFromText(const std::wstring &text, std::wstring *title, siz
     return ok;
 }
 
-// The description file's first bytes as text, as Windows' profile read
-// decodes it (a UTF-16 LE byte order mark, else the ANSI code page), for the
-// lines of its keys.
-static void ReadDescriptionFile(LPCWSTR path, std::wstring *text)
+// A description file's first bytes as text, as Windows' profile read decodes
+// them (a UTF-16 LE byte order mark, else the ANSI code page), for the lines
+// of its keys.
+static std::wstring DescriptionTextFromBytes(const std::vector<BYTE> &bytes)
 {
-    text->clear();
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    static const DWORD kRoom = 65536;
-    std::vector<BYTE> bytes(kRoom);
-    DWORD read = 0;
-    BOOL ok = ReadFile(file, bytes.data(), kRoom, &read, NULL);
-    CloseHandle(file);
-    if (!ok)
-        return;
-    if (read >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        text->assign(reinterpret_cast<const WCHAR *>(bytes.data() + 2), (read - 2) / sizeof(WCHAR));
-        return;
-    }
-    *text = WindowsProfileTextFromBytes(bytes.data(), read);
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
+        return std::wstring(reinterpret_cast<const WCHAR *>(bytes.data() + 2), (bytes.size() - 2) / sizeof(WCHAR));
+    return WindowsProfileTextFromBytes(bytes.data(), bytes.size());
 }
 
 // The launcher's listing hands each folder here, in its order.
@@ -171,8 +137,7 @@ static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *i
 
     FormatDescriptionPath(root, item->folder.c_str(), path);
     item->description = path;
-    DWORD attributes = GetFileAttributesW(path);
-    item->descriptionExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    item->descriptionExists = IsFile(item->description);
 
     // Enough to tell the encoding; the whole file where Windows' text is made of it.
     static const DWORD kStartSize = 65536, kWholeSize = 64 << 20;
@@ -183,19 +148,13 @@ static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *i
     // The UTF-8 mark's own bytes have a finding of their own.
     size_t mark = item->descriptionEncoding == DESCRIPTION_UTF8_MARK ? 3 : 0;
     item->descriptionInCodePage = IsTextInCodePage(bytes.data() + mark, bytes.size() - mark) != FALSE;
-    std::wstring text;
-    ReadDescriptionFile(path, &text);
-    GetDescriptionKeys(text, &item->keys);
+    GetDescriptionKeys(DescriptionTextFromBytes(bytes), &item->keys);
     // The launcher reads every title below WIN32; a file below WIN64 is read by nothing.
     std::wstring win64Description = std::wstring(root) + L"\\WIN64\\" + item->folder + L"\\DRVINFO.INI";
-    DWORD win64Attributes = GetFileAttributesW(win64Description.c_str());
-    item->win64Description = !item->descriptionExists && win64Attributes != INVALID_FILE_ATTRIBUTES &&
-                             (win64Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    if (item->win64Description) {
-        // Where the author wrote the title is what a reader is pointed at.
-        ReadDescriptionFile(win64Description.c_str(), &text);
-        GetDescriptionKeys(text, &item->keys);
-    }
+    item->win64Description = !item->descriptionExists && IsFile(win64Description);
+    // Where the author wrote the title is what a reader is pointed at.
+    if (item->win64Description)
+        GetDescriptionKeys(DescriptionTextFromBytes(ReadFileStart(win64Description.c_str(), kStartSize)), &item->keys);
 
     WCHAR title[PATH_BUFFER_SIZE];
     GetModelTitle(root, item->folder.c_str(), title);
@@ -221,7 +180,7 @@ static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *i
 static void GetPlatformFacts(LPCWSTR root, PlatformClass platformClass, PlatformFacts *platform)
 {
     platform->platformClass = platformClass;
-    platform->folder = kPlatformFolders[PlatformIndex(platformClass)];
+    platform->folder = PlatformFolderName(platformClass);
     platform->error = ERROR_SUCCESS;
     platform->items.clear();
 
@@ -262,18 +221,6 @@ static void GetPlatformFacts(LPCWSTR root, PlatformClass platformClass, Platform
     }
 }
 
-static bool IsFile(const std::wstring &path)
-{
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-static bool IsFolder(const std::wstring &path)
-{
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // The folder above `folder` in the launcher's form (a drive's root as the bare
 // drive), or empty at a drive or a share.
 static std::wstring GetParentFolder(const std::wstring &folder)
@@ -290,7 +237,9 @@ static std::wstring GetParentFolder(const std::wstring &folder)
 // Whether `folder` looks like a package root: the launcher and a platform folder.
 static bool IsPackageRoot(const std::wstring &folder)
 {
-    return IsFile(folder + L"\\Setup.exe") && (IsFolder(folder + L"\\WIN32") || IsFolder(folder + L"\\WIN64"));
+    return IsFile(folder + L"\\" + kLauncherName) &&
+           (IsFolder(folder + L"\\" + PlatformFolderName(PLATFORM_CLASS_WIN32)) ||
+            IsFolder(folder + L"\\" + PlatformFolderName(PLATFORM_CLASS_WIN64)));
 }
 
 // The symbolic links (and other reparse points) below `folder`, whose path
@@ -326,7 +275,7 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
     facts->systemClass = GetPlatformClass();
     facts->systemCode = LanguageCodeFromSystem();
     GetFolderNames(root, &facts->names);
-    facts->launcherExists = IsFile(facts->root + L"\\Setup.exe");
+    facts->launcherExists = IsFile(facts->root + L"\\" + kLauncherName);
     facts->packageAbove.clear();
     for (std::wstring above = GetParentFolder(facts->root); !facts->launcherExists && !above.empty();
          above = GetParentFolder(above)) {
@@ -336,7 +285,7 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
         }
     }
     if (facts->launcherExists)
-        GetProgramIdentity((facts->root + L"\\Setup.exe").c_str(), &facts->launcher);
+        GetProgramIdentity((facts->root + L"\\" + kLauncherName).c_str(), &facts->launcher);
     GetAutoPlayFacts(root, facts->names, &facts->autoPlay);
     GetPlatformFacts(root, PLATFORM_CLASS_WIN32, &facts->platforms[PlatformIndex(PLATFORM_CLASS_WIN32)]);
     GetPlatformFacts(root, PLATFORM_CLASS_WIN64, &facts->platforms[PlatformIndex(PLATFORM_CLASS_WIN64)]);

@@ -90,6 +90,9 @@ struct PackageFacts {
     PackageMedium medium = PACKAGE_MEDIUM_TREE;
 };
 
+// The name the launcher is shipped under, in the package's root.
+extern const WCHAR kLauncherName[];
+
 // The place of the platform folder of `platformClass` (WIN32 or WIN64) in
 // PackageFacts' arrays.
 size_t PlatformIndex(int platformClass);

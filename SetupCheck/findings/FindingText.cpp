@@ -3,8 +3,6 @@
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 
-const WCHAR kLauncherName[] = L"Setup.exe";
-
 std::wstring Quoted(const std::wstring &text)
 {
     return L"\"" + text + L"\"";
@@ -34,16 +32,27 @@ std::wstring UsersOf(int platformClass)
     return L"users of " + std::wstring(WindowsOfPlatformClass(platformClass));
 }
 
-// The places of a group as the message lists them: all of a few, else the
-// first ones and how many more.
+std::wstring JoinNames(const std::vector<std::wstring> &names, LPCWSTR last)
+{
+    std::wstring out;
+    for (size_t i = 0; i < names.size(); i++)
+        out += (i == 0 ? L"" : (i + 1 == names.size() ? last : L", ")) + names[i];
+    return out;
+}
+
+std::wstring QuotedNames(const std::vector<std::wstring> &names, LPCWSTR last)
+{
+    std::vector<std::wstring> quoted;
+    for (const std::wstring &name : names)
+        quoted.push_back(Quoted(name));
+    return JoinNames(quoted, last);
+}
+
 std::wstring PlaceList(const std::vector<std::wstring> &names)
 {
     static const size_t kListed = 4;
-    size_t listed = names.size() > kListed + 1 ? kListed : names.size();
-    std::wstring out;
-    for (size_t i = 0; i < listed; i++)
-        out += (i == 0 ? L"" : (i + 1 == names.size() ? L" and " : L", ")) + names[i];
-    if (listed < names.size())
-        out += L" and " + std::to_wstring(names.size() - listed) + L" more";
-    return out;
+    if (names.size() <= kListed + 1)
+        return JoinNames(names, L" and ");
+    return JoinNames(std::vector<std::wstring>(names.begin(), names.begin() + kListed), L", ") + L" and " +
+           std::to_wstring(names.size() - kListed) + L" more";
 }

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-// The name the launcher is shipped under; its own path must stay below MAX_PATH.
-extern const WCHAR kLauncherName[];
-
 // `text` in double quotes.
 std::wstring Quoted(const std::wstring &text);
 
@@ -24,6 +21,12 @@ std::wstring FolderNameOf(int code);
 
 // Who uses a platform folder, as a user would say it.
 std::wstring UsersOf(int platformClass);
+
+// The names one after another: "a", "a and b", "a, b or c" with `last` " or ".
+std::wstring JoinNames(const std::vector<std::wstring> &names, LPCWSTR last);
+
+// The same, each name quoted.
+std::wstring QuotedNames(const std::vector<std::wstring> &names, LPCWSTR last);
 
 // The places of one finding as its message lists them: all of a few, else
 // the first ones and how many more.

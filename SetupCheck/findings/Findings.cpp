@@ -6,6 +6,7 @@
 #include "FindingFamilies.h"
 #include "FindingRules.h"
 #include "FindingText.h"
+#include "NameRules.h"
 #include "PlaceGroups.h"
 #include "WindowsReading.h"
 
@@ -110,10 +111,10 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
 
     std::vector<std::wstring> platformNames;
     for (size_t i = 0; i < facts.names.size(); i++) {
-        if (lstrcmpiW(facts.names[i].c_str(), L"WIN32") == 0 || lstrcmpiW(facts.names[i].c_str(), L"WIN64") == 0)
+        if (PlatformClassOfFolderName(facts.names[i].c_str()) != PLATFORM_CLASS_NONE)
             platformNames.push_back(facts.names[i]);
     }
-    FindCaseTwins(platformNames, L"", 0, &findings);
+    FindCaseTwins(platformNames, L"", PLATFORM_CLASS_NONE, &findings);
     FindDifferentTitles(facts, &findings);
     FindDepthLimits(facts, &findings);
 
@@ -136,8 +137,18 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
 
     AddRuleFinding("nothing-on-9x", PLATFORM_CLASS_NONE, L"",
                L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.", &findings);
-    // Errors first: they are what must be fixed before shipping.
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding &a, const Finding &b) { return a.severity < b.severity; });
+    SortBySeverity(&findings);
     return findings;
+}
+
+void SortBySeverity(std::vector<Finding> *findings)
+{
+    std::stable_sort(findings->begin(), findings->end(),
+                     [](const Finding &a, const Finding &b) { return a.severity < b.severity; });
+}
+
+size_t CountFindings(const std::vector<Finding> &findings, FindingSeverity severity)
+{
+    return static_cast<size_t>(std::count_if(findings.begin(), findings.end(),
+                                             [severity](const Finding &f) { return f.severity == severity; }));
 }

@@ -43,6 +43,13 @@ struct Finding {
 // Every finding about the package: errors, then warnings, then notes.
 std::vector<Finding> FindPackageProblems(const PackageFacts &facts);
 
+// Puts errors first, then warnings, then notes, each in the order found:
+// errors are what must be fixed before shipping.
+void SortBySeverity(std::vector<Finding> *findings);
+
+// How many of the findings have `severity`.
+size_t CountFindings(const std::vector<Finding> &findings, FindingSeverity severity);
+
 // The longest package root, in characters, at which a path of `length`
 // characters under `rootLength` characters of root still stays below MAX_PATH.
 int LongestRootForPath(size_t rootLength, size_t length);

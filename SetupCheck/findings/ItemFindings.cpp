@@ -237,13 +237,15 @@ static void FindFolderCountsAsEnglish(const PackageFacts &facts, const PlatformF
         return;
     BOOL caseOnly = FALSE;
     std::vector<int> meant = LanguageCodesFromNearName(item.folder.c_str(), &caseOnly);
+    std::vector<std::wstring> meantNames;
+    for (int code : meant)
+        meantNames.push_back(FolderNameOf(code));
     std::wstring guess;
-    for (size_t m = 0; m < meant.size(); m++)
-        guess += (m == 0 ? L" It is probably meant to be " : m + 1 == meant.size() ? L" or " : L", ") +
-                 Quoted(FolderNameOf(meant[m]));
     if (!meant.empty())
-        guess += caseOnly ? L" (the letter case differs; case counts)."
-                 : meant.size() > 1 ? L" (equally near spellings)." : L" (a near spelling).";
+        guess = L" It is probably meant to be " + QuotedNames(meantNames, L" or ") +
+                (caseOnly            ? L" (the letter case differs; case counts)."
+                 : meant.size() > 1 ? L" (equally near spellings)."
+                                    : L" (a near spelling).");
     AddRuleFinding("folder-counts-as-english", platform.platformClass, platform.folder + L"\\" + item.folder,
                    Quoted(item.folder) + L" is not a catalogue folder name, so it is offered as English and "
                    L"starts " + RelativePath(facts, item.installer) + L", which " +

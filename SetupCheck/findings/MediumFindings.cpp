@@ -5,6 +5,7 @@
 #include "FindingRules.h"
 #include "FindingText.h"
 #include "MediumOrder.h"
+#include "NameRules.h"
 #include "TextCoding.h"
 #include "catalogue/LanguageCatalogue.h"
 
@@ -31,12 +32,7 @@ static const FindingRule *MediumFileRuleFromId(const std::string &id)
 // The platform class a path below the root is about: WIN32 or WIN64 below them, else none.
 static PlatformClass PlatformClassOfPath(const std::wstring &path)
 {
-    std::wstring first = path.substr(0, path.find(L'\\'));
-    if (lstrcmpiW(first.c_str(), L"WIN32") == 0)
-        return PLATFORM_CLASS_WIN32;
-    if (lstrcmpiW(first.c_str(), L"WIN64") == 0)
-        return PLATFORM_CLASS_WIN64;
-    return PLATFORM_CLASS_NONE;
+    return PlatformClassOfFolderName(path.substr(0, path.find(L'\\')).c_str());
 }
 
 BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
@@ -179,14 +175,6 @@ int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName)
     return LanguageCodeFromFolderName(shown);
 }
 
-static std::wstring JoinNames(const std::vector<std::wstring> &names, LPCWSTR last = L" and ")
-{
-    std::wstring out;
-    for (size_t i = 0; i < names.size(); i++)
-        out += (i == 0 ? L"" : (i + 1 == names.size() ? last : L", ")) + names[i];
-    return out;
-}
-
 // Language folders that Windows shows under other names than the tree's: an
 // error when that changes what the list offers.
 static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts &medium,
@@ -222,8 +210,9 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
     }
     if (shown.empty())
         return;
-    std::wstring names = L"Windows reads " + medium.volume + L": " + platform.folder + L" shows " + JoinNames(shown) +
-                         L", which the tree names " + (anyUnknown ? L"probably " : L"") + JoinNames(tree);
+    std::wstring names = L"Windows reads " + medium.volume + L": " + platform.folder + L" shows " +
+                         JoinNames(shown, L" and ") + L", which the tree names " + (anyUnknown ? L"probably " : L"") +
+                         JoinNames(tree, L" and ");
     if (english.empty()) {
         AddRuleFinding("disc-names-differ", platform.platformClass, platform.folder,
                        names + L". The list offers the same languages, but other names than the tree's; master the "
@@ -245,7 +234,7 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
     AddRuleFinding("disc-names-change-list", platform.platformClass, platform.folder,
                    names + L". The launcher compares folder names with case, so " +
                        (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
-                                                              : JoinNames(english) + L" count as English") +
+                                                              : JoinNames(english, L" and ") + L" count as English") +
                        L": the list offers English " +
                        (englishItems == 1 ? std::wstring(L"once") : std::to_wstring(englishItems) + L" times") +
                        L" and no " +

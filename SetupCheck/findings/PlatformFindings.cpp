@@ -48,9 +48,7 @@ void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &
     switch (platform.state) {
     case PLATFORM_FOLDER_MISSING:
         if (!misnamed.empty()) {
-            std::wstring names;
-            for (size_t i = 0; i < misnamed.size(); i++)
-                names += (i == 0 ? L"" : i + 1 == misnamed.size() ? L" or " : L", ") + Quoted(misnamed[i]);
+            std::wstring names = QuotedNames(misnamed, L" or ");
             AddRuleFinding("platform-folder-misnamed", c, misnamed[0],
                        L"There is no " + folder + L" folder, but the root holds " + names + L", which is probably "
                        L"meant to be it: the launcher looks for " + folder + L" alone, so " + UsersOf(c) +

@@ -69,7 +69,7 @@ std::wstring JsonLauncherIdentity(const PackageFacts &facts)
     if (!facts.launcherExists)
         return L"null";
     const ProgramIdentity &launcher = facts.launcher;
-    return L"{\"path\": " + JsonString(facts.root + L"\\Setup.exe") + L", \"product\": " +
+    return L"{\"path\": " + JsonString(facts.root + L"\\" + kLauncherName) + L", \"product\": " +
            JsonTextOrNull(launcher.product) + L", \"description\": " + JsonTextOrNull(launcher.description) +
            L", \"company\": " + JsonTextOrNull(launcher.company) + L", \"version\": " +
            JsonTextOrNull(launcher.version) + L", \"signature\": " +
@@ -92,9 +92,6 @@ static std::wstring JsonAutoPlay(const AutoPlayFacts &autoPlay)
 std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names)
 {
-    int counts[3] = {0, 0, 0};
-    for (size_t i = 0; i < findings.size(); i++)
-        counts[findings[i].severity]++;
     std::wstring out = L"{\n  \"root\": " + JsonString(facts.root) + L",\n  \"launcher\": " +
                        (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"setup_exe\": " +
                        JsonLauncherIdentity(facts) + L",\n  \"autorun\": " + JsonAutoPlay(facts.autoPlay) +
@@ -121,7 +118,7 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
         out += L", \"message\": " + JsonString(f.message) + L"}";
     }
     out += findings.empty() ? L"],\n" : L"\n  ],\n";
-    out += L"  \"errors\": " + JsonNumber(counts[FINDING_ERROR]) + L", \"warnings\": " +
-           JsonNumber(counts[FINDING_WARNING]) + L", \"notes\": " + JsonNumber(counts[FINDING_NOTE]) + L"\n}\n";
+    out += L"  \"errors\": " + JsonNumber(CountFindings(findings, FINDING_ERROR)) + L", \"warnings\": " +
+           JsonNumber(CountFindings(findings, FINDING_WARNING)) + L", \"notes\": " + JsonNumber(CountFindings(findings, FINDING_NOTE)) + L"\n}\n";
     return out;
 }

@@ -147,7 +147,7 @@ static std::wstring PlacePath(const PackageFacts &facts, const FindingPlace &pla
         return place.file;
     if (!place.folder.empty())
         return place.folder + L"\\";
-    return facts.launcherExists ? L"Setup.exe" : L"";
+    return facts.launcherExists ? kLauncherName : L"";
 }
 
 // The artifactLocation of a place: below the run's base, or nested in the medium's artifact.

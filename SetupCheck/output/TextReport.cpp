@@ -170,6 +170,12 @@ static std::wstring TextThisSystem(const PackageFacts &facts, const DisplayNames
            EnglishName(names, facts.systemCode) + L").";
 }
 
+// "1 error", "2 errors".
+static std::wstring Counted(size_t count, LPCWSTR what)
+{
+    return std::to_wstring(count) + L" " + what + (count == 1 ? L"" : L"s");
+}
+
 std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Finding> &findings,
                               const DisplayNames &names)
 {
@@ -178,15 +184,10 @@ std::wstring FormatTextReport(const PackageFacts &facts, const std::vector<Findi
     out += TextPlatform(facts, facts.platforms[0], names) + L"\n";
     out += TextPlatform(facts, facts.platforms[1], names) + L"\n";
     out += L"On this system the launcher would " + TextThisSystem(facts, names) + L"\n\n";
-    int counts[3] = {0, 0, 0};
-    for (size_t i = 0; i < findings.size(); i++)
-        counts[findings[i].severity]++;
-    for (size_t i = 0; i < findings.size(); i++) {
-        const Finding &f = findings[i];
+    for (const Finding &f : findings)
         out += Padded(WideFromAscii(SeverityName(f.severity)), 8) + WideFromAscii(f.id) + L": " + f.message + L"\n";
-    }
-    out += L"\n" + std::to_wstring(counts[FINDING_ERROR]) + (counts[FINDING_ERROR] == 1 ? L" error, " : L" errors, ") +
-           std::to_wstring(counts[FINDING_WARNING]) + (counts[FINDING_WARNING] == 1 ? L" warning, " : L" warnings, ") +
-           std::to_wstring(counts[FINDING_NOTE]) + (counts[FINDING_NOTE] == 1 ? L" note\n" : L" notes\n");
+    out += L"\n" + Counted(CountFindings(findings, FINDING_ERROR), L"error") + L", " +
+           Counted(CountFindings(findings, FINDING_WARNING), L"warning") + L", " +
+           Counted(CountFindings(findings, FINDING_NOTE), L"note") + L"\n";
     return out;
 }
