@@ -152,14 +152,14 @@ int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformC
 {
     if (ProgramResultFromFacts(facts) != EXECUTABLE_OK)
         return 0;
-    // Class 1 holds 32-bit x86 Windows as well as Windows 10 on ARM: only what
+    // WIN32 holds 32-bit x86 Windows as well as Windows 10 on ARM: only what
     // the x86 systems start counts. x64 Windows starts x86 programs too (WOW64),
-    // and so does Windows 11 on ARM, which class 2 also holds: an ARM64 program
+    // and so does Windows 11 on ARM, which WIN64 also holds: an ARM64 program
     // starts there but not on x64 Windows.
     if (facts->machine == MACHINE_I386)
-        return platformClass == 1 || platformClass == 2;
+        return platformClass == PLATFORM_CLASS_WIN32 || platformClass == PLATFORM_CLASS_WIN64;
     if (facts->machine == MACHINE_AMD64)
-        return platformClass == 2;
+        return platformClass == PLATFORM_CLASS_WIN64;
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "package/PlatformClasses.h"
+
 enum ExecutableHeaderResult {
     EXECUTABLE_OK = 0,               // a Windows program; every field of the facts is set
     EXECUTABLE_EMPTY,                // no bytes at all
@@ -44,10 +46,12 @@ enum ExecutableKind {
 // `facts`. Never reads outside the buffer.
 ExecutableHeaderResult ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
 
-// Whether every Windows of `platformClass` (1: 32-bit Windows and Windows 10 on ARM,
-// 2: x64 Windows and Windows 11 on ARM) starts a program with these facts by CreateProcess: 0 for facts
-// that ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
-// start what was never read whole; 0 for class 0 (the 9x family) and any other.
+// Whether every Windows of `platformClass` (PLATFORM_CLASS_WIN32: 32-bit Windows
+// and Windows 10 on ARM; PLATFORM_CLASS_WIN64: x64 Windows and Windows 11 on
+// ARM) starts a program with these facts by CreateProcess: 0 for facts that
+// ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
+// start what was never read whole; 0 for PLATFORM_CLASS_NONE (the 9x family)
+// and any other value.
 int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
 
 // Whether Windows' loader refuses the image for being cut short: its sections'

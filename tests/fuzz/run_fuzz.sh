@@ -19,7 +19,7 @@ read -r -a sources <<<"${FUZZ_SOURCES:-SetupCheck/facts/ExecutableHeader.cpp tes
 # Every sanitizer finding aborts: UBSan would otherwise print and go on.
 "$cxx" -std=c++17 -g -O1 -Wall -Wextra -Werror \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I "$source_dir/${FUZZ_INCLUDE:-SetupCheck/facts}" \
+  -I "$source_dir/${FUZZ_INCLUDE:-SetupCheck/facts}" -I "$source_dir/Autorun" \
   "${sources[@]/#/$source_dir/}" \
   -o "$fuzzer"
 
