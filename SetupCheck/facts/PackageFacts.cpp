@@ -53,68 +53,6 @@ std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path)
     return path;
 }
 
-// Length of the title as stored, read with far more room than the launcher has.
-static size_t GetStoredTitleLength(LPCWSTR descriptionPath)
-{
-    static const DWORD kRoom = 32768;
-    std::vector<WCHAR> title(kRoom);
-    return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
-}
-
-static BOOL WriteWholeFile(const std::wstring &path, const void *data, DWORD size)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, data, size, &written, NULL) && written == size;
-    CloseHandle(file);
-    return ok;
-}
-
-// The title and its stored length in a description file whose text a profile
-// reader parses as `text`: the launcher's own read, on a copy of that text
-// saved as UTF-16 LE with its mark (which every profile reader reads alike) in
-// a package of one folder below a fresh folder of the system's temporary
-// folder, removed again. FALSE when no copy can be made.
-static BOOL ReadTitleFromText(const std::wstring &text, std::wstring *title, size_t *storedLength)
-{
-    static const WCHAR folderName[] = L"F";
-    WCHAR temp[MAX_PATH], unique[MAX_PATH];
-    if (GetTempPathW(MAX_PATH, temp) == 0 || GetTempFileNameW(temp, L"chk", 0, unique) == 0)
-        return FALSE;
-    // A fresh name each time: a profile reader may keep a file it read before.
-    std::wstring root = unique;
-    DeleteFileW(root.c_str());
-    std::wstring platform = root + L"\\WIN32", folder = platform + L"\\" + folderName;
-    std::wstring copy = folder + L"\\DRVINFO.INI";
-    std::wstring marked = L"\xFEFF" + text;
-    BOOL ok = CreateDirectoryW(root.c_str(), NULL) && CreateDirectoryW(platform.c_str(), NULL) &&
-              CreateDirectoryW(folder.c_str(), NULL) &&
-              WriteWholeFile(copy, marked.data(), static_cast<DWORD>(marked.size() * sizeof(WCHAR)));
-    if (ok) {
-        WCHAR read[PATH_BUFFER_SIZE];
-        GetModelTitle(root.c_str(), folderName, read);
-        *title = read;
-        *storedLength = GetStoredTitleLength(copy.c_str());
-    }
-    DeleteFileW(copy.c_str());
-    RemoveDirectoryW(folder.c_str());
-    RemoveDirectoryW(platform.c_str());
-    RemoveDirectoryW(root.c_str());
-    return ok;
-}
-
-// A description file's first bytes as text, as Windows' profile read decodes
-// them (a UTF-16 LE byte order mark, else the ANSI code page), for the lines
-// of its keys.
-static std::wstring DescriptionTextFromBytes(const std::vector<BYTE> &bytes)
-{
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
-        return std::wstring(reinterpret_cast<const WCHAR *>(bytes.data() + 2), (bytes.size() - 2) / sizeof(WCHAR));
-    return WindowsProfileTextFromBytes(bytes.data(), bytes.size());
-}
-
 // The launcher's listing hands each folder here, in its order.
 static void CALLBACK AddListedItem(LPCWSTR folderName, int code, LPARAM param)
 {
@@ -125,7 +63,8 @@ static void CALLBACK AddListedItem(LPCWSTR folderName, int code, LPARAM param)
     items->push_back(item);
 }
 
-static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *item)
+// The installer OK starts for the item, and whether and by whom it is signed when it starts.
+static void GetInstallerFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *item)
 {
     WCHAR path[PATH_BUFFER_SIZE];
     FormatItemInstallerPath(root, item->code, platformClass, path);
@@ -134,7 +73,14 @@ static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *i
     item->installerSignature = item->installerState == INSTALLER_STARTS
                                    ? GetSignatureState(path, &item->installerSigner)
                                    : SIGNATURE_NONE;
+}
 
+// The description file the launcher reads the item's title from: its
+// encoding, where its keys stand, and the title as Windows, this system and
+// its author read it.
+static void GetDescriptionFacts(LPCWSTR root, ItemFacts *item)
+{
+    WCHAR path[PATH_BUFFER_SIZE];
     FormatDescriptionPath(root, item->folder.c_str(), path);
     item->description = path;
     item->descriptionExists = IsFile(item->description);
@@ -175,6 +121,12 @@ static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *i
         !ReadTitleFromText(WindowsProfileTextFromBytes(bytes.data(), bytes.size()), &item->title,
                            &item->storedTitleLength))
         item->title.clear();
+}
+
+static void GetItemFacts(LPCWSTR root, PlatformClass platformClass, ItemFacts *item)
+{
+    GetInstallerFacts(root, platformClass, item);
+    GetDescriptionFacts(root, item);
 }
 
 static void GetPlatformFacts(LPCWSTR root, PlatformClass platformClass, PlatformFacts *platform)
