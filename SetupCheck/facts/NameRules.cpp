@@ -87,6 +87,11 @@ PlatformClass PlatformClassOfFolderName(LPCWSTR name)
     return PLATFORM_CLASS_NONE;
 }
 
+PlatformClass PlatformClassOfPath(const std::wstring &path)
+{
+    return PlatformClassOfFolderName(path.substr(0, path.find(L'\\')).c_str());
+}
+
 PlatformClass PlatformClassFromNearName(LPCWSTR name)
 {
     if (PlatformClassOfFolderName(name) != PLATFORM_CLASS_NONE)

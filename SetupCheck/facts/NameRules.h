@@ -28,6 +28,10 @@ LPCWSTR PlatformFolderName(int platformClass);
 // launcher's look-up ignores it; PLATFORM_CLASS_NONE for every other name.
 PlatformClass PlatformClassOfFolderName(LPCWSTR name);
 
+// The platform class a path below the root (backslashes) is about: WIN32 or
+// WIN64 below those folders, else PLATFORM_CLASS_NONE.
+PlatformClass PlatformClassOfPath(const std::wstring &path);
+
 // The platform class a root folder's name probably meant when it is not
 // WIN32 or WIN64 itself ("x64", "AMD64", "Win64 " mean WIN64; "x86", "i386"
 // mean WIN32); PLATFORM_CLASS_NONE for every other name.
