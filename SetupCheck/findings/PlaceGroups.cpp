@@ -28,8 +28,7 @@ void AddGroupedFindings(const std::vector<PlaceGroup> &groups, std::vector<Findi
         // What a list starts with, a sentence starts with too.
         if (!message.empty() && message[0] >= L'a' && message[0] <= L'z')
             message[0] = static_cast<WCHAR>(message[0] - L'a' + L'A');
-        Finding &finding = AddRuleFinding(group.id, group.platformClass,
-                                      group.places[0].folder, message, findings);
+        Finding &finding = AddRuleFinding(group.id, group.platformClass, group.places[0].folder, message, findings);
         finding.file = group.places[0].file;
         finding.line = group.places[0].line;
         finding.morePlaces.assign(group.places.begin() + 1, group.places.end());
