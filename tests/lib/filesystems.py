@@ -14,7 +14,7 @@ import os
 import shutil
 import subprocess
 
-from tests.lib.mirror import MOUNT_BOUND_S, wait_for_mount
+from kit.medium.mounts import MOUNT_BOUND_S, wait_for_mount
 
 # mkntfs wants at least 1 MiB, FAT32 at least 65525 clusters of 512 bytes.
 IMAGE_BYTES = 40 * 1024 * 1024
@@ -54,7 +54,7 @@ def _mount(kind, image, mountpoint, writable):
         command = ["fusefat", "-f", "-o", "rw+" if writable else "ro", image, mountpoint]
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    if not wait_for_mount(process, mountpoint, MOUNT_BOUND_S):
+    if not wait_for_mount(process, mountpoint):
         _unmount(process, mountpoint)
         raise RuntimeError("%s did not mount %s at %s" % (command[0], image, mountpoint))
     return process
