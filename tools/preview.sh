@@ -91,5 +91,5 @@ done
 for pid in "${starting[@]}"; do wait "$pid"; done
 
 python3 tools/gallery/preview.py --package "$package_root" --out "$out" \
-  --watcher "$build/tools/bench/WatchDialog.exe" --checker "$build/Autorun/SetupCheck.exe" \
+  --probe "$build/Autorun/DialogProbe.exe" --checker "$build/Autorun/SetupCheck.exe" \
   "${box_args[@]}" "${languages[@]}" "${medium[@]}"

@@ -23,7 +23,7 @@ add_test(NAME brand.exe
 set_tests_properties(brand.exe PROPERTIES FIXTURES_REQUIRED wine FIXTURES_SETUP branded_setup TIMEOUT 600)
 
 # The branded launcher shows its dialog, answers and starts as the built one does.
-set(brand_runner_helpers --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>
+set(brand_runner_helpers --probe $<TARGET_FILE:DialogProbe> --standin $<TARGET_FILE:e2e_standin>
   --starter $<TARGET_FILE:e2e_starter>)
 foreach(group launch answer caption)
   add_test(NAME brand.${group}

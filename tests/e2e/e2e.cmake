@@ -4,9 +4,6 @@
 add_library(e2e_json STATIC e2e/JsonText.cpp)
 target_link_libraries(e2e_json PUBLIC TextCoding project_warnings)
 
-add_executable(e2e_probe e2e/probe.cpp)
-target_link_libraries(e2e_probe PRIVATE e2e_json user32 gdi32 shell32)
-
 add_executable(e2e_standin WIN32 e2e/standin.cpp)
 target_link_libraries(e2e_standin PRIVATE e2e_json)
 
@@ -23,7 +20,7 @@ execute_process(COMMAND ${PYTHON3} ${E2E_RUNNER} --list-groups
 foreach(group IN LISTS E2E_GROUPS)
   add_test(NAME e2e.${group}
     COMMAND ${PYTHON3} ${E2E_RUNNER} --group ${group}
-      --setup $<TARGET_FILE:Setup> --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>
+      --setup $<TARGET_FILE:Setup> --probe $<TARGET_FILE:DialogProbe> --standin $<TARGET_FILE:e2e_standin>
       --starter $<TARGET_FILE:e2e_starter>
       --checker $<TARGET_FILE:SetupCheck>
       --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/e2e)

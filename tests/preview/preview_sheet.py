@@ -14,7 +14,7 @@ there, the last with a UTF-8-marked title that Wine shows and Windows does
 not find. The tiles must be as predicted (the pictures are Wine's), say what
 Windows shows instead, and the images' views are gone afterwards.
 
-Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
+Usage: preview_sheet.py --setup EXE --checker EXE --probe EXE --standin EXE
                         --wine-root DIR --work DIR
 The boxes' prefixes are copies of the test tree's win32 and win64 prefixes,
 kept in WINE_ROOT/preview/.
@@ -83,7 +83,7 @@ def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows
     image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
     shutil.rmtree(out, ignore_errors=True)
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
-                          sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher, "--checker", args.checker,
+                          sys.executable, PREVIEW, "--out", out, "--probe", args.probe, "--checker", args.checker,
                           "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work)
     print(run.stdout)
@@ -142,7 +142,7 @@ def image_size(path):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("--setup", "--checker", "--watcher", "--standin", "--wine-root", "--work"):
+    for name in ("--setup", "--checker", "--probe", "--standin", "--wine-root", "--work"):
         parser.add_argument(name, required=True)
     args = parser.parse_args()
     package, out = os.path.join(args.work, "package"), os.path.join(args.work, "out")
@@ -154,7 +154,7 @@ def main():
         for arch, root in roots.items():
             subprocess.run([WINEBOX, "start", root, "--arch", arch, "--boxes", "2",
                             "--copy-of", os.path.join(args.wine_root, arch)], check=True)
-        run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--watcher", args.watcher,
+        run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--probe", args.probe,
                               "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
                              + ["--boxes=%s=%s" % item for item in roots.items()],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,

@@ -20,7 +20,7 @@ set_tests_properties(release.sign PROPERTIES FIXTURES_SETUP signed_setup)
 
 add_wine_test(release.signed.resources win32 ENV SETUP_EXE=Z:${SIGNED_SETUP}
   COMMAND $<TARGET_FILE:resources_test>)
-set(runner_helpers --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>)
+set(runner_helpers --probe $<TARGET_FILE:DialogProbe> --standin $<TARGET_FILE:e2e_standin>)
 if(TARGET e2e_starter)
   list(APPEND runner_helpers --starter $<TARGET_FILE:e2e_starter>)
 endif()
