@@ -49,7 +49,7 @@ static const WCHAR kUsage[] =
     L"                6.1; installers and a disc's UDF revision are judged against it\n"
     L"  --medium-findings FILE\n"
     L"                adds the findings of the medium the root was read from (a disc\n"
-    L"                image, a zip), as tools/check-package.sh writes them (UTF-8);\n"
+    L"                image, a zip), as kit/check-package.sh writes them (UTF-8);\n"
     L"                for a disc image also the order its folders are recorded in,\n"
     L"                which the items and the caption then follow\n"
     L"  --help        this text\n"

@@ -54,7 +54,7 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
                            (genericDescription ? L"the elevation prompt shows it as the program's name and "
                                                : L"") +
                            L"Explorer's properties show it, not your product; brand it with your own names "
-                           L"(tools/brand.sh), then sign it.");
+                           L"(kit/brand.sh), then sign it.");
 
     if (launcher.signature != SIGNATURE_SIGNED)
         return;

@@ -1,5 +1,5 @@
 // What the medium a package ships on adds to the findings: a disc image or a
-// zip is read on the Linux side (tools/medium/), which hands the checker a
+// zip is read on the Linux side (kit/medium/), which hands the checker a
 // file of the medium's own findings and of the names Windows shows there.
 #ifndef SETUPCHECK_MEDIUM_FINDINGS_H
 #define SETUPCHECK_MEDIUM_FINDINGS_H

@@ -30,7 +30,7 @@ elif ! tools/bootstrap.sh --check; then sudo tools/bootstrap.sh; fi
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target Setup demo_installer DialogProbe
 
-. tools/wine_helpers.sh
+. kit/wine_helpers.sh
 demo="$PWD/build/demo"
 pkg="$demo/package"
 shot="$demo/setup-dialog.png"

@@ -10,7 +10,7 @@
 #                         [--company TEXT] [--copyright TEXT] [--internal-name TEXT]
 #                         [--version A.B.C.D] [--build DIR] [--dist DIR]
 #
-# The branding options are those of tools/brand.sh: with any of them the
+# The branding options are those of kit/brand.sh: with any of them the
 # bundle's Setup.exe is branded (under Wine, by the SetupBrand.exe just built)
 # before it is signed. The zip keeps the project version in its name.
 #
@@ -101,7 +101,7 @@ fi
 # Branded before signing: a signature covers the file's final bytes.
 if [ "${#branding[@]}" -gt 0 ]; then
   SETUP_BRAND_EXE="$stage/SetupBrand.exe" SETUP_BRAND_WINEPREFIX="$build/wine" \
-    tools/brand.sh "$stage/Setup.exe" --out "$build/Setup-branded.exe" "${branding[@]}"
+    kit/brand.sh "$stage/Setup.exe" --out "$build/Setup-branded.exe" "${branding[@]}"
   mv -f "$build/Setup-branded.exe" "$stage/Setup.exe"
 fi
 

@@ -2,7 +2,6 @@
 # (pefile) and through Windows' own calls, run through the launcher's scenarios.
 add_executable(brand_identity_probe brand/identity_probe.cpp)
 target_link_libraries(brand_identity_probe PRIVATE e2e_json user32 gdi32 shell32 version)
-target_include_directories(brand_identity_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 if(NOT MSVC)
   target_link_options(brand_identity_probe PRIVATE -municode)
 endif()
@@ -16,7 +15,7 @@ endif()
 
 set(BRANDED_SETUP ${CMAKE_BINARY_DIR}/brand/branded/Setup.exe)
 add_test(NAME brand.exe
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/brand/brand_test.py
+  COMMAND /usr/bin/python3 -m tests.brand.brand_test
           --brand $<TARGET_FILE:SetupBrand> --setup $<TARGET_FILE:Setup> --checker $<TARGET_FILE:SetupCheck>
           --probe $<TARGET_FILE:brand_identity_probe> --delete-probe $<TARGET_FILE:brand_delete_probe> --run ${WINE_RUN} --wine-root ${WINE_ROOT}
           --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh --work ${CMAKE_BINARY_DIR}/brand/work --out ${BRANDED_SETUP})

@@ -20,11 +20,8 @@ import sys
 import pefile
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, here)
-sys.path.insert(0, os.path.join(here, "..", "release"))
-import icons  # noqa: E402
-import pe  # noqa: E402
-from sign_test import make_certificates  # noqa: E402
+from tests.lib import icons, pe
+from tests.release.sign_test import make_certificates
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 BRANDING = ["--product", "Acme LaserJet 5 Drivers", "--description", "Acme LaserJet 5 Setup",

@@ -1,6 +1,6 @@
 # The package checker on a table of packages: its findings and predictions.
 add_test(NAME checker.packages
-  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker_e2e/checker_runner.py
+  COMMAND ${PYTHON3} -m tests.lib.checker_runner
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
     --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/checker)
 # One case restarts the nodac prefix's wineserver, as e2e.access does.
@@ -8,8 +8,8 @@ set_tests_properties(checker.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 
 
 # Every finding of the guide's table is reported somewhere in the checker's code.
 add_test(NAME checker.finding_ids
-  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker_e2e/finding_ids.py
-    ${PROJECT_SOURCE_DIR}/SetupCheck ${PROJECT_SOURCE_DIR}/tools/medium ${PROJECT_SOURCE_DIR}/docs/packages.md)
+  COMMAND ${PYTHON3} -m tests.checker_e2e.finding_ids
+    ${PROJECT_SOURCE_DIR}/SetupCheck ${PROJECT_SOURCE_DIR}/kit/medium ${PROJECT_SOURCE_DIR}/docs/packages.md)
 
 # The SARIF log: the demo package's and one with every finding id, through the
 # format's schema and its maintainers' validator, installed into the build tree.
@@ -18,10 +18,10 @@ target_link_libraries(sarif_every_finding PRIVATE SetupCheckCore)
 # The authors' script builds and runs the checker of build/: where that is this tree, it is checked too.
 set(sarif_script)
 if(CMAKE_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
-  set(sarif_script --check-package ${PROJECT_SOURCE_DIR}/tools/check-package.sh)
+  set(sarif_script --check-package ${PROJECT_SOURCE_DIR}/kit/check-package.sh)
 endif()
 add_test(NAME checker.sarif
-  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker_e2e/sarif_test.py
+  COMMAND ${PYTHON3} -m tests.checker_e2e.sarif_test
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
     --every-finding $<TARGET_FILE:sarif_every_finding> --guide ${PROJECT_SOURCE_DIR}/docs/packages.md
     --npm ${CMAKE_BINARY_DIR}/npm --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/sarif ${sarif_script})
@@ -31,15 +31,15 @@ set_tests_properties(checker.sarif PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
 # The authors' script itself: its options, images and zips by their bytes, no sudo where nothing is missing.
 if(CMAKE_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
   add_test(NAME checker.wrapper
-    COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker_e2e/wrapper_test.py
-      --script ${PROJECT_SOURCE_DIR}/tools/check-package.sh --checker $<TARGET_FILE:SetupCheck>
+    COMMAND ${PYTHON3} -m tests.checker_e2e.wrapper_test
+      --script ${PROJECT_SOURCE_DIR}/kit/check-package.sh --checker $<TARGET_FILE:SetupCheck>
       --standin $<TARGET_FILE:e2e_standin> --work ${CMAKE_BINARY_DIR}/wrapper)
   set_tests_properties(checker.wrapper PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 RESOURCE_LOCK check_prefix)
 endif()
 
 # The guide, which ships alone: the JSON report's fields and its links.
 add_test(NAME checker.guide_json
-  COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/checker_e2e/guide_json_test.py
+  COMMAND ${PYTHON3} -m tests.checker_e2e.guide_json_test
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin> --wine-root ${WINE_ROOT}
     --work ${CMAKE_BINARY_DIR}/guide_json --guide ${PROJECT_SOURCE_DIR}/docs/packages.md)
 set_tests_properties(checker.guide_json PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
@@ -50,7 +50,7 @@ set_tests_properties(checker.guide_json PROPERTIES FIXTURES_REQUIRED wine TIMEOU
 add_executable(checker_branded_launcher WIN32 checker_e2e/BrandedLauncher.cpp checker_e2e/BrandedLauncher.rc)
 target_link_libraries(checker_branded_launcher PRIVATE project_warnings)
 add_test(NAME checker.identity
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/checker_e2e/identity_test.py
+  COMMAND /usr/bin/python3 -m tests.checker_e2e.identity_test
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
     --branded $<TARGET_FILE:checker_branded_launcher> --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh
     --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/checker-identity)

@@ -16,8 +16,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from scenario_runner import RUN_SH, language_folder as lang, lay_out_tree, package, windows_path  # noqa: E402
+from tests.lib.scenario_runner import RUN_SH, language_folder as lang, lay_out_tree, package, windows_path
 
 # A finding, both platforms and an item of each: every object of the report has its fields.
 TREE = package(lang("WIN32", "English", "Model"), lang("WIN32", "german", "Model"), lang("WIN64", "English", "Model"))

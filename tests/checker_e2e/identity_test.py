@@ -22,10 +22,8 @@ import sys
 import pefile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-sys.path.insert(0, os.path.join(HERE, "..", "release"))
-from scenario_runner import RUN_SH, host_env, windows_path  # noqa: E402
-import sign_test  # noqa: E402
+from tests.lib.scenario_runner import RUN_SH, host_env, windows_path
+from tests.release import sign_test
 
 TITLE = "[MODELINFO]\r\nMODELTITLE=Model 9\r\n"
 

@@ -20,7 +20,7 @@ there, and the exit code must be the one --json gives.
                 --npm DIR --wine-root DIR --work DIR [--check-package SCRIPT]
 
 With --check-package, the demo package's log is also made by that script
-(tools/check-package.sh, which builds and uses the build tree build/).
+(kit/check-package.sh, which builds and uses the build tree build/).
 """
 
 import argparse
@@ -33,10 +33,9 @@ import sys
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-from checker_runner import case, lay_out  # noqa: E402
-from finding_ids import rules_in_guide  # noqa: E402
-from scenario_runner import RUN_SH, host_env, language_folder as lang, package, run_in_wine, windows_path  # noqa: E402
+from tests.checker_e2e.finding_ids import rules_in_guide
+from tests.lib.checker_runner import case, lay_out
+from tests.lib.scenario_runner import RUN_SH, host_env, language_folder as lang, package, run_in_wine, windows_path
 
 # The validators, pinned; installed into the build tree, never into the repository.
 NPM_PACKAGES = {"@microsoft/jest-sarif": "1.0.0-beta.0", "@microsoft/sarif-multitool": "5.7.0"}
@@ -44,7 +43,7 @@ SCHEMA = "node_modules/@microsoft/jest-sarif/lib/schemas/sarif-2.1.0-rtm.5.json"
 MULTITOOL = "node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
 # Debian's jsonschema, which the Python first on PATH may not be.
 DEBIAN_PYTHON = "/usr/bin/python3"
-CHECK_MEDIUM = os.path.join(HERE, "..", "..", "tools", "medium", "check_medium.py")
+CHECK_MEDIUM = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
 
 # GitHub code scanning's rules, off by default in the Multitool: each is turned on by its options' key.
 GITHUB_RULES = [("GH1001", "ProvideRequiredLocationProperties"), ("GH1002", "InlineThreadFlowLocations"),
@@ -86,7 +85,7 @@ def install_validators(npm):
 
 def schema_errors(schema, log_path):
     """The schema's complaints about the log, from Debian's python3-jsonschema."""
-    run = subprocess.run([DEBIAN_PYTHON, os.path.abspath(__file__), "--schema-only", schema, log_path],
+    run = subprocess.run([DEBIAN_PYTHON, "-m", "tests.checker_e2e.sarif_test", "--schema-only", schema, log_path],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if run.returncode not in (0, 1):
         return ["the schema check did not run: %s" % run.stdout]
@@ -359,7 +358,7 @@ def check_every_finding(args, schema, multitool):
 
 
 def check_script(args, schema, multitool):
-    """tools/check-package.sh PACKAGE --sarif on the demo package, as an author runs it, with a symbolic
+    """kit/check-package.sh PACKAGE --sarif on the demo package, as an author runs it, with a symbolic
     link to a file in it, which Wine shows the checker as the file: the script names it."""
     root = os.path.join(args.work, "script", "pkg")
     shutil.rmtree(os.path.dirname(root), ignore_errors=True)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""tools/check-package.sh as an author runs it: its options, the files it
+"""kit/check-package.sh as an author runs it: its options, the files it
 takes for a disc image or a zip by their bytes whatever their names, and a run
 by someone who is not root on a host with everything installed, which must
 never ask for sudo, and docs/checker.md's example on the demo's copy with mistakes
@@ -20,8 +20,7 @@ import sys
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from scenario_runner import language_folder as lang, lay_out_tree, package  # noqa: E402
+from tests.lib.scenario_runner import language_folder as lang, lay_out_tree, package
 
 TITLE = "Sample Printer 2000"
 # With AutoPlay's file, as a disc carries it.
@@ -145,7 +144,7 @@ def check_page_example(args, work):
     done = run(args, os.path.join(repository, "build", "demo", "broken"), [])
     out = done.stdout.decode("utf-8").splitlines()
     failures = [] if done.returncode == 1 else ["exit code %s, want 1 as docs/checker.md says" % done.returncode]
-    shown = page_example(os.path.join(repository, "docs", "checker.md"), "tools/check-package.sh build/demo/broken")
+    shown = page_example(os.path.join(repository, "docs", "checker.md"), "kit/check-package.sh build/demo/broken")
     failures += ["docs/checker.md shows %r, the report has no such line" % line for line in shown if line not in out]
     return failures
 

@@ -7,7 +7,7 @@
 
 #include "InstallerFile.h"
 #include "package/PlatformClass.h"
-#include "../common/FileBytes.h"
+#include "../lib/FileBytes.h"
 #include "TextCoding.h"
 
 namespace {

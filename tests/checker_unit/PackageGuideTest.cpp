@@ -13,7 +13,7 @@
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PlatformClass.h"
-#include "../common/FileBytes.h"
+#include "../lib/FileBytes.h"
 
 namespace {
 

@@ -1,21 +1,14 @@
 # End-to-end scenarios: the real Setup.exe in fixture packages under Wine, read
 # and answered from another process, with a stand-in installer that records how
 # it was started.
-add_library(e2e_json STATIC e2e/JsonText.cpp)
-target_link_libraries(e2e_json PUBLIC TextCoding project_warnings)
-
-add_executable(e2e_standin WIN32 e2e/standin.cpp)
-target_link_libraries(e2e_standin PRIVATE e2e_json)
-
-add_executable(e2e_starter WIN32 e2e/starter.cpp)
-target_link_libraries(e2e_starter PRIVATE project_warnings shell32)
 
 # One CTest test per scenario group; the groups come from the tables themselves.
 find_program(PYTHON3 python3 REQUIRED)
-set(E2E_RUNNER ${CMAKE_CURRENT_SOURCE_DIR}/e2e/scenario_runner.py)
+set(E2E_RUNNER -m tests.lib.scenario_runner)
 file(GLOB E2E_TABLES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/table_*.py)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${E2E_RUNNER} ${E2E_TABLES})
-execute_process(COMMAND ${PYTHON3} ${E2E_RUNNER} --list-groups
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/lib/scenario_runner.py ${E2E_TABLES})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR} ${PYTHON3} ${E2E_RUNNER} --list-groups
   OUTPUT_VARIABLE E2E_GROUPS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 foreach(group IN LISTS E2E_GROUPS)
   add_test(NAME e2e.${group}

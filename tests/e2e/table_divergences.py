@@ -4,7 +4,7 @@ since given up is noticed), and the checker, run on the same package, must
 predict Windows' (its `windows` expectations). The guide's table "Where Wine
 and Windows differ" has a row for each."""
 
-from scenario_runner import (INSTALLER_AT_SECTIONS_END, INSTALLER_CUT_A_BYTE_SHORT, INSTALLER_CUT_A_SECTOR_SHORT,
+from tests.lib.scenario_runner import (INSTALLER_AT_SECTIONS_END, INSTALLER_CUT_A_BYTE_SHORT, INSTALLER_CUT_A_SECTOR_SHORT,
                              language_folder as lang, package, scenario)
 
 ENGLISH = 156

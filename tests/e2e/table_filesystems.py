@@ -1,15 +1,11 @@
 """The launcher run from a real NTFS and a real FAT volume that the package was
 copied onto in an order other than its name order: the caption it shows, the
 order the volume lists, and the checker's captions for the tree and for the
-volume agree (tests/media/filesystems.py makes, mounts and checks the volumes)."""
+volume agree (tests/lib/filesystems.py makes, mounts and checks the volumes)."""
 
-import os
-import sys
+from tests.lib.scenario_runner import LAST_LISTED_TITLE, language_folder as lang, package, scenario
 
-from scenario_runner import LAST_LISTED_TITLE, language_folder as lang, package, scenario
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "media"))
-import filesystems  # noqa: E402
+from tests.lib import filesystems
 
 ENGLISH, S_CHINESE, SPANISH, T_CHINESE, THAI, TURKISH = 156, 171, 173, 175, 176, 177
 

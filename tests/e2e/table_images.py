@@ -1,15 +1,11 @@
 """Disc images mastered at test time, read through the view of the volume
-Windows reads (tests/media/disc_medium.py): what the launcher shows and starts
+Windows reads (tests/lib/disc_medium.py): what the launcher shows and starts
 there, against the checker's report on the same view and the mastering
 findings expected of each image."""
 
-import os
-import sys
+from tests.lib.scenario_runner import language_folder as lang, package, scenario
 
-from scenario_runner import language_folder as lang, package, scenario
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "media"))
-from disc_medium import damage_first_udf_anchor, disc, patches, rename_in_udf, set_udf_revision  # noqa: E402
+from tests.lib.disc_medium import damage_first_udf_anchor, disc, patches, rename_in_udf, set_udf_revision
 
 ENGLISH, GERMAN, S_CHINESE, SPANISH = 156, 159, 171, 173
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}

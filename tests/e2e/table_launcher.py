@@ -2,7 +2,7 @@
 as English, launch failures, the caption, package places, the answers, and the
 dialog's layouts. Names and codes are those of the language catalogue."""
 
-from scenario_runner import (DIRECTORY, LAST_LISTED_TITLE, language_folder as lang, package, scenario)
+from tests.lib.scenario_runner import (DIRECTORY, LAST_LISTED_TITLE, language_folder as lang, package, scenario)
 
 # System language apart from the interface: LANG sets the first, LC_MESSAGES the second.
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}

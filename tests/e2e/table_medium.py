@@ -2,7 +2,7 @@
 description file, and only the last listed folder's is read, once, for the
 caption."""
 
-from scenario_runner import LAST_LISTED_TITLE, language_folder as lang, medium, package, scenario
+from tests.lib.scenario_runner import LAST_LISTED_TITLE, language_folder as lang, medium, package, scenario
 
 ENGLISH, FRENCH, GERMAN, JAPANESE = 156, 158, 159, 163
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}

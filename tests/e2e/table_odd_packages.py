@@ -5,7 +5,7 @@ one installer that the chosen language names, changes nothing in the package
 
 import random
 
-from scenario_runner import (DIRECTORY, INSTALLER, LAST_LISTED_TITLE, language_folder as lang, medium, package,
+from tests.lib.scenario_runner import (DIRECTORY, INSTALLER, LAST_LISTED_TITLE, language_folder as lang, medium, package,
                              scenario)
 
 ENGLISH, FRENCH, GERMAN = 156, 158, 159

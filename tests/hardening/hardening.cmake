@@ -5,7 +5,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 foreach(prefix win32 win64)
   add_test(NAME hardening.dll_search.${prefix}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/hardening/dll_search_test.py
+    COMMAND ${Python3_EXECUTABLE} -m tests.hardening.dll_search_test
             ${WINE_RUN} ${WINE_ROOT} ${prefix}-headless $<TARGET_FILE:Setup>)
   set_tests_properties(hardening.dll_search.${prefix} PROPERTIES FIXTURES_REQUIRED wine)
 endforeach()

@@ -22,8 +22,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from scenario_runner import RUN_SH, description_file, host_env, run_in_wine, windows_path  # noqa: E402
+from tests.lib.scenario_runner import RUN_SH, description_file, host_env, run_in_wine, windows_path
 
 # Folder names whose order on a disc differs from NTFS's or from another
 # plausible rule; each folder's title is "Model <its index>".

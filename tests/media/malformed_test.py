@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Images that are none, and runs that end early: tools/medium/check_medium.py
+"""Images that are none, and runs that end early: kit/medium/check_medium.py
 (what check-package.sh runs for an image) must exit 2 with one clear line on
 stderr and no traceback for each malformed image, end with 130 on Ctrl-C, and
 in every case leave no mount and no temporary folder behind and the image
@@ -19,9 +19,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-from disc_medium import image_digest  # noqa: E402
-DRIVER = os.path.join(HERE, "..", "..", "tools", "medium", "check_medium.py")
+from tests.lib.disc_medium import image_digest
+DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
 PYTHON = "/usr/bin/python3"
 SECTOR = 2048
 
@@ -252,8 +251,7 @@ def check_mutations(work, count=400):
     """Images with bytes changed at random in their descriptors and folders:
     the reader either reads them or says why not (NotADisc), and never fails
     otherwise, whatever it meets; the findings are made of what it read."""
-    sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
-    import disc_image
+    from kit.medium import disc_image
     rng = random.Random(15)
     failures = []
     for options in ([], ["-J"], ["-R", "-J", "-udf"]):

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The disc image reader (tools/medium/disc_image.py) against another reader,
+"""The disc image reader (kit/medium/disc_image.py) against another reader,
 Debian's pycdlib, on images that xorriso and genisoimage master at test time:
 every volume (ISO 9660, Rock Ridge, Joliet, UDF) must hold the same folders and
 files, with the same sizes and bytes. The tree has what takes a reader past
@@ -19,8 +19,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
-import disc_image  # noqa: E402
+from kit.medium import disc_image
 
 import pycdlib  # noqa: E402  (Debian's python3-pycdlib)
 
@@ -102,9 +101,8 @@ def check_view_order(work, tree):
     """The view lists a folder in the order of its records: a UDF folder whose
     records are written in reverse lists in reverse (Wine sorts what it lists,
     so the launcher cannot show this; the view is held to it here)."""
-    sys.path.insert(0, HERE)
-    import check_medium
-    import disc_medium
+    from kit.medium import check_medium
+    from tests.lib import disc_medium
     image = os.path.join(work, "reversed.iso")
     subprocess.run(["genisoimage", "-quiet", "-J", "-udf", "-o", image, tree], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

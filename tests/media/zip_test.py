@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Downloads: zips made here, unpacked by tools/medium/check_medium.py (what
+"""Downloads: zips made here, unpacked by kit/medium/check_medium.py (what
 check-package.sh runs for a zip) and checked by the real checker under Wine.
 Each case holds the exit code, the zip's own findings exactly (as (id,
 folder)), the items offered, and that nothing was written outside the
@@ -18,7 +18,7 @@ import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DRIVER = os.path.join(HERE, "..", "..", "tools", "medium", "check_medium.py")
+DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
 RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
 PYTHON = "/usr/bin/python3"
 INSTALLER = "<stand-in installer>"

@@ -3,12 +3,10 @@
 dialog against a package checker's report, and how the list items are read
 from the probe's report."""
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "gallery"))
-from preview import (launcher_name, package_platforms, plan_tiles, preselected_name, tile_differences,  # noqa: E402
+from kit.preview.preview import (launcher_name, package_platforms, plan_tiles, preselected_name, tile_differences,  # noqa: E402
                      tile_windows_notes)
 
 ENGLISH, GERMAN, JAPANESE = 156, 159, 163

@@ -27,12 +27,11 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TOOLS = os.path.join(HERE, "..", "..", "tools")
-WINEBOX = os.path.join(TOOLS, "bench", "winebox.sh")
-PREVIEW = os.path.join(TOOLS, "gallery", "preview.py")
-CHECK_MEDIUM = os.path.join(TOOLS, "medium", "check_medium.py")
-sys.path.insert(0, os.path.join(TOOLS, "gallery"))
-from shots import TILE_MARGIN  # noqa: E402
+KIT = os.path.join(HERE, "..", "..", "kit")
+WINEBOX = os.path.join(KIT, "preview", "winebox.sh")
+PREVIEW = os.path.join(KIT, "preview", "preview.py")
+CHECK_MEDIUM = os.path.join(KIT, "medium", "check_medium.py")
+from kit.preview.shots import TILE_MARGIN  # noqa: E402
 
 
 def lay_out_package(root, setup, standin):

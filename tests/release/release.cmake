@@ -3,7 +3,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 # Two fresh builds of Setup and SetupCheck, in folders of different paths, compared byte for byte.
 add_test(NAME release.reproducible
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/release/reproducible_test.py
+  COMMAND ${Python3_EXECUTABLE} -m tests.release.reproducible_test
           --source ${PROJECT_SOURCE_DIR} --toolchain ${CMAKE_TOOLCHAIN_FILE}
           --build-type ${CMAKE_BUILD_TYPE} --work ${CMAKE_BINARY_DIR}/release/reproducible)
 # Each build runs in parallel: count it as several of CTest's jobs.
@@ -13,7 +13,7 @@ set_tests_properties(release.reproducible PROPERTIES TIMEOUT 600 PROCESSORS 4)
 # resources and start under Wine.
 set(SIGNED_SETUP ${CMAKE_BINARY_DIR}/release/signed/Setup.exe)
 add_test(NAME release.sign
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/release/sign_test.py
+  COMMAND ${Python3_EXECUTABLE} -m tests.release.sign_test
           --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh --setup $<TARGET_FILE:Setup>
           --work ${CMAKE_BINARY_DIR}/release/sign --out ${SIGNED_SETUP})
 set_tests_properties(release.sign PROPERTIES FIXTURES_SETUP signed_setup)
@@ -34,6 +34,6 @@ set_tests_properties(release.signed.launch PROPERTIES TIMEOUT 600)
 # tools/release.sh twice unsigned and twice signed: the same zip bytes each time.
 # It builds with the mingw toolchain whatever this tree's compiler is.
 add_test(NAME release.bundle
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/release/release_test.py
+  COMMAND ${Python3_EXECUTABLE} -m tests.release.release_test
           --source ${PROJECT_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/release/bundle)
 set_tests_properties(release.bundle PROPERTIES TIMEOUT 600 PROCESSORS 4)

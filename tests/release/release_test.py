@@ -20,12 +20,10 @@ import subprocess
 import sys
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from reproducible_test import first_difference  # noqa: E402
-from sign_test import make_certificates  # noqa: E402
+from tests.lib.icons import vendor_icon
+from tests.release.reproducible_test import first_difference
+from tests.release.sign_test import make_certificates
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "brand"))
-from icons import vendor_icon  # noqa: E402
 
 BUNDLE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")

@@ -19,8 +19,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import pe  # noqa: E402
+from tests.lib import pe
 
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
 EPOCH = 1700000000

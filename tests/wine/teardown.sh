@@ -4,13 +4,13 @@
 set -uo pipefail
 export WINE_ROOT="$1"
 . "$(dirname "$0")/env.sh"
-. "$(dirname "$0")/../../tools/wine_helpers.sh"
+. "$(dirname "$0")/../../kit/wine_helpers.sh"
 for p in $wine_prefixes; do
   [ -d "$WINE_ROOT/$p" ] && WINEPREFIX="$WINE_ROOT/$p" wineserver -k 2>/dev/null
 done
 stop_display "$WINE_ROOT"
 # The preview test's boxes, which it stops itself unless it was cut short.
 for box in "$WINE_ROOT/preview/win32" "$WINE_ROOT/preview/win64"; do
-  [ -d "$box" ] && "$(dirname "$0")/../../tools/bench/winebox.sh" stop "$box"
+  [ -d "$box" ] && "$(dirname "$0")/../../kit/preview/winebox.sh" stop "$box"
 done
 exit 0

@@ -8,7 +8,7 @@ All programs start from one probe process in one Wine prefix, interleaved
 Markdown table of medians, the ratios, the file sizes and the goals.
 
 --medium: the slow-medium mode. The 27-language package and the peer are read
-through a mirror (tools/medium/mirror.py) that waits MS milliseconds (15 by
+through a mirror (tests/lib/mirror.py) that waits MS milliseconds (15 by
 default) on every open and every listing, one request at a time, and from the
 local disk, interleaved; the mirror's log tells what each start opened and
 listed before its dialog was visible.
@@ -23,13 +23,10 @@ import statistics
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "medium"))
-import mirror  # noqa: E402
-from make_package import make_package  # noqa: E402
-from wine_box import wine_env  # noqa: E402
-from wine_paths import windows_path  # noqa: E402
+from kit.medium.wine_paths import windows_path
+from kit.preview.wine_box import wine_env
+from tests.lib import mirror
+from tools.bench.make_package import make_package
 
 SIZE_GOAL = 64 * 1024
 BARE_RATIO_GOAL = 1.10

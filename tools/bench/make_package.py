@@ -11,7 +11,7 @@ import os
 import shutil
 import sys
 
-from languages import catalogue_folder_names
+from kit.preview.languages import catalogue_folder_names
 
 # English first, then the catalogue's other folders in code order.
 FOLDER_NAMES = ["English"] + [n for n in catalogue_folder_names() if n != "English"]

@@ -14,6 +14,6 @@ mkdir -p "$build/peer"
 makensis -V1 -DOUTFILE="$build/peer/PeerSetup.exe" tools/bench/peer.nsi
 
 wine_root="$build/wine"
-trap 'tools/bench/winebox.sh stop "$wine_root"' EXIT
-tools/bench/winebox.sh start "$wine_root"
-python3 tools/bench/bench.py "$build" "$wine_root" "$build/peer/PeerSetup.exe" "$@"
+trap 'kit/preview/winebox.sh stop "$wine_root"' EXIT
+kit/preview/winebox.sh start "$wine_root"
+PYTHONPATH="$PWD" python3 -m tools.bench.bench "$build" "$wine_root" "$build/peer/PeerSetup.exe" "$@"

@@ -15,11 +15,9 @@ check fails; the sheet is written all the same.
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "bench"))
-from make_package import make_package  # noqa: E402
-from wine_box import started_boxes  # noqa: E402
-from shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows  # noqa: E402
+from kit.preview.shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows
+from kit.preview.wine_box import started_boxes
+from tools.bench.make_package import make_package
 
 WS_EX_LAYOUTRTL = 0x00400000
 

@@ -12,6 +12,6 @@ build="$PWD/build/tools"
 tools/bench/build-tools.sh "$build"
 
 wine_root="$build/wine"
-trap 'tools/bench/winebox.sh stop "$wine_root"' EXIT
-tools/bench/winebox.sh start "$wine_root" --boxes "${SHOT_BOXES:-8}"
-python3 tools/gallery/gallery.py "$build" "$wine_root" "$out"
+trap 'kit/preview/winebox.sh stop "$wine_root"' EXIT
+kit/preview/winebox.sh start "$wine_root" --boxes "${SHOT_BOXES:-8}"
+PYTHONPATH="$PWD" python3 -m tools.gallery.gallery "$build" "$wine_root" "$out"

@@ -2,7 +2,7 @@
 # Brands a built Setup.exe on Linux: runs SetupBrand.exe under Wine, which
 # writes a copy with the vendor's icon, names and version.
 #
-#   tools/brand.sh SETUP_EXE --out FILE [--icon ICO] [--product TEXT]
+#   kit/brand.sh SETUP_EXE --out FILE [--icon ICO] [--product TEXT]
 #                  [--description TEXT] [--company TEXT] [--copyright TEXT]
 #                  [--internal-name TEXT] [--version A.B.C.D]
 #

@@ -33,13 +33,10 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import disc_image  # noqa: E402
-import mirror  # noqa: E402
-from wine_paths import windows_path  # noqa: E402
-from mirror import is_mounted  # noqa: E402
-import zip_download  # noqa: E402
+from kit.medium import disc_image, zip_download
+from kit.medium.wine_paths import windows_path
+from tests.lib import mirror
+from tests.lib.mirror import is_mounted
 
 PYTHON = "/usr/bin/python3"
 MOUNT_TIMEOUT_S = 20
@@ -82,7 +79,7 @@ def mount_view(image, mountpoint, log, started=None):
     """Starts the view of `image` at `mountpoint` (its process appended to
     `started`); returns the process once the mount is there."""
     os.makedirs(mountpoint)
-    process = start_process([PYTHON, os.path.join(HERE, "disc_image.py"), image, mountpoint],
+    process = start_process([PYTHON, "-m", "kit.medium.disc_image", image, mountpoint],
                             started if started is not None else [],
                             stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
     if not mirror.wait_for_mount(process, mountpoint, MOUNT_TIMEOUT_S):

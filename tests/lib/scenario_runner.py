@@ -8,7 +8,7 @@ real Setup.exe under Wine, lets the probe read and answer the dialog, waits for
 the launcher to exit, and compares what the probe read and what the stand-in
 installer recorded with the expectations.
 
-Tables are the modules named table_*.py next to this file; each defines
+Tables are the modules named table_*.py in tests/e2e/; each defines
 SCENARIOS, a list of scenario() results. Every scenario belongs to a group, and
 each group is one CTest test.
 
@@ -33,15 +33,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "gallery"))
-import mirror  # noqa: E402  (the slow and failing medium)
-from wine_paths import windows_path  # noqa: E402
-from prediction import predicted_platform, prediction_differences  # noqa: E402
-sys.path.insert(0, os.path.join(HERE, "..", "wine"))
-import prefix_state  # noqa: E402
-sys.path.insert(0, os.path.join(HERE, "..", "release"))
-import pe  # noqa: E402
+from kit.medium.wine_paths import windows_path
+from kit.preview.prediction import predicted_platform, prediction_differences
+from tests.lib import mirror  # the slow and failing medium
+from tests.lib import pe
+from tests.wine import prefix_state
 
 # Markers in a package tree (values of the tree dict).
 INSTALLER = "<stand-in installer>"  # a copy of the stand-in Install.exe
@@ -210,7 +206,7 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
 
 def load_scenarios():
     scenarios = []
-    for path in sorted(glob.glob(os.path.join(HERE, "table_*.py"))):
+    for path in sorted(glob.glob(os.path.join(HERE, "..", "e2e", "table_*.py"))):
         found = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
         module = importlib.util.module_from_spec(found)
         found.loader.exec_module(module)

@@ -14,7 +14,7 @@ import os
 import shutil
 import subprocess
 
-from mirror import wait_for_mount  # on the path the scenario runner sets
+from tests.lib.mirror import wait_for_mount
 
 # mkntfs wants at least 1 MiB, FAT32 at least 65525 clusters of 512 bytes.
 IMAGE_BYTES = 40 * 1024 * 1024
@@ -131,7 +131,7 @@ def _platform(checked, s):
 
 
 def _title(s, folder):
-    from scenario_runner import title_in_description
+    from tests.lib.scenario_runner import title_in_description
     return title_in_description(s["tree"].get("WIN32/%s/DRVINFO.INI" % folder))
 
 

@@ -21,11 +21,10 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
+from tests.lib.scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
                              lay_out_tree, padding_folders, run_in_wine, snapshot_tree,
                              stop_wineserver, windows_path)
-import pe  # noqa: E402  (on the path that scenario_runner sets)
+from tests.lib import pe
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -98,7 +97,7 @@ def case(name, tree, args=(ROOT,), json_output=True, exit_code=0, findings=(), n
 
 
 def load_cases():
-    path = os.path.join(HERE, "table_packages.py")
+    path = os.path.join(HERE, "..", "checker_e2e", "table_packages.py")
     found = importlib.util.spec_from_file_location("table_packages", path)
     module = importlib.util.module_from_spec(found)
     found.loader.exec_module(module)

@@ -2,7 +2,7 @@
 # Checks a driver package on Linux: runs SetupCheck.exe under Wine on it and
 # passes its report and its exit code through.
 #
-#   tools/check-package.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--json | --sarif] [--as-written]
+#   kit/check-package.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--json | --sarif] [--as-written]
 #                          [--oldest-windows=VERSION]
 #
 # --json writes one JSON object, --sarif one SARIF 2.1.0 log for code scanning;
@@ -71,7 +71,7 @@ if [ -n "$medium" ]; then
   # It mounts or unpacks the medium, gives an image a drive letter of the
   # prefix, as a disc has on Windows, appends its options and the root, and
   # leaves nothing behind however the run ends.
-  /usr/bin/python3 tools/medium/check_medium.py "$medium" --dosdevices "$WINEPREFIX/dosdevices" -- \
+  PYTHONPATH="$PWD" /usr/bin/python3 -m kit.medium.check_medium "$medium" --dosdevices "$WINEPREFIX/dosdevices" -- \
     wine build/Autorun/SetupCheck.exe "${format[@]}" "${options[@]}" || status=$?
 else
   # Wine shows a symbolic link to a file as the file itself: the links are named to the checker from here.

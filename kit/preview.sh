@@ -4,7 +4,7 @@
 # has (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
 # with the language list dropped down, and lays the shots out as one contact sheet.
 #
-#   tools/preview.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
+#   kit/preview.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
 #
 # Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
 # each labelled with the platform, the language and the preselected item. Before
@@ -12,7 +12,7 @@
 # dialog's items, selection and caption must be the ones it predicts; a tile that
 # differs is named. --languages takes only those locales (en_US,de_DE, say).
 # A disc image is shown from a view of the volume Windows reads, a zip unpacked
-# into a temporary folder, as tools/check-package.sh reads them. The pictures are
+# into a temporary folder, as kit/check-package.sh reads them. The pictures are
 # Wine's: a tile whose caption Windows shows otherwise says what Windows shows.
 # Installs what it needs and builds the launcher's tools (as the gallery does,
 # into build/tools; progress on stderr), runs the tiles side by side in Wine
@@ -34,7 +34,7 @@ open_package() {
   if [ -d "$1" ]; then
     package_root="$(cd "$1" && pwd)"
   elif [ -f "$1" ]; then
-    exec /usr/bin/python3 "$(dirname "$0")/medium/check_medium.py" "$1" --unix-paths -- \
+    exec env PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)" /usr/bin/python3 -m kit.medium.check_medium "$1" --unix-paths -- \
       "$0" --out "$(realpath -m "$out")" "${languages[@]}"
   else
     echo "preview: $1 is neither a folder nor a file" >&2
@@ -62,6 +62,7 @@ open_package "$package"
 out="$(realpath -m "$out")"
 
 cd "$(dirname "$0")/.."
+export PYTHONPATH="$PWD"
 build="$PWD/build/tools"
 tools/bench/build-tools.sh "$build"
 
@@ -70,7 +71,7 @@ tools/bench/build-tools.sh "$build"
 boxes="${SHOT_BOXES:-8}"
 arches=()
 while IFS= read -r arch; do arches+=("$arch"); done \
-  < <(python3 tools/gallery/preview.py --package "$package_root" --arches)
+  < <(python3 -m kit.preview.preview --package "$package_root" --arches)
 roots=() box_args=()
 for arch in "${arches[@]}"; do
   # Prefixes of the preview's own: they have Marlett, the gallery's do not.
@@ -78,18 +79,18 @@ for arch in "${arches[@]}"; do
   roots+=("$root")
   box_args+=(--boxes "$arch=$root")
 done
-trap 'for r in "${roots[@]}"; do tools/bench/winebox.sh stop "$r"; done' EXIT
+trap 'for r in "${roots[@]}"; do kit/preview/winebox.sh stop "$r"; done' EXIT
 per_arch=$(( boxes / (${#arches[@]} > 0 ? ${#arches[@]} : 1) ))
 [ "$per_arch" -ge 1 ] || per_arch=1
 starting=()
 for i in "${!roots[@]}"; do
   arch="${arches[$i]}"
   [ -f "${roots[$i]}/prefix/.ready" ] || echo "preview: creating the $arch Wine prefix (once)..." >&2
-  tools/bench/winebox.sh start "${roots[$i]}" --arch "$arch" --boxes "$per_arch" --marlett &
+  kit/preview/winebox.sh start "${roots[$i]}" --arch "$arch" --boxes "$per_arch" --marlett &
   starting+=($!)
 done
 for pid in "${starting[@]}"; do wait "$pid"; done
 
-python3 tools/gallery/preview.py --package "$package_root" --out "$out" \
+python3 -m kit.preview.preview --package "$package_root" --out "$out" \
   --probe "$build/Autorun/DialogProbe.exe" --checker "$build/Autorun/SetupCheck.exe" \
   "${box_args[@]}" "${languages[@]}" "${medium[@]}"

@@ -33,7 +33,6 @@ import time
 
 PYTHON = "/usr/bin/python3"
 MARK_PREFIX = ".mark-"
-HERE = os.path.abspath(__file__)
 
 
 # ---------------------------------------------------------------- for callers
@@ -43,7 +42,7 @@ def start_mirror(source, mountpoint, log, delay_ms=0, fail_listings=None, fail_r
     once the mount is there. fail_listings: {path: count}; fail_reads: [path]."""
     os.makedirs(mountpoint, exist_ok=True)
     open(log, "w").close()
-    command = [PYTHON, HERE, source, mountpoint, "--delay-ms", str(delay_ms), "--log", log]
+    command = [PYTHON, "-m", "tests.lib.mirror", source, mountpoint, "--delay-ms", str(delay_ms), "--log", log]
     for path, count in sorted((fail_listings or {}).items()):
         command += ["--fail-listing", "%s:%d" % (path, count)]
     for path in fail_reads or []:

@@ -27,12 +27,10 @@ import os
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "bench"))
-from prediction import prediction_differences, windows_differences  # noqa: E402
-from shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows  # noqa: E402
-from wine_box import started_boxes, wine_env  # noqa: E402
-from wine_paths import windows_path  # noqa: E402  (on the path that shots sets)
+from kit.medium.wine_paths import windows_path
+from kit.preview.prediction import prediction_differences, windows_differences
+from kit.preview.shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows
+from kit.preview.wine_box import started_boxes, wine_env
 
 # Platform folder, its class in the checker's report, the arch of the boxes that use it.
 PLATFORMS = [("WIN32", 1, "win32"), ("WIN64", 2, "win64")]
@@ -207,7 +205,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--package")
     parser.add_argument("root", nargs="?", help="the package folder, where --package does not name it (as the "
-                        "medium's opener, tools/medium/check_medium.py --unix-paths, appends it)")
+                        "medium's opener, kit/medium/check_medium.py --unix-paths, appends it)")
     parser.add_argument("--arches", action="store_true", help="print the arches of the boxes needed, then exit")
     parser.add_argument("--out")
     parser.add_argument("--probe")

@@ -6,14 +6,11 @@ import json
 import os
 import queue
 import subprocess
-import sys
 import threading
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "medium"))
-from languages import resource_languages  # noqa: E402
-from wine_box import wine_env  # noqa: E402
-from wine_paths import windows_path  # noqa: E402
+from kit.medium.wine_paths import windows_path
+from kit.preview.languages import resource_languages
+from kit.preview.wine_box import wine_env
 
 # LANGID, locale, layout, prompt (string 193) and Cancel (string 192) as shown.
 LANGUAGES = resource_languages()

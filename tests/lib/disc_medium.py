@@ -1,7 +1,7 @@
 """Disc images as a medium of the end-to-end scenarios: the laid-out package is
 mastered by a real tool (xorriso, genisoimage) at test time, and the launcher
 and the checker read it through the view of the volume Windows reads
-(tools/medium/disc_image.py), with the mastering findings handed to the
+(kit/medium/disc_image.py), with the mastering findings handed to the
 checker as check-package.sh hands them.
 
 Also a few byte patches of an image's UDF descriptors (with their checksums
@@ -12,13 +12,8 @@ import hashlib
 import os
 import struct
 import subprocess
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "medium"))
-import check_medium  # noqa: E402
-import disc_image  # noqa: E402
-import wine_paths  # noqa: E402
+from kit.medium import check_medium, disc_image, wine_paths
 
 SECTOR = 2048
 

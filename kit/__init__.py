@@ -1,0 +1,1 @@
+"""The package authors' kit: checking and previewing a driver package under Wine."""

@@ -1,0 +1,1 @@
+"""The preview: a package's dialog under Wine in every resource language."""

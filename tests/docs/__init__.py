@@ -1,0 +1,1 @@
+"""The guides' links and examples."""

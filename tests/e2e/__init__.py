@@ -1,0 +1,1 @@
+"""The launcher's end-to-end scenario tables."""

@@ -1,0 +1,1 @@
+"""What the tests share: the runners, the media they make, the PE reader."""

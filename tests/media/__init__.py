@@ -1,0 +1,1 @@
+"""The disc image and zip tests."""

@@ -1,0 +1,1 @@
+"""The gallery of the launcher's dialog in every resource language."""
