@@ -97,14 +97,22 @@ static std::wstring GetClassText(HWND window)
     return std::wstring(name, length > 0 ? length : 0);
 }
 
+// Only what the query can still need: nothing more of another process's window
+// or of a hidden one (the benchmark polls every millisecond, while the program
+// it times starts), and the image's path, which costs opening the process,
+// only where the query names one.
 static WindowFacts GatherWindowFacts(HWND window, const WindowQuery &query)
 {
-    WindowFacts facts = {0, IsWindowVisible(window), std::wstring(), std::wstring()};
+    WindowFacts facts = {0, FALSE, std::wstring(), std::wstring()};
     GetWindowThreadProcessId(window, &facts.processId);
+    if (query.processId != 0 && facts.processId != query.processId)
+        return facts;
+    facts.visible = IsWindowVisible(window);
+    if (!facts.visible)
+        return facts;
     if (query.dialogsOnly)
         facts.className = GetClassText(window);
-    // The image's path costs opening the process: only for a window that can count.
-    if (query.imagePath != NULL && facts.visible)
+    if (query.imagePath != NULL)
         facts.imagePath = GetProcessImagePath(facts.processId);
     return facts;
 }
