@@ -81,10 +81,16 @@ def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows
     """Failures of the preview of a disc image through the medium's opener."""
     image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
     shutil.rmtree(out, ignore_errors=True)
+    # The opener's view is made in a temporary folder of this run's own, so that
+    # what is left mounted is this run's, whatever other suites run beside it.
+    temp = os.path.join(args.work, "%s-temp" % name)
+    shutil.rmtree(temp, ignore_errors=True)
+    os.makedirs(temp)
     run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
                           sys.executable, PREVIEW, "--out", out, "--probe", args.probe, "--checker", args.checker,
                           "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work)
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work,
+                         env=dict(os.environ, TMPDIR=temp))
     print(run.stdout)
     failures = []
     if run.returncode != 0:
@@ -96,7 +102,7 @@ def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows
     if not names(run.stdout, "the disc image", image, args.work):
         failures.append("%s disc: the sheet's heading does not name the image" % name)
     with open("/proc/mounts") as mounts:
-        left = [line for line in mounts if "check-medium-" in line]
+        left = [line for line in mounts if line.split()[1].startswith(temp + os.sep)]
     if left:
         failures.append("%s disc: a view is still mounted: %s" % (name, left))
     return failures
