@@ -9,15 +9,16 @@
 # SETUP_EXE is never changed; FILE is replaced when it exists. --description
 # is the program's name in the elevation prompt once signed; --version sets
 # the file's and the product's version, numbers and texts. A signed SETUP_EXE gives an
-# unsigned FILE: sign it afterwards with tools/sign.sh. Installs what it needs
-# and builds SetupBrand.exe when needed (progress on stderr), runs it in a Wine
-# prefix of its own (build/brand/wine, made once) and stops that prefix's
-# wineserver. Exit code: 0 written, 1 FILE could not be written, 2 wrong
+# unsigned FILE: sign it afterwards with tools/sign.sh. Installs what it needs;
+# runs a release bundle's SetupBrand.exe, or builds it in a source checkout
+# (progress on stderr); runs it in a Wine prefix of its own (build/brand/wine
+# beside kit/, made once) and stops that prefix's wineserver. Exit code: 0 written, 1 FILE could not be written, 2 wrong
 # arguments or an input that cannot be used (the icon, a file that is no
-# Setup.exe). SETUP_BRAND_EXE names a SetupBrand.exe to use instead of this
-# tree's build, SETUP_BRAND_WINEPREFIX another prefix.
+# Setup.exe). SETUP_BRAND_EXE names a SetupBrand.exe to use instead of the
+# kit's own, SETUP_BRAND_WINEPREFIX another prefix.
 set -euo pipefail
 . "$(dirname "$0")/wine_helpers.sh"
+. "$(dirname "$0")/programs.sh"
 
 # usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
 usage() { print_usage "$0" 20 "${1:-2}"; }
@@ -52,12 +53,9 @@ input=$(windows_path "$input")
 cd "$(dirname "$0")/.."
 brand_exe=${SETUP_BRAND_EXE:-}
 if [ -z "$brand_exe" ]; then
-  {
-    if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; fi
-    [ -f build/build.ninja ] || cmake --preset mingw >/dev/null
-    cmake --build --preset mingw --target SetupBrand
-  } >&2
-  brand_exe=build/Autorun/SetupBrand.exe
+  bootstrap kit/bootstrap.sh >&2
+  use_programs SetupBrand
+  brand_exe=${program[SetupBrand]}
 fi
 
 use_console_prefix "${SETUP_BRAND_WINEPREFIX:-$PWD/build/brand/wine}" brand

@@ -13,17 +13,20 @@
 # whatever its name (.iso, .img, .ISO); an image is read as Windows reads it (a
 # read-only view of the volume it picks, mounted for the run, at a drive
 # letter), a zip unpacked into a temporary folder; both add the findings of the
-# medium itself. Installs what is missing (with sudo when not root) and builds
-# the checker when needed (progress on stderr, so that stdout holds the report
-# alone), runs it in a Wine prefix of its own (build/check/wine, made once) and
-# stops that prefix's wineserver. Exit code: 0 no error found, 1 errors found,
-# 2 wrong arguments or the package, image or zip cannot be read.
+# medium itself. Installs what is missing (kit/bootstrap.sh, with sudo when
+# not root and something is missing); from a release bundle it runs the
+# bundle's SetupCheck.exe, in a source checkout it builds the checker when
+# needed (progress on stderr, so that stdout holds the report alone). It runs
+# the checker in a Wine prefix of its own (build/check/wine beside kit/, made
+# once) and stops that prefix's wineserver. Exit code: 0 no error found, 1
+# errors found, 2 wrong arguments or the package, image or zip cannot be read.
 set -euo pipefail
 
 . "$(dirname "$0")/wine_helpers.sh"
+. "$(dirname "$0")/programs.sh"
 
 # usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
-usage() { print_usage "$0" 20 "${1:-2}"; }
+usage() { print_usage "$0" 22 "${1:-2}"; }
 
 package="" format=() options=() written=""
 for arg in "$@"; do
@@ -55,13 +58,8 @@ else
 fi
 
 cd "$(dirname "$0")/.."
-{
-  # Root installs what is missing; anyone else needs sudo only when something is.
-  if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh
-  elif ! tools/bootstrap.sh --check; then sudo tools/bootstrap.sh; fi
-  [ -f build/build.ninja ] || cmake --preset mingw >/dev/null
-  cmake --build --preset mingw --target Setup SetupCheck
-} >&2
+bootstrap kit/bootstrap.sh >&2
+use_programs Setup SetupCheck  # the checker reads the launcher beside it
 
 use_console_prefix "$PWD/build/check/wine" check-package
 
@@ -72,13 +70,13 @@ if [ -n "$medium" ]; then
   # prefix, as a disc has on Windows, appends its options and the root, and
   # leaves nothing behind however the run ends.
   PYTHONPATH="$PWD" /usr/bin/python3 -m kit.medium.check_medium "$medium" --dosdevices "$WINEPREFIX/dosdevices" -- \
-    wine build/Autorun/SetupCheck.exe "${format[@]}" "${options[@]}" || status=$?
+    wine "${program[SetupCheck]}" "${format[@]}" "${options[@]}" || status=$?
 else
   # Wine shows a symbolic link to a file as the file itself: the links are named to the checker from here.
   links="$(mktemp "$PWD/build/check/links.XXXXXX")"
   trap 'rm -f "$links"; wineserver -k 2>/dev/null || true' EXIT
   (cd "$package" && find . -mindepth 1 -type l -printf '%P\n') | sed 's|/|\\|g; s|^|link\t|; s|$|\t|' >"$links"
   [ -s "$links" ] && options+=(--medium-findings "Z:${links//\//\\}")
-  wine build/Autorun/SetupCheck.exe "${format[@]}" "${options[@]}" "Z:${package//\//\\}" || status=$?
+  wine "${program[SetupCheck]}" "${format[@]}" "${options[@]}" "Z:${package//\//\\}" || status=$?
 fi
 exit $status

@@ -14,17 +14,19 @@
 # A disc image is shown from a view of the volume Windows reads, a zip unpacked
 # into a temporary folder, as kit/check-package.sh reads them. The pictures are
 # Wine's: a tile whose caption Windows shows otherwise says what Windows shows.
-# Installs what it needs and builds the launcher's tools (as the gallery does,
-# into build/tools; progress on stderr), runs the tiles side by side in Wine
-# prefixes and Xvfb displays of their own and stops them again.
+# Installs what it needs (kit/bootstrap.sh --preview); from a release bundle it
+# runs the bundle's checker and probe, in a source checkout it builds them
+# (progress on stderr). It runs the tiles side by side in Wine prefixes and
+# Xvfb displays of their own (build/preview-wine beside kit/) and stops them again.
 # Exit code: 0 every dialog as predicted, 1 a dialog differs or did not appear
 # (the sheet is written all the same), 2 wrong arguments or no package there.
 set -euo pipefail
 
 . "$(dirname "$0")/wine_helpers.sh"
+. "$(dirname "$0")/programs.sh"
 
 # usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
-usage() { print_usage "$0" 20 "${1:-2}"; }
+usage() { print_usage "$0" 22 "${1:-2}"; }
 
 # open_package PATH: sets package_root to the folder that holds the package PATH
 # names (a folder: itself). A disc image or a zip is opened the way the checker
@@ -63,8 +65,8 @@ out="$(realpath -m "$out")"
 
 cd "$(dirname "$0")/.."
 export PYTHONPATH="$PWD"
-build="$PWD/build/tools"
-tools/bench/build-tools.sh "$build"
+bootstrap kit/bootstrap.sh --preview >&2
+use_programs Setup SetupCheck DialogProbe  # the checker reads the launcher beside it
 
 # Boxes of the arches the package's platform folders need; 8 dialogs at a time
 # in all, on a machine shared with others.
@@ -75,7 +77,7 @@ while IFS= read -r arch; do arches+=("$arch"); done \
 roots=() box_args=()
 for arch in "${arches[@]}"; do
   # Prefixes of the preview's own: they have Marlett, the gallery's do not.
-  root="$build/preview-wine/$arch"
+  root="$PWD/build/preview-wine/$arch"
   roots+=("$root")
   box_args+=(--boxes "$arch=$root")
 done
@@ -92,5 +94,5 @@ done
 for pid in "${starting[@]}"; do wait "$pid"; done
 
 python3 -m kit.preview.preview --package "$package_root" --out "$out" \
-  --probe "$build/Autorun/DialogProbe.exe" --checker "$build/Autorun/SetupCheck.exe" \
+  --probe "${program[DialogProbe]}" --checker "${program[SetupCheck]}" \
   "${box_args[@]}" "${languages[@]}" "${medium[@]}"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds a release from a clean build folder (build-release/) and writes
 # dist/Setup-<version>.zip and dist/SHA256SUMS. The version is the CMake
-# project version. The zip holds Setup.exe, SetupCheck.exe, SetupBrand.exe,
-# the package authors' guide (packages.md) and LICENSE, in a fixed order with
-# fixed times, so that the same commit gives the same zip.
+# project version. The zip holds Setup.exe, SetupCheck.exe, SetupBrand.exe and
+# the preview's DialogProbe.exe, the package authors' kit (kit/, which runs
+# these programs), their guide (packages.md) and LICENSE, in a fixed order with
+# fixed times and the scripts executable, so that the same commit gives the
+# same zip.
 #
 # Usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]]
 #                         [--icon ICO] [--product TEXT] [--description TEXT]
@@ -67,17 +69,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-min
   -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
 version=$(cat "$build/version.txt")
 
-# The programs of the bundle that this tree builds.
+# The programs of the bundle: those the build lists for the kit (CMakeLists.txt).
 programs=()
-targets=$(ninja -C "$build" -t targets all)
-for target in Setup SetupCheck SetupBrand; do
-  if printf '%s\n' "$targets" | grep -q "^$target: phony"; then
-    programs+=("$target")
-  else
-    echo "release: this tree has no $target target; the bundle leaves $target.exe out" >&2
-  fi
-done
-[ "${#programs[@]}" -gt 0 ] || { echo "release: neither Setup nor SetupCheck is a target here" >&2; exit 1; }
+declare -A program_path=()
+while IFS=$'\t' read -r target path; do
+  programs+=("$target")
+  program_path[$target]=$path
+done <"$build/programs.tsv"
+[ "${#programs[@]}" -gt 0 ] || { echo "release: the build lists no programs for the bundle" >&2; exit 1; }
 if [ "${#branding[@]}" -gt 0 ] && ! printf '%s\n' "${programs[@]}" | grep -qx SetupBrand; then
   echo "release: branding needs the SetupBrand target, which this tree lacks" >&2
   exit 1
@@ -87,11 +86,12 @@ cmake --build "$build" --target "${programs[@]}"
 stage="$build/bundle"
 mkdir -p "$stage"
 for target in "${programs[@]}"; do
-  exe=$(find "$build" -name "$target.exe" -not -path '*/CMakeFiles/*' -not -path "$stage/*")
-  [ "$(printf '%s\n' "$exe" | grep -c .)" -eq 1 ] || { echo "release: expected one $target.exe, found: $exe" >&2; exit 1; }
-  cp "$exe" "$stage/$target.exe"
+  cp "${program_path[$target]}" "$stage/$target.exe"
 done
 cp LICENSE "$stage/LICENSE"
+# The kit as it is in the tree, its links (the language table) followed.
+cp -RL kit "$stage/kit"
+find "$stage/kit" -name __pycache__ -prune -exec rm -rf {} +
 if [ -f docs/packages.md ]; then
   cp docs/packages.md "$stage/packages.md"
 else
@@ -126,15 +126,22 @@ epoch = os.environ.get("SOURCE_DATE_EPOCH")
 # Zip times are local times from 1980 on, in steps of 2 seconds.
 stamp = time.gmtime(max(int(epoch), 315532800)) if epoch else None
 date_time = stamp[:6] if stamp else (1980, 1, 1, 0, 0, 0)
+names = []
+for folder, subfolders, files in os.walk(stage):
+    names += [os.path.relpath(os.path.join(folder, name), stage) for name in files]
 with zipfile.ZipFile(out, "w") as archive:
-    for name in sorted(os.listdir(stage)):
+    for name in sorted(names):
+        path = os.path.join(stage, name)
         entry = zipfile.ZipInfo(name, date_time)
         entry.compress_type = zipfile.ZIP_DEFLATED
         entry.create_system = 3
-        entry.external_attr = 0o644 << 16
-        with open(os.path.join(stage, name), "rb") as f:
+        # The scripts stay executable; nothing else of the build's modes is kept.
+        entry.external_attr = (0o755 if os.stat(path).st_mode & 0o100 else 0o644) << 16
+        with open(path, "rb") as f:
             archive.writestr(entry, f.read(), compresslevel=9)
-        print("  %-16s %9d bytes" % (name, entry.file_size))
+        if os.sep not in name:
+            print("  %-16s %9d bytes" % (name, entry.file_size))
+    print("  %-16s %9d files" % ("kit/", sum(name.startswith("kit" + os.sep) for name in names)))
 EOF
 mv -f "$dist/$zip.tmp" "$dist/$zip"
 (cd "$dist" && sha256sum "$zip" >SHA256SUMS)

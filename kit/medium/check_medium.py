@@ -35,8 +35,7 @@ import tempfile
 
 from kit.medium import disc_image, zip_download
 from kit.medium.wine_paths import windows_path
-from tests.lib import mirror
-from tests.lib.mirror import is_mounted
+from kit.medium.mounts import is_mounted, unmount_view, wait_for_mount
 
 PYTHON = "/usr/bin/python3"
 MOUNT_TIMEOUT_S = 20
@@ -82,15 +81,11 @@ def mount_view(image, mountpoint, log, started=None):
     process = start_process([PYTHON, "-m", "kit.medium.disc_image", image, mountpoint],
                             started if started is not None else [],
                             stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
-    if not mirror.wait_for_mount(process, mountpoint, MOUNT_TIMEOUT_S):
+    if not wait_for_mount(process, mountpoint, MOUNT_TIMEOUT_S):
         unmount_view(process, mountpoint)
         log.seek(0)
         raise disc_image.NotADisc("its view did not mount: %s" % log.read().decode("utf-8", "replace").strip())
     return process
-
-
-# Unmounts the view and waits for its process to end.
-unmount_view = mirror.stop_mirror
 
 
 def prepare(path, work, log, views):

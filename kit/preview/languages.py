@@ -1,11 +1,14 @@
 """The launcher's language tables as the tools read them: the resource
-languages from Autorun/res/languages.tsv and the catalogue's folder names from
-the launcher's own catalogue source."""
+languages from the kit's languages.tsv (in a checkout a link to
+Autorun/res/languages.tsv, in a release bundle a copy of it) and the
+catalogue's folder names from the launcher's own catalogue source (in a
+checkout only)."""
 import os
 import re
 
-_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-RESOURCE_TABLE = os.path.join(_ROOT, "Autorun", "res", "languages.tsv")
+_KIT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+_ROOT = os.path.join(_KIT, "..")
+RESOURCE_TABLE = os.path.join(_KIT, "languages.tsv")
 CATALOGUE_SOURCE = os.path.join(_ROOT, "Autorun", "catalogue", "LanguageCatalogue.cpp")
 
 

@@ -14,7 +14,7 @@ import os
 import shutil
 import subprocess
 
-from tests.lib.mirror import wait_for_mount
+from kit.medium.mounts import wait_for_mount
 
 # mkntfs wants at least 1 MiB, FAT32 at least 65525 clusters of 512 bytes.
 IMAGE_BYTES = 40 * 1024 * 1024

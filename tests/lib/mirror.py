@@ -31,6 +31,8 @@ import subprocess
 import sys
 import time
 
+from kit.medium.mounts import is_mounted, unmount_view, wait_for_mount
+
 PYTHON = "/usr/bin/python3"
 MARK_PREFIX = ".mark-"
 
@@ -54,36 +56,8 @@ def start_mirror(source, mountpoint, log, delay_ms=0, fail_listings=None, fail_r
     return process
 
 
-def wait_for_mount(process, mountpoint, timeout_s):
-    """Whether the file system that `process` serves answers at `mountpoint`
-    before the process ends or `timeout_s` seconds pass. (A mount that its
-    process has left behind does not answer, and so does not count here.)"""
-    deadline = time.monotonic() + timeout_s
-    while not os.path.ismount(mountpoint):
-        if process.poll() is not None or time.monotonic() > deadline:
-            return False
-        time.sleep(0.02)
-    return True
-
-
-def is_mounted(path):
-    """Whether something is mounted at `path`, by the mount table: a FUSE mount
-    whose process died is there too, which os.path.ismount does not see."""
-    with open("/proc/self/mounts", encoding="utf-8", errors="replace") as f:
-        return any(len(line.split()) > 1 and line.split()[1] == os.path.abspath(path) for line in f)
-
-
-def stop_mirror(process, mountpoint):
-    """Unmounts a FUSE view (the mirror, a disc image's) and waits for its
-    process to end."""
-    if is_mounted(mountpoint):
-        if subprocess.run(["fusermount3", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
-            subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+# Unmounts the mirror and waits for its process to end, as a disc's view.
+stop_mirror = unmount_view
 
 
 def unmount_stale(mountpoint):

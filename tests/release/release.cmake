@@ -33,7 +33,17 @@ set_tests_properties(release.signed.launch PROPERTIES TIMEOUT 600)
 
 # tools/release.sh twice unsigned and twice signed: the same zip bytes each time.
 # It builds with the mingw toolchain whatever this tree's compiler is.
+set(RELEASE_BUNDLE ${CMAKE_BINARY_DIR}/release/kit/Setup.zip)
 add_test(NAME release.bundle
   COMMAND ${Python3_EXECUTABLE} -m tests.release.release_test
-          --source ${PROJECT_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/release/bundle)
-set_tests_properties(release.bundle PROPERTIES TIMEOUT 600 PROCESSORS 4)
+          --source ${PROJECT_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/release/bundle --keep-bundle ${RELEASE_BUNDLE})
+set_tests_properties(release.bundle PROPERTIES TIMEOUT 600 PROCESSORS 4 FIXTURES_SETUP release_bundle)
+
+# The authors' kit from that bundle, unpacked outside the tree: it checks a
+# folder and a zip with the bundle's programs, no build tool called, and says
+# what the tree's checker says.
+add_test(NAME release.kit
+  COMMAND ${Python3_EXECUTABLE} -m tests.release.kit_test --bundle ${RELEASE_BUNDLE}
+          --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
+          --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/release/kit/work)
+set_tests_properties(release.kit PROPERTIES FIXTURES_REQUIRED "wine;release_bundle" TIMEOUT 600)

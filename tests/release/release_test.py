@@ -2,13 +2,15 @@
 """Runs tools/release.sh into folders of its own and checks the bundle.
 
 Unsigned twice (in build folders of different paths): the same zip bytes, the
-bundle's four files, SHA256SUMS naming the zip, and a plain word that nothing
+bundle's programs, guide and kit, SHA256SUMS naming the zip, and a plain word that nothing
 was signed. Signed twice with a throwaway certificate, once through options and
 once through the environment, with SOURCE_DATE_EPOCH set: the same zip bytes
 again, and the programs in it verify against the CA. Branded and signed: the
 bundle's Setup.exe carries the vendor's names, icon and version, and verifies.
 
-  release_test.py --source DIR --work DIR
+  release_test.py --source DIR --work DIR [--keep-bundle ZIP]
+
+--keep-bundle copies the first unsigned bundle to ZIP, for the kit's test.
 """
 
 import argparse
@@ -25,8 +27,8 @@ from tests.release.reproducible_test import first_difference
 from tests.release.sign_test import make_certificates
 
 
-BUNDLE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
-PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
+PROGRAMS_AND_GUIDE = ["DialogProbe.exe", "LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
+PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe", "DialogProbe.exe")
 failures = []
 
 
@@ -56,6 +58,29 @@ def release(source, build, dist, options=(), env=None):
     return zips[0], data, sums, result.stdout + result.stderr
 
 
+def kit_files(source):
+    """The tree's kit/ as the bundle must carry it: {entry name: (bytes, executable)}."""
+    files = {}
+    for folder, subfolders, names in os.walk(os.path.join(source, "kit")):
+        subfolders[:] = [s for s in subfolders if s != "__pycache__"]
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, source)] = (f.read(), os.access(path, os.X_OK))
+    return files
+
+
+def check_kit(archive, source):
+    """The bundle carries the tree's kit/, links followed, its scripts executable."""
+    kit = kit_files(source)
+    carried = {i.filename: (archive.read(i), bool(i.external_attr >> 16 & 0o100))
+               for i in archive.infolist() if i.filename.startswith("kit/")}
+    check(sorted(carried) == sorted(kit), "the bundle's kit holds %s, the tree's %s" % (sorted(carried), sorted(kit)))
+    for name in sorted(set(kit) & set(carried)):
+        check(carried[name][0] == kit[name][0], "the bundle's %s is not the tree's" % name)
+        check(carried[name][1] == kit[name][1], "the bundle's %s is %sexecutable" % (name, "" if carried[name][1] else "not "))
+
+
 def check_signed(work, archive, program, prefix):
     """The bundle's program verifies against the test CA; returns its bytes."""
     path = os.path.join(work, prefix + program)
@@ -77,6 +102,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--keep-bundle")
     args = parser.parse_args()
     work = args.work
     shutil.rmtree(work, ignore_errors=True)
@@ -85,13 +111,20 @@ def main():
     name, first, sums, output = release(args.source, os.path.join(work, "b1"), os.path.join(work, "d1"))
     _, second, _, _ = release(args.source, os.path.join(work, "other", "build", "b2"), os.path.join(work, "d2"))
     check_same("unsigned", first, second)
+    if args.keep_bundle:
+        os.makedirs(os.path.dirname(args.keep_bundle), exist_ok=True)
+        with open(args.keep_bundle, "wb") as f:
+            f.write(first)
     check("NOT signed" in output, "the unsigned release does not say that nothing was signed:\n" + output)
     check(sums == "%s  %s\n" % (hashlib.sha256(first).hexdigest(), name), "SHA256SUMS does not name the zip: " + sums)
     with open(os.path.join(args.source, "CMakeLists.txt")) as f:
         check("project(Setup VERSION %s " % name[len("Setup-"):-len(".zip")] in f.read(),
               "%s does not carry the CMake project version" % name)
     with zipfile.ZipFile(io.BytesIO(first)) as archive:
-        check(archive.namelist() == BUNDLE, "the bundle holds %s" % archive.namelist())
+        top = [n for n in archive.namelist() if "/" not in n]
+        check(top == PROGRAMS_AND_GUIDE, "the bundle holds %s beside kit/" % top)
+        check(archive.namelist() == sorted(archive.namelist()), "the bundle's entries are not in name order")
+        check_kit(archive, args.source)
         for entry, path in (("LICENSE", "LICENSE"), ("packages.md", os.path.join("docs", "packages.md"))):
             with open(os.path.join(args.source, path), "rb") as f:
                 check(archive.read(entry) == f.read(), "the bundle's %s is not the tree's %s" % (entry, path))
@@ -119,7 +152,8 @@ def main():
                                      "--product", "Acme Drivers", "--company", "Acme Ltd.", "--version", "3.2.1.0"],
                                     epoch)
     with zipfile.ZipFile(io.BytesIO(branded)) as archive:
-        check(archive.namelist() == BUNDLE, "the branded bundle holds %s" % archive.namelist())
+        check([n for n in archive.namelist() if "/" not in n] == PROGRAMS_AND_GUIDE,
+              "the branded bundle holds %s" % archive.namelist())
         launcher = check_signed(work, archive, "Setup.exe", "branded-")
         check(archive.read("SetupCheck.exe") == zipfile.ZipFile(io.BytesIO(by_options)).read("SetupCheck.exe"),
               "branding changed the bundle's SetupCheck.exe")

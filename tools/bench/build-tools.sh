@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the benchmark, the gallery and the preview need and builds the
+# Installs what the benchmark and the gallery need and builds the
 # launcher, the checker and their helpers (MinSizeRel, no tests) into BUILD_DIR.
 # Usage: tools/bench/build-tools.sh BUILD_DIR   (progress and errors on stderr)
 set -euo pipefail

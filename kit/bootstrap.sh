@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Installs, as root on Debian, what the package authors' kit needs to check a
+# package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
+# FUSE with fusepy, pycdlib and 7zip. With --preview also what the preview
+# needs: Xvfb, ImageMagick, fonts for every script the dialog shows and the
+# locale of each resource language.
+# Idempotent: when everything is already present it only checks and returns.
+#
+#   kit/bootstrap.sh [--check] [--preview]
+#
+# --check (anyone): exit 0 when nothing is missing, else 1, naming what is
+# missing on stderr and installing nothing.
+set -euo pipefail
+
+checking=(
+  wine wine32:i386 wine64
+  python3 fuse3 python3-fusepy  # a disc image's view is a FUSE file system
+  python3-pycdlib  # a disc image's ISO 9660 and Joliet records
+  7zip  # Deflate64 zip entries, which Windows writes and Python's zipfile cannot read
+)
+previewing=(
+  xvfb imagemagick fonts-dejavu-core  # the displays, the shots, the sheet's labels
+  fonts-noto-core fonts-noto-cjk fonts-thai-tlwg  # the dialog in every script
+  locales
+)
+
+# preview_locales: the locale of each resource language, from the launcher's table.
+preview_locales() {
+  local langid locale
+  while IFS=$'\t' read -r langid locale _; do
+    case "$langid" in [0-9]*) printf '%s\n' "$locale" ;; esac
+  done <"$(dirname "${BASH_SOURCE[0]}")/languages.tsv"
+}
+
+# missing_locales LOCALE...: those of the LOCALEs (en_US.UTF-8, say) not generated yet.
+missing_locales() {
+  local have l
+  have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf8/utf-8/')
+  for l in "$@"; do
+    printf '%s\n' "$have" | grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z')" || printf '%s\n' "$l"
+  done
+}
+
+# provide CHECK_ONLY NAME PACKAGE... -- LOCALE...: installs the Debian packages
+# and generates the locales that are missing; with CHECK_ONLY set, only says
+# what is missing (exit code 1) or nothing (0). NAME prefixes its messages.
+provide() {
+  local check_only="$1" name="$2" p l
+  shift 2
+  local packages=() locales=() missing=() want=()
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do packages+=("$1"); shift; done
+  [ "$#" -eq 0 ] || shift
+  locales=("$@")
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  while IFS= read -r l; do want+=("$l"); done < <(missing_locales "${locales[@]}")
+  if [ -n "$check_only" ]; then
+    missing+=("${want[@]/#/locale }")
+    [ "${#missing[@]}" -eq 0 ] || { echo "$name: missing: ${missing[*]}" >&2; return 1; }
+    return 0
+  fi
+
+  if [ "${#missing[@]}" -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "$name: missing packages (${missing[*]}); run this script as root" >&2
+      return 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+    # Callers may test this function's status, which turns set -e off inside it.
+    apt-get update -q || return 1
+    apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+  fi
+  if [ "${#want[@]}" -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "$name: missing locales (${want[*]}); run this script as root" >&2
+      return 1
+    fi
+    for l in "${want[@]}"; do
+      grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null || echo "${l} UTF-8" >> /etc/locale.gen
+    done
+    # localedef adds each locale to the archive; locale-gen would rebuild it whole
+    # and briefly take away locales that running programs use.
+    for l in "${want[@]}"; do localedef -i "${l%%.*}" -f UTF-8 "$l" || return 1; done
+  fi
+}
+
+# Sourced (by tools/bootstrap.sh) it only defines the lists and functions above.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  check_only="" packages=("${checking[@]}") locales=()
+  for arg in "$@"; do
+    case "$arg" in
+      --check) check_only=1 ;;
+      --preview) packages+=("${previewing[@]}"); while IFS= read -r l; do locales+=("$l"); done < <(preview_locales) ;;
+      *) echo "usage: kit/bootstrap.sh [--check] [--preview]" >&2; exit 2 ;;
+    esac
+  done
+  provide "$check_only" bootstrap "${packages[@]}" -- "${locales[@]}"
+fi

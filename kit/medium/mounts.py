@@ -1,0 +1,39 @@
+"""The FUSE views that the checker's and the preview's media are read through:
+waiting for one to answer, telling whether one is there, and taking it down.
+No FUSE module is needed here, so any Python can import this."""
+
+import os
+import subprocess
+import time
+
+
+def wait_for_mount(process, mountpoint, timeout_s):
+    """Whether the file system that `process` serves answers at `mountpoint`
+    before the process ends or `timeout_s` seconds pass. (A mount that its
+    process has left behind does not answer, and so does not count here.)"""
+    deadline = time.monotonic() + timeout_s
+    while not os.path.ismount(mountpoint):
+        if process.poll() is not None or time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
+def is_mounted(path):
+    """Whether something is mounted at `path`, by the mount table: a FUSE mount
+    whose process died is there too, which os.path.ismount does not see."""
+    with open("/proc/self/mounts", encoding="utf-8", errors="replace") as f:
+        return any(len(line.split()) > 1 and line.split()[1] == os.path.abspath(path) for line in f)
+
+
+def unmount_view(process, mountpoint):
+    """Unmounts a FUSE view (a disc image's, the tests' mirror) and waits for
+    its process to end."""
+    if is_mounted(mountpoint):
+        if subprocess.run(["fusermount3", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
+            subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
