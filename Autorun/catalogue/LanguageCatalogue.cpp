@@ -58,7 +58,7 @@ int LanguageCodeFromFolderName(LPCWSTR name)
     return LANGUAGE_CODE_ENGLISH;
 }
 
-void FolderNameFromLanguageCode(int code, LPWSTR out)
+void FolderNameFromLanguageCode(int code, WCHAR out[LANGUAGE_FOLDER_NAME_SIZE])
 {
     if (code < LANGUAGE_CODE_FIRST || code > LANGUAGE_CODE_LAST)
         code = LANGUAGE_CODE_ENGLISH;

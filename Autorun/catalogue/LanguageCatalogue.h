@@ -16,9 +16,9 @@ enum {
 // Code of the language folder named exactly `name` (case counts); 156 for any other name.
 int LanguageCodeFromFolderName(LPCWSTR name);
 
-// Copies the folder name of `code` into `out` (room for LANGUAGE_FOLDER_NAME_SIZE);
-// "English" for any value outside 151..177, the -1 of "no selection" included.
-void FolderNameFromLanguageCode(int code, LPWSTR out);
+// Copies the folder name of `code` into `out`; "English" for any value outside
+// 151..177, the -1 of "no selection" included.
+void FolderNameFromLanguageCode(int code, WCHAR out[LANGUAGE_FOLDER_NAME_SIZE]);
 
 // Code that the system language table gives a whole LANGID; 156 when it holds none.
 WORD LanguageCodeFromLangId(LANGID langId);

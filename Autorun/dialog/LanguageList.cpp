@@ -50,17 +50,17 @@ struct FillState {
 static void CALLBACK AddListedLanguage(LPCWSTR folderName, int code, LPARAM param)
 {
     FillState *state = reinterpret_cast<FillState *>(param);
-    UpdateListingOutcome(&state->outcome, folderName, code);
+    UpdateListingOutcome(folderName, code, &state->outcome);
     AddLanguageItem(state->dialog, IDC_LANGUAGE_LIST, GetModuleHandleW(NULL), code);
 }
 
 void FillLanguageList(HWND dialog)
 {
-    int platformClass = GetPlatformClass();
+    PlatformClass platformClass = GetPlatformClass();
     WCHAR root[PATH_BUFFER_SIZE];
     FillState state;
     state.dialog = dialog;
-    InitListingOutcome(&state.outcome, LanguageCodeFromSystem());
+    InitListingOutcome(LanguageCodeFromSystem(), &state.outcome);
     GetModuleDirectory(root);
 
     EnumLanguageFolders(root, platformClass, AddListedLanguage, reinterpret_cast<LPARAM>(&state));
@@ -77,12 +77,12 @@ void FillLanguageList(HWND dialog)
 
 void LaunchInstaller(HWND dialog)
 {
-    int platformClass = GetPlatformClass();
+    PlatformClass platformClass = GetPlatformClass();
     WCHAR root[PATH_BUFFER_SIZE];
     GetModuleDirectory(root);
     int code = GetSelectedItemData(dialog, IDC_LANGUAGE_LIST);
 
     WCHAR path[PATH_BUFFER_SIZE];
-    if (FormatItemInstallerPath(path, root, code, platformClass))
+    if (FormatItemInstallerPath(root, code, platformClass, path))
         RunProgram(path);
 }

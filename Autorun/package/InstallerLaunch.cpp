@@ -1,8 +1,6 @@
 #include "package/InstallerLaunch.h"
 
-#include "package/PackagePaths.h"
-
-void FormatCommandLine(LPWSTR out, LPCWSTR path)
+void FormatCommandLine(LPCWSTR path, WCHAR out[PATH_BUFFER_SIZE])
 {
     wsprintfW(out, L"\"%s\"", path);
 }
@@ -15,7 +13,7 @@ int RunProgram(LPCWSTR path)
 
     // CreateProcessW may write into the command line, so it lives in our buffer.
     WCHAR commandLine[PATH_BUFFER_SIZE];
-    FormatCommandLine(commandLine, path);
+    FormatCommandLine(path, commandLine);
     if (!CreateProcessW(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
         return 0;
     CloseHandle(process.hProcess);

@@ -1,7 +1,6 @@
 #include "package/LanguageDiscovery.h"
 
 #include "catalogue/LanguageCatalogue.h"
-#include "package/PackagePaths.h"
 
 BOOL IsLanguageFolderEntry(DWORD attributes, LPCWSTR name)
 {
@@ -11,10 +10,10 @@ BOOL IsLanguageFolderEntry(DWORD attributes, LPCWSTR name)
     return lstrcmpW(name, L".") != 0 && lstrcmpW(name, L"..") != 0;
 }
 
-void EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC proc, LPARAM param)
+void EnumLanguageFolders(LPCWSTR root, PlatformClass platformClass, LANGUAGEFOLDERPROC proc, LPARAM param)
 {
     WCHAR pattern[PATH_BUFFER_SIZE];
-    if (!FormatSearchPattern(pattern, root, platformClass))
+    if (!FormatSearchPattern(root, platformClass, pattern))
         return;
 
     WIN32_FIND_DATAW entry;
@@ -29,9 +28,9 @@ void EnumLanguageFolders(LPCWSTR root, int platformClass, LANGUAGEFOLDERPROC pro
     FindClose(listing);
 }
 
-void GetModelTitle(LPCWSTR root, LPCWSTR folderName, LPWSTR title)
+void GetModelTitle(LPCWSTR root, LPCWSTR folderName, WCHAR title[PATH_BUFFER_SIZE])
 {
     WCHAR descriptionPath[PATH_BUFFER_SIZE];
-    FormatDescriptionPath(descriptionPath, root, folderName);
+    FormatDescriptionPath(root, folderName, descriptionPath);
     GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title, PATH_BUFFER_SIZE, descriptionPath);
 }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "package/PackagePaths.h"
+
 struct ListingOutcome {
     int systemCode;                 // the running system's language
     int preselection;               // the code the list selects when an item has it
@@ -13,15 +15,15 @@ struct ListingOutcome {
 
 // The outcome before any folder is listed, on a system of `systemCode`:
 // English preselected, no caption folder.
-void InitListingOutcome(ListingOutcome *outcome, int systemCode);
+void InitListingOutcome(int systemCode, ListingOutcome *outcome);
 
 // Adds the folder listed next: the system's language is preselected once a
 // folder of it is listed, and the caption is the title of the folder listed last.
-void UpdateListingOutcome(ListingOutcome *outcome, LPCWSTR folderName, int code);
+void UpdateListingOutcome(LPCWSTR folderName, int code, ListingOutcome *outcome);
 
 // The installer an item of `code` starts: the catalogue's folder of the code
 // (not the folder listed) below the platform folder of `platformClass`.
-// Returns FALSE, writing the empty text, for class 0 or an empty root.
-BOOL FormatItemInstallerPath(LPWSTR out, LPCWSTR root, int code, int platformClass);
+// Returns FALSE, writing the empty text, for PLATFORM_CLASS_NONE or an empty root.
+BOOL FormatItemInstallerPath(LPCWSTR root, int code, PlatformClass platformClass, WCHAR out[PATH_BUFFER_SIZE]);
 
 #endif

@@ -1,8 +1,6 @@
 #include "package/PackagePaths.h"
 
-#include "package/PlatformClass.h"
-
-void DirectoryFromModuleFileName(LPCWSTR path, DWORD length, LPWSTR destination)
+void DirectoryFromModuleFileName(LPCWSTR path, DWORD length, WCHAR destination[PATH_BUFFER_SIZE])
 {
     destination[0] = L'\0';
     // A cut path names a parent of the package; XP does not even terminate it.
@@ -24,14 +22,14 @@ void DirectoryFromModuleFileName(LPCWSTR path, DWORD length, LPWSTR destination)
     destination[n] = L'\0';
 }
 
-void GetModuleDirectory(LPWSTR destination)
+void GetModuleDirectory(WCHAR destination[PATH_BUFFER_SIZE])
 {
     WCHAR path[MODULE_PATH_SIZE];
     DWORD length = GetModuleFileNameW(GetModuleHandleW(NULL), path, MODULE_PATH_SIZE);
     DirectoryFromModuleFileName(path, length, destination);
 }
 
-BOOL FormatSearchPattern(LPWSTR out, LPCWSTR root, int platformClass)
+BOOL FormatSearchPattern(LPCWSTR root, PlatformClass platformClass, WCHAR out[PATH_BUFFER_SIZE])
 {
     out[0] = L'\0';
     if (root[0] == L'\0')
@@ -43,12 +41,12 @@ BOOL FormatSearchPattern(LPWSTR out, LPCWSTR root, int platformClass)
     return out[0] != L'\0';
 }
 
-void FormatDescriptionPath(LPWSTR out, LPCWSTR root, LPCWSTR folderName)
+void FormatDescriptionPath(LPCWSTR root, LPCWSTR folderName, WCHAR out[PATH_BUFFER_SIZE])
 {
     wsprintfW(out, L"%s\\WIN32\\%s\\DRVINFO.INI", root, folderName);
 }
 
-BOOL FormatInstallerPath(LPWSTR out, LPCWSTR root, LPCWSTR folderName, int platformClass)
+BOOL FormatInstallerPath(LPCWSTR root, LPCWSTR folderName, PlatformClass platformClass, WCHAR out[PATH_BUFFER_SIZE])
 {
     out[0] = L'\0';
     if (root[0] == L'\0')

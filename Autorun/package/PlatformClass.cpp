@@ -2,7 +2,7 @@
 
 typedef void(WINAPI *GetNativeSystemInfoProc)(LPSYSTEM_INFO);
 
-int PlatformClassFromFacts(BOOL versionKnown, DWORD platformId, WORD processorArchitecture)
+PlatformClass PlatformClassFromFacts(BOOL versionKnown, DWORD platformId, WORD processorArchitecture)
 {
     if (!versionKnown)
         return PLATFORM_CLASS_WIN32;
@@ -13,7 +13,7 @@ int PlatformClassFromFacts(BOOL versionKnown, DWORD platformId, WORD processorAr
     return PLATFORM_CLASS_WIN32;
 }
 
-int GetPlatformClass(void)
+PlatformClass GetPlatformClass(void)
 {
     // Looked up at run time: Windows 2000 and the 9x family lack it, and a 32-bit
     // process on 64-bit Windows is shown an x86 machine by GetSystemInfo.

@@ -4,17 +4,13 @@
 
 #include <windows.h>
 
-enum {
-    PLATFORM_CLASS_NONE = 0,   // the Windows 9x family: nothing is searched or started
-    PLATFORM_CLASS_WIN32 = 1,  // "WIN32": every other system, and the fallback
-    PLATFORM_CLASS_WIN64 = 2   // "WIN64": 64-bit Windows on an x64 processor
-};
+#include "package/PlatformClasses.h"
 
 // The decision over the three facts: whether the version could be learned, its
 // platform id, and the native processor architecture.
-int PlatformClassFromFacts(BOOL versionKnown, DWORD platformId, WORD processorArchitecture);
+PlatformClass PlatformClassFromFacts(BOOL versionKnown, DWORD platformId, WORD processorArchitecture);
 
 // Gathers the facts from the running system and classifies it.
-int GetPlatformClass(void);
+PlatformClass GetPlatformClass(void);
 
 #endif

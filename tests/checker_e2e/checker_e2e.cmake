@@ -9,7 +9,7 @@ set_tests_properties(checker.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 
 # Every finding of the guide's table is reported somewhere in the checker's code.
 add_test(NAME checker.finding_ids
   COMMAND ${PYTHON3} -m tests.checker_e2e.finding_ids
-    ${PROJECT_SOURCE_DIR}/SetupCheck ${PROJECT_SOURCE_DIR}/kit/medium ${PROJECT_SOURCE_DIR}/docs/packages.md)
+    ${PROJECT_SOURCE_DIR}/SetupCheck/findings ${PROJECT_SOURCE_DIR}/kit/medium ${PROJECT_SOURCE_DIR}/docs/packages.md)
 
 # The SARIF log: the demo package's and one with every finding id, through the
 # format's schema and its maintainers' validator, installed into the build tree.

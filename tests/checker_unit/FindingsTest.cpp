@@ -10,6 +10,9 @@
 #include "FindingRules.h"
 #include "Findings.h"
 #include "InstallerFile.h"
+#include "DescriptionFile.h"
+#include "NameRules.h"
+#include "WindowsReleases.h"
 #include "Sarif.h"
 #include "WindowsReading.h"
 #include "TextCoding.h"
@@ -289,15 +292,16 @@ PackageFacts Package()
 {
     PackageFacts facts;
     facts.root = L"Z:\\pkg";
-    facts.systemClass = 1;
+    facts.systemClass = PLATFORM_CLASS_WIN32;
     facts.systemCode = 156;
     facts.launcherExists = true;
     const wchar_t *folders[] = {L"WIN32", L"WIN64"};
+    const PlatformClass classes[] = {PLATFORM_CLASS_WIN32, PLATFORM_CLASS_WIN64};
     for (int side = 0; side < 2; side++) {
         PlatformFacts &platform = facts.platforms[side];
-        platform.platformClass = side + 1;
+        platform.platformClass = classes[side];
         platform.folder = folders[side];
-        platform.state = 0;
+        platform.state = PLATFORM_FOLDER_LISTED;
         platform.error = 0;
         platform.items = {Item(folders[side], L"English", 156), Item(folders[side], L"German", 159)};
     }
@@ -421,7 +425,7 @@ TEST(Findings, LauncherIdentity)
 TEST(Findings, AutoPlayMissingByMedium)
 {
     struct MediumCase {
-        int medium;
+        PackageMedium medium;
         const char *id;  // NULL: no finding
         int severity;
     };

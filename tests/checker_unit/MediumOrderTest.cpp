@@ -46,25 +46,35 @@ std::string Named(const wchar_t *name)
     return name ? Utf8FromWide(name) : std::string("(none)");
 }
 
+// The name a medium lists last, or NULL for none.
+const wchar_t *LastOnMedium(const std::vector<std::wstring> &names, MediumOrder order)
+{
+    std::vector<size_t> listed = ListingOrderOnMedium(names, order);
+    return listed.empty() ? NULL : names[listed.back()].c_str();
+}
+
 TEST(MediumOrder, LastNameOnEachMedium)
 {
     for (const LastNameCase &c : kLastNameCases) {
-        int ntfs = GetLastNameIndex(c.names, MEDIUM_ORDER_NTFS);
-        int disc = GetLastNameIndex(c.names, MEDIUM_ORDER_DISC);
-        EXPECT_EQ(Named(ntfs < 0 ? NULL : c.names[static_cast<size_t>(ntfs)].c_str()), Named(c.ntfs)) << c.what;
-        EXPECT_EQ(Named(disc < 0 ? NULL : c.names[static_cast<size_t>(disc)].c_str()), Named(c.disc)) << c.what;
+        EXPECT_EQ(Named(LastOnMedium(c.names, MEDIUM_ORDER_NTFS)), Named(c.ntfs)) << c.what;
+        EXPECT_EQ(Named(LastOnMedium(c.names, MEDIUM_ORDER_DISC)), Named(c.disc)) << c.what;
     }
 }
 
-// Whatever order a tree lists them in, the medium's last name is the same.
-TEST(MediumOrder, LastNameDoesNotDependOnTheListing)
+// Whatever order a tree lists them in, the medium lists them in its own.
+TEST(MediumOrder, ListingDoesNotDependOnTheTree)
 {
     for (const LastNameCase &c : kLastNameCases) {
         std::vector<std::wstring> reversed(c.names.rbegin(), c.names.rend());
-        int ntfs = GetLastNameIndex(reversed, MEDIUM_ORDER_NTFS);
-        int disc = GetLastNameIndex(reversed, MEDIUM_ORDER_DISC);
-        EXPECT_EQ(Named(ntfs < 0 ? NULL : reversed[static_cast<size_t>(ntfs)].c_str()), Named(c.ntfs)) << c.what;
-        EXPECT_EQ(Named(disc < 0 ? NULL : reversed[static_cast<size_t>(disc)].c_str()), Named(c.disc)) << c.what;
+        for (MediumOrder order : {MEDIUM_ORDER_NTFS, MEDIUM_ORDER_DISC}) {
+            std::vector<size_t> fromTree = ListingOrderOnMedium(c.names, order);
+            std::vector<size_t> fromReversed = ListingOrderOnMedium(reversed, order);
+            ASSERT_EQ(fromTree.size(), c.names.size()) << c.what;
+            ASSERT_EQ(fromReversed.size(), c.names.size()) << c.what;
+            for (size_t i = 0; i < fromTree.size(); i++)
+                EXPECT_EQ(Named(c.names[fromTree[i]].c_str()), Named(reversed[fromReversed[i]].c_str()))
+                    << c.what << ", place " << i;
+        }
     }
 }
 

@@ -31,3 +31,26 @@ TEST(TextCoding, Utf8KeepsEmbeddedNulsAndReplacesALoneSurrogate)
     EXPECT_EQ(Utf8FromWide(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
     EXPECT_EQ(Utf8FromWide(std::wstring(L"x\xd800y")), "x\xef\xbf\xbdy");
 }
+
+TEST(TextCoding, Utf8ReadsBackAndTellsWhatIsNoUtf8)
+{
+    struct Case {
+        std::string bytes;
+        std::wstring text;
+        bool valid;
+    } cases[] = {
+        {"", L"", true},
+        {"Fran\xc3\xa7\x61is \xe4\xb8\xad \xf0\x9f\x98\x80", L"Fran\x00e7\x0061is \x4e2d \xd83d\xde00", true},
+        {std::string("a\0b", 3), std::wstring(L"a\0b", 3), true},
+        {"a\xff" "b", L"a\xfffd" L"b", false},  // a byte UTF-8 never has
+        {"a\xc3", L"a\xfffd", false},           // a sequence cut short
+    };
+    for (const Case &c : cases) {
+        std::wstring text = L"left over";
+        EXPECT_EQ(WideFromUtf8(c.bytes.data(), c.bytes.size(), &text) != FALSE, c.valid) << c.bytes;
+        EXPECT_EQ(text, c.text) << c.bytes;
+        if (c.valid) {
+            EXPECT_EQ(Utf8FromWide(text), c.bytes);
+        }
+    }
+}

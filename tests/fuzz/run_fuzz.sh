@@ -15,11 +15,11 @@ cxx="${FUZZ_CXX:-clang++}"
 command -v "$cxx" >/dev/null || { echo "run_fuzz: $cxx not found (tools/bootstrap.sh installs clang)" >&2; exit 1; }
 mkdir -p "$work"
 fuzzer="$work/${FUZZ_NAME:-executable_header}_fuzz"
-read -r -a sources <<<"${FUZZ_SOURCES:-SetupCheck/ExecutableHeader.cpp tests/fuzz/ExecutableHeaderFuzz.cpp}"
+read -r -a sources <<<"${FUZZ_SOURCES:-SetupCheck/facts/ExecutableHeader.cpp tests/fuzz/ExecutableHeaderFuzz.cpp}"
 # Every sanitizer finding aborts: UBSan would otherwise print and go on.
 "$cxx" -std=c++17 -g -O1 -Wall -Wextra -Werror \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I "$source_dir/${FUZZ_INCLUDE:-SetupCheck}" \
+  -I "$source_dir/${FUZZ_INCLUDE:-SetupCheck/facts}" -I "$source_dir/Autorun" \
   "${sources[@]/#/$source_dir/}" \
   -o "$fuzzer"
 

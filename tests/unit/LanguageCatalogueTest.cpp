@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "catalogue/LanguageCatalogue.h"
 
 namespace {
-
-const wchar_t *const kFolders[] = {
-    L"Arabic",    L"Catalan", L"Czech",      L"Danish",    L"Dutch",     L"English",   L"Finnish",
-    L"French",    L"German",  L"Greek",      L"Hungarian", L"Italian",   L"Japanese",  L"Korean",
-    L"Lithuanian", L"Norwegian", L"Polish",  L"Portuguese", L"Romanian", L"Russian",   L"S_Chinese",
-    L"Slovakian", L"Spanish", L"Swedish",    L"T_Chinese", L"Thai",      L"Turkish",
-};
 
 std::wstring FolderOf(int code)
 {
@@ -21,13 +15,19 @@ std::wstring FolderOf(int code)
     return out;
 }
 
+// The names themselves are the guide's table, which the checker's tests hold
+// the catalogue to; here each code's name leads back to that code alone.
 TEST(LanguageCatalogue, EveryCodeRoundTripsThroughItsFolderName)
 {
-    for (int code = 151; code <= 177; code++) {
+    std::set<std::wstring> names;
+    for (int code = LANGUAGE_CODE_FIRST; code <= LANGUAGE_CODE_LAST; code++) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(FolderOf(code), kFolders[code - 151]);
-        EXPECT_EQ(LanguageCodeFromFolderName(kFolders[code - 151]), code);
+        std::wstring name = FolderOf(code);
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(names.insert(name).second) << "named twice";
+        EXPECT_EQ(LanguageCodeFromFolderName(name.c_str()), code);
     }
+    EXPECT_EQ(names.size(), 27u);
 }
 
 TEST(LanguageCatalogue, CodesOutsideTheCatalogueNameEnglish)

@@ -47,9 +47,9 @@ TEST(ListingOutcome, PreselectionAndCaptionFolder)
     };
     for (const OutcomeCase &c : cases) {
         ListingOutcome outcome;
-        InitListingOutcome(&outcome, c.systemCode);
+        InitListingOutcome(c.systemCode, &outcome);
         for (const Listed &listed : c.listing)
-            UpdateListingOutcome(&outcome, listed.folder.c_str(), listed.code);
+            UpdateListingOutcome(listed.folder.c_str(), listed.code, &outcome);
         EXPECT_EQ(outcome.preselection, c.preselection) << c.what;
         EXPECT_EQ(std::wstring(outcome.captionFolder), c.captionFolder) << c.what;
     }
@@ -60,23 +60,23 @@ TEST(ListingOutcome, InstallerOfAnItemIsTheCataloguesFolderOfItsCode)
     WCHAR out[PATH_BUFFER_SIZE];
     const struct {
         int code;
-        int platformClass;
+        PlatformClass platformClass;
         const wchar_t *path;
     } cases[] = {
-        {GERMAN, 1, L"D:\\Pkg\\Win32\\German\\Install.exe"},
-        {FRENCH, 2, L"D:\\Pkg\\Win64\\French\\Install.exe"},
+        {GERMAN, PLATFORM_CLASS_WIN32, L"D:\\Pkg\\Win32\\German\\Install.exe"},
+        {FRENCH, PLATFORM_CLASS_WIN64, L"D:\\Pkg\\Win64\\French\\Install.exe"},
         // No item selected (-1) or a code outside the catalogue starts English's.
-        {-1, 1, L"D:\\Pkg\\Win32\\English\\Install.exe"},
-        {LANGUAGE_CODE_LAST + 1, 2, L"D:\\Pkg\\Win64\\English\\Install.exe"},
+        {-1, PLATFORM_CLASS_WIN32, L"D:\\Pkg\\Win32\\English\\Install.exe"},
+        {LANGUAGE_CODE_LAST + 1, PLATFORM_CLASS_WIN64, L"D:\\Pkg\\Win64\\English\\Install.exe"},
     };
     for (const auto &c : cases) {
-        EXPECT_TRUE(FormatItemInstallerPath(out, L"D:\\Pkg", c.code, c.platformClass)) << c.code;
+        EXPECT_TRUE(FormatItemInstallerPath(L"D:\\Pkg", c.code, c.platformClass, out)) << c.code;
         EXPECT_STREQ(out, c.path) << c.code;
     }
     out[0] = L'X';
-    EXPECT_FALSE(FormatItemInstallerPath(out, L"D:\\Pkg", GERMAN, 0));
+    EXPECT_FALSE(FormatItemInstallerPath(L"D:\\Pkg", GERMAN, PLATFORM_CLASS_NONE, out));
     EXPECT_STREQ(out, L"");
-    EXPECT_FALSE(FormatItemInstallerPath(out, L"", GERMAN, 1));
+    EXPECT_FALSE(FormatItemInstallerPath(L"", GERMAN, PLATFORM_CLASS_WIN32, out));
 }
 
 }  // namespace

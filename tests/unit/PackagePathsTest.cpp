@@ -74,19 +74,19 @@ TEST(PackagePaths, Formats)
 {
     WCHAR out[PATH_BUFFER_SIZE];
 
-    EXPECT_TRUE(FormatSearchPattern(out, L"D:", 1));
+    EXPECT_TRUE(FormatSearchPattern(L"D:", PLATFORM_CLASS_WIN32, out));
     EXPECT_STREQ(out, L"D:\\WIN32\\*");
-    EXPECT_TRUE(FormatSearchPattern(out, L"\\\\server\\share", 2));
+    EXPECT_TRUE(FormatSearchPattern(L"\\\\server\\share", PLATFORM_CLASS_WIN64, out));
     EXPECT_STREQ(out, L"\\\\server\\share\\WIN64\\*");
 
-    FormatDescriptionPath(out, L"C:\\My Pkg", L"S_Chinese");
+    FormatDescriptionPath(L"C:\\My Pkg", L"S_Chinese", out);
     EXPECT_STREQ(out, L"C:\\My Pkg\\WIN32\\S_Chinese\\DRVINFO.INI");
-    FormatDescriptionPath(out, L"D:", L"Common Files");
+    FormatDescriptionPath(L"D:", L"Common Files", out);
     EXPECT_STREQ(out, L"D:\\WIN32\\Common Files\\DRVINFO.INI");
 
-    EXPECT_TRUE(FormatInstallerPath(out, L"C:\\My Pkg", L"German", 1));
+    EXPECT_TRUE(FormatInstallerPath(L"C:\\My Pkg", L"German", PLATFORM_CLASS_WIN32, out));
     EXPECT_STREQ(out, L"C:\\My Pkg\\Win32\\German\\Install.exe");
-    EXPECT_TRUE(FormatInstallerPath(out, L"D:", L"English", 2));
+    EXPECT_TRUE(FormatInstallerPath(L"D:", L"English", PLATFORM_CLASS_WIN64, out));
     EXPECT_STREQ(out, L"D:\\Win64\\English\\Install.exe");
 }
 
@@ -95,14 +95,15 @@ TEST(PackagePaths, NothingForThe9xFamilyOrWithoutARoot)
     WCHAR out[PATH_BUFFER_SIZE];
     const struct {
         const wchar_t *root;
-        int platformClass;
-    } cases[] = {{L"D:\\Pkg", 0}, {L"", 1}, {L"", 2}, {L"D:\\Pkg", 3}, {L"D:\\Pkg", -1}};
+        PlatformClass platformClass;
+    } cases[] = {{L"D:\\Pkg", PLATFORM_CLASS_NONE}, {L"", PLATFORM_CLASS_WIN32}, {L"", PLATFORM_CLASS_WIN64},
+                 {L"D:\\Pkg", static_cast<PlatformClass>(3)}, {L"D:\\Pkg", static_cast<PlatformClass>(-1)}};
     for (const auto &c : cases) {
         out[0] = L'X';
-        EXPECT_FALSE(FormatSearchPattern(out, c.root, c.platformClass)) << c.platformClass;
+        EXPECT_FALSE(FormatSearchPattern(c.root, c.platformClass, out)) << c.platformClass;
         EXPECT_STREQ(out, L"");
         out[0] = L'X';
-        EXPECT_FALSE(FormatInstallerPath(out, c.root, L"English", c.platformClass)) << c.platformClass;
+        EXPECT_FALSE(FormatInstallerPath(c.root, L"English", c.platformClass, out)) << c.platformClass;
         EXPECT_STREQ(out, L"");
     }
 }
@@ -113,7 +114,7 @@ TEST(PackagePaths, LongestRootAndNameFit)
     std::wstring root = L"C:" + std::wstring(257, L'r');
     std::wstring name(259, L'n');
     WCHAR out[PATH_BUFFER_SIZE];
-    FormatDescriptionPath(out, root.c_str(), name.c_str());
+    FormatDescriptionPath(root.c_str(), name.c_str(), out);
     EXPECT_EQ(std::wstring(out), root + L"\\WIN32\\" + name + L"\\DRVINFO.INI");
 }
 

@@ -1,0 +1,68 @@
+// Reads the header of an executable file from a byte buffer: the one place
+// where the product parses bytes that come from outside. Pure code over the
+// buffer, no system calls, so that it can be built and fuzzed on any host.
+#ifndef SETUPCHECK_EXECUTABLE_HEADER_H
+#define SETUPCHECK_EXECUTABLE_HEADER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "package/PlatformClasses.h"
+
+enum ExecutableHeaderResult {
+    EXECUTABLE_OK = 0,               // a Windows program; every field of the facts is set
+    EXECUTABLE_EMPTY,                // no bytes at all
+    EXECUTABLE_NO_MZ,                // no "MZ" at the start
+    EXECUTABLE_TRUNCATED,            // a header runs past the bytes given
+    EXECUTABLE_NO_PE_SIGNATURE,      // no "PE\0\0" where the DOS header points
+    EXECUTABLE_BAD_OPTIONAL_HEADER,  // optional header too small or of the wrong kind for the machine
+    EXECUTABLE_NOT_A_PROGRAM         // a DLL, an image not marked executable, or one of a
+                                     // subsystem CreateProcess does not start (native, EFI)
+};
+
+struct ExecutableHeaderFacts {
+    uint16_t machine;          // IMAGE_FILE_HEADER.Machine (0x14c x86, 0x8664 x64, 0xaa64 ARM64)
+    uint16_t characteristics;  // IMAGE_FILE_HEADER.Characteristics
+    uint16_t magic;            // optional header magic (0x10b PE32, 0x20b PE32+)
+    uint16_t subsystem;        // optional header Subsystem (2 GUI, 3 console)
+    uint16_t subsystemMajor;   // optional header Major/MinorSubsystemVersion: the oldest
+    uint16_t subsystemMinor;   // Windows version the loader starts the image on
+    uint64_t sectionsEnd;      // the file offset where the last section's raw data ends; 0 when the
+                               // section table does not lie whole in the bytes read
+};
+
+// What an image that is not a program is instead, from its headers.
+enum ExecutableKind {
+    EXECUTABLE_KIND_UNKNOWN = 0,  // the headers were not read whole, or are malformed
+    EXECUTABLE_KIND_PROGRAM,      // a GUI or console program (EXECUTABLE_OK)
+    EXECUTABLE_KIND_DLL,          // a library
+    EXECUTABLE_KIND_DRIVER,       // the native subsystem: a driver, or a program of the system's own start
+    EXECUTABLE_KIND_EFI,          // an EFI application, boot or runtime driver
+    EXECUTABLE_KIND_UNMARKED,     // not marked executable: the linker found errors or made an object
+    EXECUTABLE_KIND_OTHER_SUBSYSTEM  // a subsystem Win32 does not start (POSIX, Windows CE, Xbox, none)
+};
+
+// Reads the headers in `bytes` (`size` bytes, the start of the file) into
+// `facts`. Never reads outside the buffer.
+ExecutableHeaderResult ReadExecutableHeader(const uint8_t *bytes, size_t size, ExecutableHeaderFacts *facts);
+
+// Whether every Windows of `platformClass` (PLATFORM_CLASS_WIN32: 32-bit Windows
+// and Windows 10 on ARM; PLATFORM_CLASS_WIN64: x64 Windows and Windows 11 on
+// ARM) starts a program with these facts by CreateProcess: 0 for facts that
+// ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
+// start what was never read whole; 0 for PLATFORM_CLASS_NONE (the 9x family)
+// and any other value.
+int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
+
+// Whether Windows' loader refuses the image for being cut short: its sections'
+// raw data runs past the file's `fileSize` bytes ("not a valid Win32
+// application"). Wine's loader refuses it only when the cut reaches past the
+// file's last sector of 512 bytes.
+int ExecutableCutShort(const ExecutableHeaderFacts *facts, uint64_t fileSize);
+
+// What the facts make of the image: EXECUTABLE_KIND_PROGRAM exactly when
+// ReadExecutableHeader would say EXECUTABLE_OK, EXECUTABLE_KIND_UNKNOWN for
+// facts it did not read whole or found malformed.
+ExecutableKind ExecutableKindFromFacts(const ExecutableHeaderFacts *facts);
+
+#endif

@@ -1,0 +1,20 @@
+// What a path names and the first bytes of a file, read only.
+#ifndef SETUPCHECK_FILE_READING_H
+#define SETUPCHECK_FILE_READING_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Whether `path` names a file (not a folder).
+bool IsFile(const std::wstring &path);
+
+// Whether `path` names a folder.
+bool IsFolder(const std::wstring &path);
+
+// The file's first bytes, up to `limit`; none when it cannot be opened, those
+// read before an error when reading stops.
+std::vector<BYTE> ReadFileStart(LPCWSTR path, DWORD limit);
+
+#endif

@@ -1,0 +1,68 @@
+#include "InstallerFile.h"
+
+// Whether a failed look-up means the file is not there, rather than there and closed to us.
+static bool IsMissingError(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY ||
+           error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+}
+
+InstallerState InstallerStateFromHeader(ExecutableHeaderResult headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
+                             int platformClass)
+{
+    if (headerResult == EXECUTABLE_EMPTY)
+        return INSTALLER_EMPTY;
+    if (headerResult != EXECUTABLE_OK || ExecutableCutShort(facts, fileSize))
+        return INSTALLER_NOT_A_PROGRAM;
+    return ExecutableStartsOnPlatform(facts, platformClass) ? INSTALLER_STARTS : INSTALLER_WRONG_MACHINE;
+}
+
+InstallerState GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize)
+{
+    ExecutableHeaderFacts own = {};
+    uint64_t ownSize = 0;
+    if (facts == NULL)
+        facts = &own;
+    if (fileSize == NULL)
+        fileSize = &ownSize;
+    *facts = ExecutableHeaderFacts();
+    *fileSize = 0;
+
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return IsMissingError(GetLastError()) ? INSTALLER_MISSING : INSTALLER_UNREADABLE;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return INSTALLER_FOLDER;
+
+    // Read access alone, and others may go on reading: the package is never changed.
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return IsMissingError(GetLastError()) ? INSTALLER_MISSING : INSTALLER_UNREADABLE;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file, &size)) {
+        CloseHandle(file);
+        return INSTALLER_UNREADABLE;
+    }
+    *fileSize = static_cast<uint64_t>(size.QuadPart);
+    static_assert(INSTALLER_HEADER_READ_SIZE <= 65536, "the header buffer lives on the stack");
+    BYTE bytes[INSTALLER_HEADER_READ_SIZE];
+    DWORD total = 0;
+    bool readable = true;
+    // A share may hand over fewer bytes than asked for: read on to the size or the end.
+    while (total < sizeof(bytes)) {
+        DWORD read = 0;
+        if (!ReadFile(file, bytes + total, sizeof(bytes) - total, &read, NULL)) {
+            readable = false;
+            break;
+        }
+        if (read == 0)
+            break;
+        total += read;
+    }
+    CloseHandle(file);
+    if (!readable)
+        return INSTALLER_UNREADABLE;
+
+    return InstallerStateFromHeader(ReadExecutableHeader(bytes, total, facts), facts, *fileSize, platformClass);
+}

@@ -1,0 +1,66 @@
+// What is wrong with a package: each finding has a stable id, a severity and
+// one sentence on what a user would see and how to fix it.
+#ifndef SETUPCHECK_FINDINGS_H
+#define SETUPCHECK_FINDINGS_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "FindingRules.h"
+#include "PackageFacts.h"
+
+// Where a finding points a reader: the file it is about, or the folder where
+// that file is missing, and the line in it.
+struct FindingPlace {
+    std::wstring folder;   // relative to the root; empty for the root
+    std::wstring file;     // the file, relative to the root; empty: the folder itself
+    unsigned line;         // the line of the key in a description file, else 1
+};
+
+struct Finding {
+    const char *id;
+    FindingSeverity severity;
+    int platformClass;     // PLATFORM_CLASS_NONE when the finding is about the whole package
+    std::wstring folder;   // the folder it is about, relative to the root; empty for none
+    std::wstring message;
+    std::wstring file;     // the file it is about, relative to the root; empty: the folder
+    unsigned line = 1;     // the line in that file
+    // One cause met in several places is one finding, whose message lists
+    // them; these are its places after the first (`folder`, `file`, `line`).
+    std::vector<FindingPlace> morePlaces;
+
+    Finding() : id(""), severity(FINDING_NOTE), platformClass(PLATFORM_CLASS_NONE) {}
+    Finding(const char *findingId, FindingSeverity findingSeverity, int findingClass, const std::wstring &findingFolder,
+            const std::wstring &findingMessage)
+        : id(findingId), severity(findingSeverity), platformClass(findingClass), folder(findingFolder),
+          message(findingMessage)
+    {
+    }
+};
+
+// Every finding about the package: errors, then warnings, then notes.
+std::vector<Finding> FindPackageProblems(const PackageFacts &facts);
+
+// Puts errors first, then warnings, then notes, each in the order found:
+// errors are what must be fixed before shipping.
+void SortBySeverity(std::vector<Finding> *findings);
+
+// How many of the findings have `severity`.
+size_t CountFindings(const std::vector<Finding> &findings, FindingSeverity severity);
+
+// The longest package root, in characters, at which a path of `length`
+// characters under `rootLength` characters of root still stays below MAX_PATH.
+int LongestRootForPath(size_t rootLength, size_t length);
+
+// The longest package roots, in characters, at which every installer still
+// starts and every title is still read (the launcher's own path included);
+// FALSE when no item is listed.
+BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
+
+// Adds a finding of `id` with the severity the table of findings gives it.
+Finding &AddRuleFinding(const char *id, int platformClass, const std::wstring &folder,
+                        const std::wstring &message, std::vector<Finding> *findings);
+
+#endif

@@ -1,0 +1,334 @@
+// The findings about each item of a platform's list: its folder's name, the
+// installer it starts and the description file its title is read from.
+#include "FindingFamilies.h"
+
+#include <string.h>
+
+#include "FindingText.h"
+#include "InstallerFile.h"
+#include "NameRules.h"
+#include "PlaceGroups.h"
+#include "WindowsReading.h"
+#include "WindowsReleases.h"
+#include "catalogue/LanguageCatalogue.h"
+#include "package/PackagePaths.h"
+
+// What an image that is no program is instead, as the tail of a sentence.
+static std::wstring WhatImageIs(const ExecutableHeaderFacts &header, uint64_t fileSize)
+{
+    if (ExecutableKindFromFacts(&header) == EXECUTABLE_KIND_PROGRAM && ExecutableCutShort(&header, fileSize))
+        return L": it is cut short (a truncated copy or download), its sections end at byte " +
+               std::to_wstring(static_cast<unsigned long long>(header.sectionsEnd)) + L" of a file of " +
+               std::to_wstring(static_cast<unsigned long long>(fileSize)) +
+               L" bytes, and Windows refuses it as \"not a valid Win32 application\"";
+    switch (ExecutableKindFromFacts(&header)) {
+    case EXECUTABLE_KIND_DLL:
+        return L": it is a DLL, a library that programs load";
+    case EXECUTABLE_KIND_DRIVER:
+        return L": it is a driver (or another image of the native subsystem), which Windows loads itself";
+    case EXECUTABLE_KIND_EFI:
+        return L": it is an EFI image, which the firmware runs before Windows";
+    case EXECUTABLE_KIND_UNMARKED:
+        return L": its linker did not mark it executable";
+    case EXECUTABLE_KIND_OTHER_SUBSYSTEM:
+        return L": it is made for subsystem " + Number(header.subsystem) + L", which Windows does not start";
+    case EXECUTABLE_KIND_UNKNOWN:
+    case EXECUTABLE_KIND_PROGRAM:
+        break;  // headers not read whole say nothing more; a program cut short is said above
+    }
+    return L"";
+}
+
+// A program whose header asks for a newer Windows than some of the platform's users have.
+static void FindNewerWindows(const PackageFacts &facts, const ItemFacts &item, const std::wstring &installer, int c,
+                             const std::wstring &where, std::vector<PlaceGroup> *groups)
+{
+    LPCWSTR refused = NewerWindowsFromSubsystemVersion(item.header.subsystemMajor, item.header.subsystemMinor, c,
+                                                       facts.oldestWindows);
+    if (refused == NULL)
+        return;
+    std::wstring version = Number(item.header.subsystemMajor) + L"." + Number(item.header.subsystemMinor);
+    std::wstring oldest = facts.oldestWindows ? WindowsNameFromVersion(facts.oldestWindows) +
+                                                    L" on, the oldest Windows the package supports (--oldest-windows)"
+                                              : std::wstring(L"Windows XP on");
+    std::wstring who = refused[0] ? L"Windows before " + std::wstring(refused) + L" refuses to start "
+                                  : L"no Windows released so far (10 and 11 are 10.0) starts ";
+    std::wstring advice = L"link it for an older subsystem version, or tell users which Windows it needs (and say "
+                          L"so with --oldest-windows).";
+    AddToGroup(L"installer-needs-newer-windows " + version, "installer-needs-newer-windows", c,
+               L" asks in its header for Windows " + version + L" or newer: " + who + L"it, so there OK on " +
+                   Quoted(item.folder) + L" starts nothing while the launcher runs from " + oldest + L"; " + advice,
+               L" ask in their headers for Windows " + version + L" or newer: " + who +
+                   L"them, so there OK on their items starts nothing while the launcher runs from " + oldest +
+                   L"; link them for an older subsystem version, or tell users which Windows they need (and say so "
+                   L"with --oldest-windows).",
+               installer, Place(where, installer), groups);
+}
+
+// The line a description finding points at: the key, else what stands for it.
+static unsigned DescriptionLine(const DescriptionKeys &keys)
+{
+    return keys.titleLine ? keys.titleLine
+           : keys.nearKeyLine ? keys.nearKeyLine
+           : keys.sectionLine ? keys.sectionLine
+                              : keys.nearSectionLine;
+}
+
+// Why a description file that is there gives no title, as the tail of a sentence about it.
+static std::wstring WhyNoTitle(const DescriptionKeys &keys)
+{
+    if (keys.titleLine)
+        return L" has MODELTITLE= with nothing after it (line " + Number(keys.titleLine) + L")";
+    if (!keys.sectionLine && !keys.nearSection.empty())
+        return L" has no [MODELINFO] section, but a section [" + keys.nearSection + L"] (line " +
+               Number(keys.nearSectionLine) + L"), which the launcher does not read (probably meant to be "
+               L"[MODELINFO]" + (keys.nearKey.empty() ? L"" : L", and " + keys.nearKey + L" in it MODELTITLE") + L")";
+    if (!keys.nearKey.empty())
+        return L" has no MODELTITLE in [MODELINFO], but a key " + keys.nearKey + L" (line " +
+               Number(keys.nearKeyLine) + L"), which the launcher does not read (probably meant to be MODELTITLE)";
+    return keys.sectionLine ? L" has no MODELTITLE in its [MODELINFO] section"
+                            : L" has no MODELTITLE in a [MODELINFO] section";
+}
+
+// What Windows makes of a description file's encoding, as the middle of a
+// sentence about the file; empty when Windows reads the title as written.
+static std::wstring DescriptionEncodingProblem(const ItemFacts &item)
+{
+    if (item.title == item.titleAsWritten)
+        return L"";
+    std::wstring found = item.title.empty() ? std::wstring(L"no title") : L"the title " + Quoted(item.title);
+    std::wstring written = L", where the file holds " + Quoted(item.titleAsWritten);
+    switch (item.descriptionEncoding) {
+    case DESCRIPTION_UTF8_MARK:
+        if (item.title.empty())
+            return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: its "
+                   L"three bytes stay in front of line 1, so the byte-order mark hides [MODELINFO] and Windows "
+                   L"finds no title" + written + L" (Wine skips the mark and reads that)";
+        return L" is saved as UTF-8 with a byte-order mark, which Windows' profile functions do not know: they "
+               L"read the file in the system's ANSI code page, so the title reads " + Quoted(item.title) +
+               L" on this code page and otherwise on others" + written + L" (Wine skips the mark and reads that)";
+    case DESCRIPTION_UTF16BE_MARK:
+        return L" is saved as UTF-16 big-endian, whose byte-order mark Windows 10's profile functions do not know: "
+               L"they read its bytes as ANSI text and find " + found + written + L" (Wine reads UTF-16 BE)";
+    case DESCRIPTION_UTF16_WITHOUT_MARK:
+        return L" is saved as UTF-16 without a byte-order mark: Windows' profile functions, Wine's too, read its "
+               L"bytes as ANSI text and find " + found + written;
+    case DESCRIPTION_ANSI:
+    case DESCRIPTION_UTF16LE_MARK:
+        break;  // read as written
+    }
+    return L"";
+}
+
+static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
+                                    std::vector<Finding> *findings, std::vector<PlaceGroup> *groups)
+{
+    int c = platform.platformClass;
+    std::wstring where = platform.folder + L"\\" + item.folder;
+    std::wstring description = RelativePath(facts, item.description);
+    // Both platforms' items of one folder name read one file: what is wrong with it is wrong for both.
+    const PlatformFacts &other = OtherPlatform(facts, platform);
+    bool shared = false;
+    for (size_t j = 0; j < other.items.size(); j++)
+        shared = shared || other.items[j].description == item.description;
+    int dc = shared ? PLATFORM_CLASS_NONE : c;
+    std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder +
+                                     L" reads the same file, so users of 32-bit and of 64-bit Windows, on ARM too, "
+                                     L"alike see this)"
+                               : L"";
+    // A file below WIN64, which nothing reads, is where the author put the title.
+    std::wstring misplaced = L"WIN64\\" + item.folder + L"\\DRVINFO.INI";
+    FindingPlace place = Place(item.descriptionExists ? where : platform.folder + L"\\" + item.folder,
+                               item.descriptionExists ? description : std::wstring(), DescriptionLine(item.keys));
+    if (!item.descriptionExists && item.win64Description)
+        place = Place(where, misplaced, DescriptionLine(item.keys));
+
+    if (item.description.size() >= MAX_PATH) {
+        AddRuleFinding("description-path-too-long", dc, where,
+                   description + L" has " + Number(item.description.size()) +
+                       L" characters and Windows reads no description file from 260 on: when " + where +
+                       L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.",
+                       findings);
+    } else if (!item.descriptionExists && item.win64Description) {
+        // Every title is read below WIN32; a whole set of files below WIN64 is one mistake.
+        const char *id = c == PLATFORM_CLASS_WIN64 && !shared ? "win64-without-description" : "title-missing";
+        AddToGroup(L"below-win64 " + std::wstring(id, id + strlen(id)), id, dc,
+                   L" sits below WIN64, where the launcher reads no description file: it reads the title of " +
+                       where + L" from " + description + L", which is missing, so the caption is empty when that "
+                       L"folder is listed last; move the file to " + description + L".",
+                   L" sit below WIN64, where the launcher reads no description file: it reads every title from "
+                   L"WIN32\\<folder>\\DRVINFO.INI, which is missing there, so the caption is empty when one of "
+                   L"those folders is listed last; move the files below WIN32 (WIN64\\<folder>\\DRVINFO.INI to "
+                   L"WIN32\\<folder>\\DRVINFO.INI).",
+                   misplaced, place, groups);
+    } else if (!item.descriptionExists && c == PLATFORM_CLASS_WIN64) {
+        AddRuleFinding("win64-without-description", c, where,
+                   where + L" has no " + description +
+                       L", where the title of 64-bit items is read: when it is listed last, 64-bit users see an empty "
+                       L"caption; add the file below WIN32.", findings);
+    } else if (!DescriptionEncodingProblem(item).empty()) {
+        Finding &f = AddRuleFinding("description-encoding", dc, where,
+                                description + DescriptionEncodingProblem(item) +
+                                    (item.title.empty() ? L": when " + where + L" is listed last the caption is empty"
+                                                        : std::wstring()) +
+                                    both + L"; save it as UTF-16 LE with its byte-order mark (Notepad's \"UTF-16 "
+                                    L"LE\"), which every Windows reads alike.", findings);
+        f.file = place.file;
+        f.line = place.line;
+    } else if (item.title.empty()) {
+        Finding &f = AddRuleFinding("title-missing", dc, where,
+                                description + (item.descriptionExists ? WhyNoTitle(item.keys) : L" is missing") +
+                                    L": when " + where + L" is listed last the caption is empty" + both +
+                                    (item.descriptionExists && item.keys.titleLine
+                                         ? L"; write the model's name after MODELTITLE=."
+                                         : L"; add [MODELINFO] MODELTITLE=<model> to it."), findings);
+        f.file = place.file;
+        f.line = place.line;
+    } else if (item.descriptionInCodePage) {
+        AddToGroup(L"title-in-code-page", "title-in-code-page", dc,
+                   L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads it in the "
+                   L"system's ANSI code page, so the title (read here as " + Quoted(item.title) +
+                       L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order mark.",
+                   L" hold letters outside ASCII without a UTF-16 byte order mark: Windows reads them in the "
+                   L"system's ANSI code page, so their titles (the first read here as " + Quoted(item.title) +
+                       L") show garbled where that code page differs; save them as UTF-16 LE with a byte order mark.",
+                   description, place, groups);
+    } else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size()) {
+        Finding &f = AddRuleFinding("title-cut", dc, where,
+                                L"The title in " + description + L" has " + Number(item.storedTitleLength) +
+                                    L" characters; the caption shows only its first " + Number(item.title.size()) +
+                                    L". Shorten it.", findings);
+        f.file = place.file;
+        f.line = place.line;
+    }
+}
+
+// A folder name that no Windows medium can hold as it stands.
+static void FindFolderNameProblems(const PlatformFacts &platform, const ItemFacts &item, std::vector<Finding> *findings)
+{
+    LPCWSTR problem = NameProblemFromName(item.folder.c_str());
+    if (problem != NULL)
+        AddRuleFinding("name-not-on-windows", platform.platformClass, platform.folder + L"\\" + item.folder,
+                       L"The folder name " + Quoted(item.folder) + L" in " + platform.folder + L" " + problem +
+                           L": no Windows medium can hold it as it stands; rename it to its catalogue name.", findings);
+}
+
+// A folder a tool left: TRUE when the item is one, which is then its one mistake,
+// whatever else the launcher makes of it.
+static bool FindToolFolder(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
+                           std::vector<Finding> *findings)
+{
+    if (!IsToolFolderName(item.folder.c_str()))
+        return false;
+    AddRuleFinding("tool-folder", platform.platformClass, platform.folder + L"\\" + item.folder,
+                   Quoted(item.folder) + L" in " + platform.folder + L" is a folder that a tool leaves (version "
+                   L"control, or macOS's zipper), not a language: the launcher lists it all the same, as an "
+                   L"English item that starts " + RelativePath(facts, item.installer) +
+                       L"; remove it from the package.",
+                   findings);
+    return true;
+}
+
+// A folder offered as English whose name is not "English": the catalogue name it probably meant.
+static void FindFolderCountsAsEnglish(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
+                                      std::vector<Finding> *findings)
+{
+    if (item.code != LANGUAGE_CODE_ENGLISH || lstrcmpW(item.folder.c_str(), L"English") == 0)
+        return;
+    BOOL caseOnly = FALSE;
+    std::vector<int> meant = LanguageCodesFromNearName(item.folder.c_str(), &caseOnly);
+    std::vector<std::wstring> meantNames;
+    for (int code : meant)
+        meantNames.push_back(FolderNameOf(code));
+    std::wstring guess;
+    if (!meant.empty())
+        guess = L" It is probably meant to be " + QuotedNames(meantNames, L" or ") +
+                (caseOnly            ? L" (the letter case differs; case counts)."
+                 : meant.size() > 1 ? L" (equally near spellings)."
+                                    : L" (a near spelling).");
+    AddRuleFinding("folder-counts-as-english", platform.platformClass, platform.folder + L"\\" + item.folder,
+                   Quoted(item.folder) + L" is not a catalogue folder name, so it is offered as English and "
+                   L"starts " + RelativePath(facts, item.installer) + L", which " +
+                       (ItemStarts(item) ? L"starts." : L"does not start.") + guess +
+                       L" Use the exact catalogue name.", findings);
+}
+
+// The installer OK starts for the item, when it does not start (or starts only on newer Windows).
+static void FindInstallerProblems(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
+                                  std::vector<Finding> *findings, std::vector<PlaceGroup> *groups)
+{
+    int c = platform.platformClass;
+    std::wstring where = platform.folder + L"\\" + item.folder;
+    std::wstring installer = RelativePath(facts, item.installer);
+    std::wstring subject = L"The item for " + Quoted(item.folder) + L" starts nothing: " + installer;
+    size_t before = findings->size();
+    if (item.installer.size() >= MAX_PATH)
+        AddRuleFinding("installer-path-too-long", c, where,
+                       subject + L" has " + Number(item.installer.size()) +
+                           L" characters and Windows starts no program from 260 on; use a shallower root or "
+                           L"shorter names.", findings);
+    else if (item.installerState == INSTALLER_MISSING)
+        AddRuleFinding("installer-missing", c, where, subject + L" is missing; put the installer there.", findings);
+    else if (item.installerState == INSTALLER_FOLDER)
+        AddRuleFinding("installer-is-folder", c, where,
+                       subject + L" is a folder; put the installer there in its place.", findings);
+    else if (item.installerState == INSTALLER_EMPTY)
+        AddRuleFinding("installer-empty", c, where,
+                       subject + L" is an empty file; copy the real installer there.", findings);
+    else if (item.installerState == INSTALLER_NOT_A_PROGRAM)
+        AddRuleFinding("installer-not-a-program", c, where,
+                       subject + L" is not a Windows program" + WhatImageIs(item.header, item.installerSize) +
+                           L"; copy the real installer there.", findings);
+    else if (item.installerState == INSTALLER_WRONG_MACHINE)
+        AddRuleFinding("installer-wrong-machine", c, where,
+                       subject + L" is a program for another processor (machine " + Hex(item.header.machine) +
+                           L") that " + UsersOf(c) + L" cannot start; put the " +
+                           (c == PLATFORM_CLASS_WIN32 ? L"32-bit (x86)" : L"x86 or x64") + L" installer there.",
+                           findings);
+    else if (item.installerState == INSTALLER_UNREADABLE)
+        AddRuleFinding("installer-unreadable", c, where,
+                       subject + L" cannot be read; make it readable to everyone.", findings);
+    else
+        FindNewerWindows(facts, item, installer, c, where, groups);
+    // The installer is the file the finding is about; a missing one is pointed at by its item's folder.
+    for (size_t f = before; f < findings->size(); f++) {
+        if (item.installerState != INSTALLER_MISSING || item.installer.size() >= MAX_PATH)
+            (*findings)[f].file = installer;
+    }
+}
+
+// English offered more than once, by the folders in `english`.
+static void FindSeveralEnglishItems(const PlatformFacts &platform, const std::vector<std::wstring> &english,
+                                    std::vector<Finding> *findings)
+{
+    if (english.size() < 2)
+        return;
+    std::wstring names;
+    for (size_t i = 0; i < english.size(); i++)
+        names += (i ? L", " : L"") + Quoted(english[i]);
+    AddRuleFinding("several-english-items", platform.platformClass, platform.folder,
+                   platform.folder + L" offers English " + Number(english.size()) + L" times (" + names +
+                       L"): users see the same name several times and each starts the English installer; rename or "
+                       L"remove the folders that are not English.", findings);
+}
+
+void FindItemProblems(const PackageFacts &facts, const PlatformFacts &platform, std::vector<Finding> *findings,
+                      std::set<std::wstring> *reportedDescriptions, std::vector<PlaceGroup> *groups)
+{
+    std::set<std::wstring> reportedInstallers;
+    std::vector<std::wstring> english;
+    for (const ItemFacts &item : platform.items) {
+        FindFolderNameProblems(platform, item, findings);
+        if (FindToolFolder(facts, platform, item, findings))
+            continue;
+        if (item.code == LANGUAGE_CODE_ENGLISH)
+            english.push_back(item.folder);
+        FindFolderCountsAsEnglish(facts, platform, item, findings);
+        // Items of one language start one installer: what is wrong with it is said once.
+        if (reportedInstallers.insert(item.installer).second)
+            FindInstallerProblems(facts, platform, item, findings, groups);
+        if (reportedDescriptions->insert(item.description).second)
+            FindDescriptionProblems(facts, platform, item, findings, groups);
+    }
+    FindSeveralEnglishItems(platform, english, findings);
+}

@@ -1,0 +1,144 @@
+// The findings about what users see before the dialog: the launcher's names
+// and signature, which the elevation prompt shows, and the disc's AutoPlay.
+#include "FindingFamilies.h"
+
+#include <set>
+
+#include "FindingText.h"
+#include "InstallerFile.h"
+
+// A finding about a file at the root, `file`, or about the root itself when `file` is empty.
+static void AddRootFinding(const char *id, const std::wstring &file,
+                           const std::wstring &message, std::vector<Finding> *findings)
+{
+    AddRuleFinding(id, PLATFORM_CLASS_NONE, L"", message, findings).file = file;
+}
+
+void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findings)
+{
+    if (!facts.launcherExists)
+        return;
+    const ProgramIdentity &launcher = facts.launcher;
+    if (launcher.signature == SIGNATURE_NONE)
+        AddRootFinding("launcher-unsigned", kLauncherName,
+                       L"Setup.exe is not signed: the elevation prompt that opens before its dialog names the "
+                       L"publisher as Unknown, and SmartScreen warns users who download the package; sign it "
+                       L"(tools/sign.sh) after branding it.", findings);
+    else if (launcher.signature == SIGNATURE_BROKEN)
+        AddRootFinding("launcher-unsigned", kLauncherName,
+                       L"Setup.exe was changed after it was signed (by " + launcher.signer +
+                           L"): its signature no longer matches the file, so Windows treats it as unsigned and the "
+                           L"elevation prompt names an unknown publisher; sign it again after the last change "
+                           L"(tools/sign.sh).", findings);
+    else if (launcher.signature == SIGNATURE_UNREADABLE)
+        AddRootFinding("launcher-unsigned", kLauncherName,
+                       L"Setup.exe holds a signature that Windows' calls cannot read, so users see an unknown "
+                       L"publisher as for an unsigned program; sign it again (tools/sign.sh).", findings);
+
+    bool genericDescription = launcher.description == GetGenericLauncherName();
+    bool genericProduct = launcher.product == GetGenericLauncherName();
+    if (HasGenericNames(launcher.description.c_str(), launcher.product.c_str()))
+        AddRootFinding("launcher-generic-names", kLauncherName,
+                       L"Setup.exe still carries the generic " +
+                           std::wstring(genericDescription && genericProduct ? L"description and product name"
+                                        : genericDescription                 ? L"description"
+                                                                             : L"product name") +
+                           L" " + Quoted(GetGenericLauncherName()) + L": " +
+                           (genericDescription ? L"the elevation prompt shows it as the program's name and "
+                                               : L"") +
+                           L"Explorer's properties show it, not your product; brand it with your own names "
+                           L"(kit/brand.sh), then sign it.", findings);
+
+    if (launcher.signature != SIGNATURE_SIGNED)
+        return;
+    // One cause, a launcher signed and installers not: one finding that lists them.
+    std::set<std::wstring> reported;
+    std::vector<std::wstring> names;
+    std::vector<FindingPlace> places;
+    int classes = 0;
+    for (int side = 0; side < 2; side++) {
+        const PlatformFacts &platform = facts.platforms[side];
+        for (size_t i = 0; i < platform.items.size(); i++) {
+            const ItemFacts &item = platform.items[i];
+            if (!ItemStarts(item) || item.installerSignature == SIGNATURE_SIGNED || reported.count(item.installer))
+                continue;
+            reported.insert(item.installer);
+            std::wstring installer = RelativePath(facts, item.installer);
+            names.push_back(installer + (item.installerSignature == SIGNATURE_BROKEN ? L" (changed after signing)"
+                                                                                      : L""));
+            FindingPlace place = {platform.folder + L"\\" + item.folder, installer, 1};
+            places.push_back(place);
+            classes |= platform.platformClass;
+        }
+    }
+    if (places.empty())
+        return;
+    bool one = places.size() == 1;
+    Finding &finding = AddRuleFinding("installer-unsigned", classes == 3 ? 0 : classes, places[0].folder,
+        PlaceList(names) + (one ? L" is" : L" are") + L" not signed, while Setup.exe is signed (by " + launcher.signer +
+            L"): " + (one ? L"it starts" : L"they start") +
+            L" with the launcher's administrator rights and without a prompt of " + (one ? L"its" : L"their") +
+            L" own, so nothing on screen shows " + (one ? L"it" : L"them") + L", but " + (one ? L"its" : L"their") +
+            L" properties show no publisher; sign " + (one ? L"it" : L"them") +
+            L" too if every program you ship should carry your signature.", findings);
+    finding.file = places[0].file;
+    finding.morePlaces.assign(places.begin() + 1, places.end());
+}
+
+void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findings)
+{
+    const AutoPlayFacts &autoPlay = facts.autoPlay;
+    if (autoPlay.file.empty()) {
+        // A download is unpacked, not inserted: AutoPlay never reads it.
+        if (facts.medium == PACKAGE_MEDIUM_DISC)
+            AddRootFinding("disc-autorun-missing", L"",
+                           L"The disc holds no autorun.inf at its root: AutoPlay offers users nothing to run, so they "
+                           L"must open the disc and find Setup.exe themselves; add one with [autorun], "
+                           L"open=Setup.exe and icon=Setup.exe (see the guide).", findings);
+        else if (facts.medium == PACKAGE_MEDIUM_TREE)
+            AddRootFinding("autorun-missing", L"",
+                           L"The package root holds no autorun.inf: pressed on a disc, it offers users nothing in "
+                           L"AutoPlay, and they must open the disc and find Setup.exe themselves; for a disc, add "
+                           L"one with [autorun], open=Setup.exe and icon=Setup.exe (see the guide).", findings);
+        return;
+    }
+    const std::wstring &file = autoPlay.file;
+    std::wstring opens = file + L" opens " + Quoted(autoPlay.program) + L" (open=" + autoPlay.open + L")";
+    switch (autoPlay.programState) {
+    case AUTOPLAY_PROGRAM_NONE:
+        AddRootFinding("autorun-no-open", file,
+                       file + (autoPlay.markHidesSection
+                                   ? L" is saved with a UTF-8 byte-order mark in front of [autorun], or as UTF-16 "
+                                     L"without the little-endian mark: Windows reads those bytes as ANSI text and "
+                                     L"finds no [autorun] section (save it as ANSI, or UTF-16 LE with its mark)"
+                               : autoPlay.hasSection ? L" has no open= in its [autorun] section"
+                                                     : L" has no [autorun] section") +
+                           L": AutoPlay offers users nothing to run, so they must open the disc and find Setup.exe "
+                           L"themselves; add [autorun] and open=Setup.exe.", findings);
+        break;
+    case AUTOPLAY_PROGRAM_MISSING:
+        // The root's own launcher missing is launcher-missing's finding, whatever names it.
+        if (!facts.launcherExists && lstrcmpiW(autoPlay.program.c_str(), kLauncherName) == 0)
+            break;
+        AddRootFinding("autorun-open-missing", file,
+                       opens + L", which is not on the medium: AutoPlay's choice to run it starts nothing; make "
+                               L"it open=Setup.exe.", findings);
+        break;
+    case AUTOPLAY_PROGRAM_OTHER:
+        AddRootFinding("autorun-open-not-launcher", file,
+                       opens + L", not the root's Setup.exe: AutoPlay passes the launcher by, so users get no "
+                               L"language list and no installer chosen for their Windows; make it open=Setup.exe.",
+                               findings);
+        break;
+    case AUTOPLAY_PROGRAM_LAUNCHER:
+        break;  // what AutoPlay should start
+    }
+    bool iconOfMissingLauncher = !facts.launcherExists && lstrcmpiW(autoPlay.iconFile.c_str(), kLauncherName) == 0;
+    if (!autoPlay.icon.empty() && !autoPlay.iconResolves && !iconOfMissingLauncher)
+        AddRootFinding("autorun-icon-missing", file,
+                       file + L" names the icon " + Quoted(autoPlay.icon) +
+                           L", from which Windows extracts no icon (no such file, no icon at index " +
+                           std::to_wstring(autoPlay.iconIndex) +
+                           L", or no icon file): AutoPlay and Explorer show the disc with the default icon; name an "
+                           L".ico file on the disc or icon=Setup.exe.", findings);
+}

@@ -1,0 +1,144 @@
+#include "MediumFile.h"
+
+#include <algorithm>
+
+#include "FindingRules.h"
+#include "NameRules.h"
+#include "TextCoding.h"
+
+// The findings a medium findings file may name; their severities and
+// meanings are in the checker's table of findings (FindingRules.cpp), like
+// those made here from the file's facts (disc-names-..., zip-case-twins,
+// zip-root-too-deep).
+static const char *const kMediumFileFindings[] = {
+    "disc-joliet-names-cut", "disc-udf-past-xp", "disc-udf-iso-differ",
+    "zip-entry-climbs",      "zip-name-not-utf8", "zip-method-refused",
+    "zip-needs-password",
+};
+
+// The rule of a finding the file may name, or NULL.
+static const FindingRule *MediumFileRuleFromId(const std::string &id)
+{
+    for (size_t i = 0; i < sizeof(kMediumFileFindings) / sizeof(kMediumFileFindings[0]); i++) {
+        if (id == kMediumFileFindings[i])
+            return FindingRuleFromId(kMediumFileFindings[i]);
+    }
+    return NULL;
+}
+
+BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
+{
+    size_t start = 0, number = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        number++;
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        size_t tab1 = line.find(L'\t');
+        size_t tab2 = tab1 == std::wstring::npos ? tab1 : line.find(L'\t', tab1 + 1);
+        if (tab2 == std::wstring::npos || line.find(L'\t', tab2 + 1) != std::wstring::npos) {
+            *error = L"line " + std::to_wstring(number) + L" has not three tab-separated fields";
+            return FALSE;
+        }
+        std::wstring id = line.substr(0, tab1), path = line.substr(tab1 + 1, tab2 - tab1 - 1),
+                     value = line.substr(tab2 + 1);
+        if (id == L"volume") {
+            medium->volume = value;
+        } else if (id == L"tree-name") {
+            medium->shownPaths.push_back(path);
+            medium->treeNames.push_back(value);
+        } else if (id == L"listed") {
+            medium->listedFolders.push_back(path);
+            medium->listedNames.push_back(value);
+        } else if (id == L"link") {
+            medium->links.push_back(path);
+        } else if (id == L"medium") {
+            medium->mediumFile = value;
+            medium->mediumRoot = path;
+        } else if (id == L"zip-entry") {
+            if (value != L"folder" && value != L"file") {
+                *error = L"line " + std::to_wstring(number) + L" names a zip entry neither a folder nor a file";
+                return FALSE;
+            }
+            medium->zipEntries.push_back(path);
+            medium->zipEntryIsFolder.push_back(value == L"folder");
+        } else if (id == L"unpack-root") {
+            medium->unpackRoot = path;
+            medium->unpackBy = value;
+        } else {
+            const FindingRule *rule = NULL;
+            if (std::all_of(id.begin(), id.end(), [](WCHAR c) { return c < 0x80; }))
+                rule = MediumFileRuleFromId(std::string(id.begin(), id.end()));
+            if (rule == NULL) {
+                *error = L"line " + std::to_wstring(number) + L" names the unknown finding " + id;
+                return FALSE;
+            }
+            Finding finding = {rule->id, rule->severity, PlatformClassOfPath(path), path, value};
+            medium->findings.push_back(finding);
+        }
+    }
+    return TRUE;
+}
+
+void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform)
+{
+    std::vector<std::wstring> order;
+    for (size_t i = 0; i < medium.listedFolders.size(); i++) {
+        if (lstrcmpiW(medium.listedFolders[i].c_str(), platform->folder.c_str()) == 0)
+            order.push_back(medium.listedNames[i]);
+    }
+    if (order.empty())
+        return;
+    // The host found the same names, only in its own order.
+    std::stable_sort(platform->items.begin(), platform->items.end(), [&order](const ItemFacts &a, const ItemFacts &b) {
+        return std::find(order.begin(), order.end(), a.folder) < std::find(order.begin(), order.end(), b.folder);
+    });
+}
+
+void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts)
+{
+    for (size_t i = 0; i < medium.links.size(); i++) {
+        bool known = false;
+        for (size_t j = 0; j < facts->links.size(); j++)
+            known = known || lstrcmpiW(facts->links[j].c_str(), medium.links[i].c_str()) == 0;
+        if (!known)
+            facts->links.push_back(medium.links[i]);
+    }
+}
+
+BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = L"cannot open " + std::wstring(path) + L" (Windows error " + std::to_wstring(GetLastError()) + L")";
+        return FALSE;
+    }
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    BOOL ok;
+    while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, NULL)) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    if (!ok) {
+        *error = L"cannot read " + std::wstring(path);
+        return FALSE;
+    }
+    std::wstring text;
+    if (!WideFromUtf8(bytes.data(), bytes.size(), &text)) {
+        *error = std::wstring(path) + L" is not UTF-8";
+        return FALSE;
+    }
+    std::wstring why;
+    if (!ParseMediumFindings(text, medium, &why)) {
+        *error = std::wstring(path) + L": " + why;
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,55 @@
+// The medium findings file that kit/check-package.sh writes for a disc image
+// or a zip: the medium's own findings, and the facts the package's findings
+// on that medium follow from.
+#ifndef SETUPCHECK_MEDIUM_FILE_H
+#define SETUPCHECK_MEDIUM_FILE_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Findings.h"
+#include "PackageFacts.h"
+
+// One line of the file: three tab-separated fields, either a finding (its id,
+// the path it is about relative to the root or empty, its message) or one of
+// the facts below (`volume`, `tree-name`, `unpack-root`, `listed`, `medium`,
+// `link`, `zip-entry`).
+struct MediumFacts {
+    std::vector<Finding> findings;      // the medium's own findings
+    std::wstring volume;                // `volume`: the names Windows reads there, said for a person
+    std::vector<std::wstring> shownPaths;  // `tree-name`: a path as Windows shows it...
+    std::vector<std::wstring> treeNames;   // ...and the tree's name for it, empty when the medium keeps none
+    std::wstring unpackRoot;            // `unpack-root`: where the package is unpacked by default...
+    std::wstring unpackBy;              // ...and who puts it there
+    std::vector<std::wstring> listedFolders;  // `listed`: a folder below the root...
+    std::vector<std::wstring> listedNames;    // ...and a name in it, in the medium's own order
+    std::wstring mediumFile;            // `medium`: the image or zip file, as a full Windows path...
+    std::wstring mediumRoot;            // ...and the package root's path inside it, empty for its top
+    // `link`: a symbolic link below the root that the host shows as what it
+    // points to (Wine 8 hides a link to a file), relative to the root.
+    std::vector<std::wstring> links;
+    // `zip-entry`: an entry the unpacker wrote, relative to the zip's top, in
+    // the zip's order, and whether the entry is a folder (`folder`) or a file.
+    std::vector<std::wstring> zipEntries;
+    std::vector<bool> zipEntryIsFolder;
+};
+
+// Parses the file's text. FALSE, with `*error` naming the line, when a line has
+// no three fields or a finding id the checker does not know.
+BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error);
+
+// Reads the file at `path` (UTF-8) and parses it.
+BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error);
+
+// Puts the platform's items in the order the medium records their folders
+// (`listed` lines for that platform folder), where a host lists them in
+// another: Wine lists every folder by name. Items the medium does not name
+// keep their order, after the others. Nothing changes without such lines.
+void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform);
+
+// Adds the medium file's links to those the package's own listing found, each once.
+void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts);
+
+#endif

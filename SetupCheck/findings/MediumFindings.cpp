@@ -1,0 +1,194 @@
+#include "MediumFindings.h"
+
+#include <algorithm>
+
+#include "FindingRules.h"
+#include "FindingText.h"
+#include "MediumOrder.h"
+#include "NameRules.h"
+#include "catalogue/LanguageCatalogue.h"
+
+static std::wstring UpperAscii(std::wstring text)
+{
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] >= L'a' && text[i] <= L'z')
+            text[i] = static_cast<WCHAR>(text[i] - L'a' + L'A');
+    }
+    return text;
+}
+
+int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName)
+{
+    if (treeName[0] != L'\0')
+        return LanguageCodeFromFolderName(treeName);
+    std::wstring name = shown;
+    for (int code = LANGUAGE_CODE_FIRST; code <= LANGUAGE_CODE_LAST; code++) {
+        std::wstring upper = UpperAscii(FolderNameOf(code));
+        // ISO 9660 keeps 8 characters at level 1 and more at the levels above.
+        if (upper == name || (name.size() >= 8 && upper.size() > name.size() && upper.compare(0, name.size(), name) == 0))
+            return code;
+    }
+    return LanguageCodeFromFolderName(shown);
+}
+
+// Language folders that Windows shows under other names than the tree's: an
+// error when that changes what the list offers.
+static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts &medium,
+                               std::vector<Finding> *findings)
+{
+    std::vector<std::wstring> shown, tree, english, lost;
+    bool anyUnknown = false;
+    size_t englishItems = 0;
+    for (size_t i = 0; i < platform.items.size(); i++) {
+        const ItemFacts &item = platform.items[i];
+        englishItems += item.code == LANGUAGE_CODE_ENGLISH ? 1 : 0;
+        for (size_t j = 0; j < medium.shownPaths.size(); j++) {
+            const std::wstring &path = medium.shownPaths[j];
+            size_t separator = path.find(L'\\');
+            if (separator == std::wstring::npos || path.compare(separator + 1, std::wstring::npos, item.folder) != 0 ||
+                lstrcmpiW(path.substr(0, separator).c_str(), platform.folder.c_str()) != 0)
+                continue;
+            const std::wstring &treeName = medium.treeNames[j];
+            int meant = MeantLanguageCode(item.folder.c_str(), treeName.c_str());
+            std::wstring named = treeName.empty() ? FolderNameOf(meant) : treeName;
+            if (named == item.folder)
+                break;  // recorded as the tree names it
+            shown.push_back(item.folder);
+            tree.push_back(named);
+            anyUnknown = anyUnknown || treeName.empty();
+            if (meant != item.code) {
+                english.push_back(item.folder);
+                if (std::find(lost.begin(), lost.end(), FolderNameOf(meant)) == lost.end())
+                    lost.push_back(FolderNameOf(meant));
+            }
+            break;
+        }
+    }
+    if (shown.empty())
+        return;
+    std::wstring names = L"Windows reads " + medium.volume + L": " + platform.folder + L" shows " +
+                         JoinNames(shown, L" and ") + L", which the tree names " + (anyUnknown ? L"probably " : L"") +
+                         JoinNames(tree, L" and ");
+    if (english.empty()) {
+        AddRuleFinding("disc-names-differ", platform.platformClass, platform.folder,
+                       names + L". The list offers the same languages, but other names than the tree's; master the "
+                       L"disc with Joliet or UDF, which keep the names as written.", findings);
+        return;
+    }
+    // The folders that count as English and the English named several times follow from this one cause.
+    findings->erase(std::remove_if(findings->begin(), findings->end(),
+                                   [&platform, &shown](const Finding &f) {
+                                       if (f.platformClass != platform.platformClass)
+                                           return false;
+                                       if (lstrcmpA(f.id, "several-english-items") == 0)
+                                           return true;
+                                       return lstrcmpA(f.id, "folder-counts-as-english") == 0 &&
+                                              std::find(shown.begin(), shown.end(),
+                                                        f.folder.substr(platform.folder.size() + 1)) != shown.end();
+                                   }),
+                    findings->end());
+    AddRuleFinding("disc-names-change-list", platform.platformClass, platform.folder,
+                   names + L". The launcher compares folder names with case, so " +
+                       (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
+                                                              : JoinNames(english, L" and ") + L" count as English") +
+                       L": the list offers English " +
+                       (englishItems == 1 ? std::wstring(L"once") : std::to_wstring(englishItems) + L" times") +
+                       L" and no " +
+                       JoinNames(lost, L" or ") +
+                       L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).",
+                       findings);
+}
+
+void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vector<bool> &isFolder,
+                      std::vector<Finding> *findings)
+{
+    // Every path the entries make, folders above them included, in the zip's order.
+    std::vector<std::wstring> paths;
+    std::vector<bool> folders;
+    for (size_t i = 0; i < entries.size(); i++) {
+        for (size_t end = entries[i].find(L'\\');; end = entries[i].find(L'\\', end + 1)) {
+            std::wstring prefix = entries[i].substr(0, end);
+            bool folder = end != std::wstring::npos || isFolder[i];
+            std::vector<std::wstring>::iterator known = std::find(paths.begin(), paths.end(), prefix);
+            if (known == paths.end()) {
+                paths.push_back(prefix);
+                folders.push_back(folder);
+            } else if (folder) {
+                folders[static_cast<size_t>(known - paths.begin())] = true;
+            }
+            if (end == std::wstring::npos)
+                break;
+        }
+    }
+    std::vector<bool> grouped(paths.size(), false);
+    for (size_t i = 0; i < paths.size(); i++) {
+        if (grouped[i])
+            continue;
+        std::vector<std::wstring> names;  // the group's names as written, each once
+        for (size_t j = i; j < paths.size(); j++) {
+            if (!IsSameNtfsName(paths[i].c_str(), paths[j].c_str()))
+                continue;
+            grouped[j] = true;
+            std::wstring name = paths[j].substr(paths[j].rfind(L'\\') + 1);
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+        if (names.size() < 2)
+            continue;
+        size_t separator = paths[i].rfind(L'\\');
+        std::wstring where = separator == std::wstring::npos ? L"the zip's top" : paths[i].substr(0, separator);
+        std::wstring quoted;
+        for (size_t j = 0; j < names.size(); j++)
+            quoted += (j == 0 ? L"\"" : L" and \"") + names[j] + L"\"";
+        std::wstring what =
+            folders[i] ? L"Windows' unpacker merges them into one folder, \"" + names[0] +
+                             L"\" (the name the zip gives first), with the files of all of them, and asks which to "
+                             L"keep where two hold a file of one name; name them alike, or remove all but one"
+                       : std::wstring(L"Windows' unpacker keeps only one of them (it asks whether to replace the "
+                                      L"first), so what users get depends on the answer; rename or remove all but one");
+        AddRuleFinding("zip-case-twins", PlatformClassOfPath(paths[i]), paths[i],
+                       L"The zip holds " + quoted + L" in " + where + L", which differ only in letter case: " +
+                           what + L".", findings);
+    }
+}
+
+void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings)
+{
+    for (int side = 0; side < 2; side++)
+        FindRenamedFolders(facts.platforms[side], medium, findings);
+    std::vector<Finding> twins;
+    FindZipCaseTwins(medium.zipEntries, medium.zipEntryIsFolder, &twins);
+    // Names the unpacker here writes apart are the zip's twins, which say what Windows' unpacker does with them.
+    findings->erase(std::remove_if(findings->begin(), findings->end(),
+                                   [&twins](const Finding &f) {
+                                       return lstrcmpA(f.id, "case-twins") == 0 &&
+                                              std::any_of(twins.begin(), twins.end(), [&f](const Finding &t) {
+                                                  return IsSameNtfsName(t.folder.c_str(), f.folder.c_str());
+                                              });
+                                   }),
+                    findings->end());
+    findings->insert(findings->end(), twins.begin(), twins.end());
+    for (size_t i = 0; i < medium.findings.size(); i++) {
+        const Finding &finding = medium.findings[i];
+        // Vista and later read UDF past 2.01.
+        if (lstrcmpA(finding.id, "disc-udf-past-xp") == 0 && facts.oldestWindows >= 0x0600)
+            continue;
+        findings->push_back(finding);
+    }
+
+    int installers, titles;
+    if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {
+        int length = static_cast<int>(medium.unpackRoot.size());
+        if (length > installers || length > titles)
+            AddRuleFinding("zip-root-too-deep", PLATFORM_CLASS_NONE, L"",
+                           L"The package is unpacked at " + medium.unpackRoot + L" (" + std::to_wstring(length) +
+                               L" characters), " + medium.unpackBy + L"; " +
+                               (length > installers ? L"installers start only from a root of up to " +
+                                                          std::to_wstring(std::max(installers, 0)) + L" characters"
+                                                    : L"titles are read only from a root of up to " +
+                                                          std::to_wstring(std::max(titles, 0)) + L" characters") +
+                               L", so users who unpack it there get items that do not work; shorten the folder "
+                               L"names or the zip's name, or tell users to unpack it to a short folder such as "
+                               L"C:\\Drivers.", findings);
+    }
+}

@@ -1,0 +1,124 @@
+#include "JsonReport.h"
+
+#include "LauncherPrediction.h"
+#include "StateNames.h"
+#include "TextCoding.h"
+#include "WindowsReading.h"
+#include "catalogue/LanguageCatalogue.h"
+
+static std::wstring JsonNumber(long value)
+{
+    return std::to_wstring(value);
+}
+
+static std::wstring JsonPlace(const std::wstring &folder, const std::wstring &file, unsigned line)
+{
+    return L"{\"folder\": " + (folder.empty() ? L"null" : JsonString(folder)) + L", \"file\": " +
+           (file.empty() ? L"null" : JsonString(file)) + L", \"line\": " + JsonNumber(line) + L"}";
+}
+
+static std::wstring JsonItem(const ItemFacts &item, const DisplayNames &names)
+{
+    return L"{\"folder\": " + JsonString(item.folder) + L", \"code\": " + JsonNumber(item.code) +
+           L", \"name\": " + JsonString(EnglishName(names, item.code)) + L", \"installer\": " +
+           JsonString(item.installer) + L", \"starts\": " + (ItemStarts(item) ? L"true" : L"false") +
+           L", \"installer_state\": " + JsonString(WideFromAscii(ItemStateName(item))) +
+           L", \"title\": " + JsonString(item.title) + L", \"title_this_system\": " + JsonString(item.titleHere) +
+           L", \"description\": " + JsonString(item.description) +
+           L", \"description_exists\": " + (item.descriptionExists ? L"true" : L"false") + L"}";
+}
+
+static std::wstring JsonPlatform(const PlatformFacts &platform, bool asWritten, const DisplayNames &names)
+{
+    std::wstring out = L"    {\"class\": " + JsonNumber(platform.platformClass) + L", \"folder\": " +
+                       JsonString(platform.folder) + L", \"windows\": " +
+                       JsonString(WindowsOfPlatformClass(platform.platformClass)) + L", \"state\": " +
+                       JsonString(WideFromAscii(PlatformStateName(platform.state))) + L",\n     \"items\": [";
+    for (size_t i = 0; i < platform.items.size(); i++)
+        out += (i ? L",\n       " : L"\n       ") + JsonItem(platform.items[i], names);
+    out += platform.items.empty() ? L"]" : L"\n     ]";
+    std::wstring caption;
+    bool listed = PredictCaption(platform, &caption) != FALSE;
+    out += L",\n     \"caption\": " + (listed ? JsonString(caption) : L"null");
+    std::wstring ntfs, disc, folder, here;
+    out += L",\n     \"captions\": {\"ntfs\": " +
+           (PredictMediumCaption(platform, MEDIUM_ORDER_NTFS, &ntfs, &folder) ? JsonString(ntfs) : L"null") +
+           L", \"iso9660\": " +
+           (PredictMediumCaption(platform, MEDIUM_ORDER_DISC, &disc, &folder) ? JsonString(disc) : L"null") +
+           L", \"as_written\": " + (asWritten && listed ? JsonString(caption) : L"null") + L", \"this_system\": " +
+           (PredictCaptionHere(platform, &here) ? JsonString(here) : L"null") + L"}";
+    // One entry per catalogue language as the system language; every language
+    // the system table does not hold behaves as English (156).
+    out += L",\n     \"preselection\": [";
+    for (int code = LANGUAGE_CODE_FIRST; code <= LANGUAGE_CODE_LAST; code++) {
+        int selected = PreselectedCode(platform, code, names);
+        out += (code == LANGUAGE_CODE_FIRST ? L"" : L", ");
+        out += L"{\"system\": " + JsonNumber(code) + L", \"selects\": " +
+               (selected < 0 ? L"null" : JsonNumber(selected)) + L"}";
+    }
+    return out + L"]}";
+}
+
+static std::wstring JsonTextOrNull(const std::wstring &text)
+{
+    return text.empty() ? L"null" : JsonString(text);
+}
+
+std::wstring JsonLauncherIdentity(const PackageFacts &facts)
+{
+    if (!facts.launcherExists)
+        return L"null";
+    const ProgramIdentity &launcher = facts.launcher;
+    return L"{\"path\": " + JsonString(facts.root + L"\\" + kLauncherName) + L", \"product\": " +
+           JsonTextOrNull(launcher.product) + L", \"description\": " + JsonTextOrNull(launcher.description) +
+           L", \"company\": " + JsonTextOrNull(launcher.company) + L", \"version\": " +
+           JsonTextOrNull(launcher.version) + L", \"signature\": " +
+           JsonString(WideFromAscii(SignatureStateName(launcher.signature))) + L", \"signer\": " +
+           JsonTextOrNull(launcher.signer) + L"}";
+}
+
+static std::wstring JsonAutoPlay(const AutoPlayFacts &autoPlay)
+{
+    if (autoPlay.file.empty())
+        return L"null";
+    return L"{\"file\": " + JsonString(autoPlay.file) + L", \"open\": " + JsonTextOrNull(autoPlay.open) +
+           L", \"program\": " + JsonTextOrNull(autoPlay.program) + L", \"program_state\": " +
+           JsonString(WideFromAscii(AutoPlayProgramStateName(autoPlay.programState))) + L", \"icon\": " +
+           JsonTextOrNull(autoPlay.icon) + L", \"icon_resolves\": " +
+           (autoPlay.icon.empty() ? L"null" : autoPlay.iconResolves ? L"true" : L"false") + L", \"label\": " +
+           JsonTextOrNull(autoPlay.label) + L"}";
+}
+
+std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,
+                              const DisplayNames &names)
+{
+    std::wstring out = L"{\n  \"root\": " + JsonString(facts.root) + L",\n  \"launcher\": " +
+                       (names.loaded ? JsonString(names.launcher) : L"null") + L",\n  \"setup_exe\": " +
+                       JsonLauncherIdentity(facts) + L",\n  \"autorun\": " + JsonAutoPlay(facts.autoPlay) +
+                       L",\n  \"system\": {\"class\": " +
+                       JsonNumber(facts.systemClass) + L", \"language\": " + JsonNumber(facts.systemCode) +
+                       L"},\n  \"platforms\": [\n";
+    out += JsonPlatform(facts.platforms[0], facts.listedAsWritten, names) + L",\n" +
+           JsonPlatform(facts.platforms[1], facts.listedAsWritten, names) + L"\n  ],\n";
+    out += L"  \"findings\": [";
+    for (size_t i = 0; i < findings.size(); i++) {
+        const Finding &f = findings[i];
+        out += (i ? L",\n    " : L"\n    ");
+        out += L"{\"id\": " + JsonString(WideFromAscii(f.id)) + L", \"severity\": " + JsonString(WideFromAscii(SeverityName(f.severity))) +
+               L", \"class\": " + (f.platformClass == PLATFORM_CLASS_NONE ? L"null" : JsonNumber(f.platformClass)) + L", \"folder\": " +
+               (f.folder.empty() ? L"null" : JsonString(f.folder)) + L", \"file\": " +
+               (f.file.empty() ? L"null" : JsonString(f.file)) + L", \"line\": " + JsonNumber(f.line);
+        // A cause met in several places: each of them, the first one included.
+        if (!f.morePlaces.empty()) {
+            out += L", \"places\": [" + JsonPlace(f.folder, f.file, f.line);
+            for (size_t p = 0; p < f.morePlaces.size(); p++)
+                out += L", " + JsonPlace(f.morePlaces[p].folder, f.morePlaces[p].file, f.morePlaces[p].line);
+            out += L"]";
+        }
+        out += L", \"message\": " + JsonString(f.message) + L"}";
+    }
+    out += findings.empty() ? L"],\n" : L"\n  ],\n";
+    out += L"  \"errors\": " + JsonNumber(CountFindings(findings, FINDING_ERROR)) + L", \"warnings\": " +
+           JsonNumber(CountFindings(findings, FINDING_WARNING)) + L", \"notes\": " + JsonNumber(CountFindings(findings, FINDING_NOTE)) + L"\n}\n";
+    return out;
+}
