@@ -15,12 +15,12 @@ import json
 import os
 import shutil
 import subprocess
-import sys
+import unittest
 
 import pefile
 
 here = os.path.dirname(os.path.abspath(__file__))
-from tests.lib import icons, pe
+from tests.lib import host_tests, icons, pe
 from tests.release.sign_test import make_certificates
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
@@ -36,15 +36,6 @@ STRINGS = {
     "ProductName": "Acme LaserJet 5 Drivers",
     "ProductVersion": "2, 1, 0, 7",
 }
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
-
 
 def windows(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -105,7 +96,7 @@ def shape(node):
     return (key, kind, [shape(c) for c in children])
 
 
-def check_version_blocks(label, original, branded):
+def check_version_blocks(check, label, original, branded):
     """Every language's block is rewritten alike: values changed, layout kept, CompanyName added in order."""
     old = {k: v for k, v in original.items() if k[0] == RT_VERSION}
     new = {k: v for k, v in branded.items() if k[0] == RT_VERSION}
@@ -134,7 +125,7 @@ def check_version_blocks(label, original, branded):
     check(root[3][1] == version_nodes(next(iter(old.values())))[3][1], "%s: VarFileInfo changed" % label)
 
 
-def check_icon(label, icon_bytes, branded):
+def check_icon(check, label, icon_bytes, branded):
     """The icon group names the file's images, in order, as RT_ICON 1, 2, ..."""
     count = int.from_bytes(icon_bytes[4:6], "little")
     images = {k: v for k, v in branded.items() if k[0] == RT_ICON}
@@ -151,7 +142,7 @@ def check_icon(label, icon_bytes, branded):
                   "%s: the group's entry %d differs from the file's" % (label, i + 1))
 
 
-def check_others_unchanged(label, original, branded, replaced):
+def check_others_unchanged(check, label, original, branded, replaced):
     """Every resource of a type the branding does not replace, byte for byte."""
     for key in sorted(set(original) | set(branded)):
         if key[0] in replaced:
@@ -159,7 +150,7 @@ def check_others_unchanged(label, original, branded, replaced):
         check(original.get(key) == branded.get(key), "%s: resource %s changed" % (label, key))
 
 
-def check_identity(args, label, path):
+def check_identity(check, args, label, path):
     """What GetFileVersionInfoW, VerQueryValueW, ExtractIconExW and LoadImageW see."""
     code, out, err = wine(args, args.probe, windows(path))
     check(code == 0, "%s: the probe failed: %s" % (label, err))
@@ -183,7 +174,7 @@ def check_identity(args, label, path):
           "expect the 16x16 image's colour here" % (label, seen.get("small")))
 
 
-def check_refused(args, label, setup, out, options, code, message):
+def check_refused(check, args, label, setup, out, options, code, message):
     """A wrong input or argument: the exit code, the message, no output, nothing left behind."""
     folder = os.path.dirname(out)
     os.makedirs(folder, exist_ok=True)
@@ -194,47 +185,59 @@ def check_refused(args, label, setup, out, options, code, message):
     check(sorted(os.listdir(folder)) == before, "%s: it left %s" % (label, sorted(set(os.listdir(folder)) - set(before))))
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    for name in ("brand", "setup", "checker", "probe", "delete-probe", "run", "wine-root", "sign", "work", "out"):
-        parser.add_argument("--" + name, required=True)
-    args = parser.parse_args()
-    work = args.work
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+class Branding(unittest.TestCase):
+    """The branded launcher read back; names only; icons XP cannot draw; a signed
+    input; what is refused; Wine's UpdateResourceW."""
 
-    setup = os.path.join(work, "Setup.exe")
-    shutil.copyfile(args.setup, setup)
-    setup_digest = hashlib.sha256(read(setup)).hexdigest()
-    original = resources(setup)
-    icon_path = os.path.join(work, "vendor.ico")
-    with open(icon_path, "wb") as f:
-        f.write(icons.vendor_icon())
+    options = None  # the command line's, set before the tests run
 
-    # Icon, names and version: the values everywhere, the rest untouched.
-    branded = os.path.join(work, "branded", "Setup.exe")
-    os.makedirs(os.path.dirname(branded))
-    code, out, err = brand(args, setup, branded, "--icon", windows(icon_path), *BRANDING)
-    check(code == 0, "branding failed (%d): %s" % (code, err))
-    check("warning" not in err, "an icon with XP's images draws a warning: " + err)
-    check(hashlib.sha256(read(setup)).hexdigest() == setup_digest, "the input changed")
-    if code == 0:
+    @classmethod
+    def setUpClass(cls):
+        work = cls.work = cls.options.work
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        cls.setup = os.path.join(work, "Setup.exe")
+        shutil.copyfile(cls.options.setup, cls.setup)
+        cls.setup_digest = hashlib.sha256(read(cls.setup)).hexdigest()
+        cls.original = resources(cls.setup)
+        cls.icon_path = os.path.join(work, "vendor.ico")
+        with open(cls.icon_path, "wb") as f:
+            f.write(icons.vendor_icon())
+
+    def check(self, condition, message):
+        """A check that, failing, lets the test's others still run."""
+        with self.subTest():
+            self.require(condition, message)
+
+    def require(self, condition, message):
+        """A check that, failing, ends the test or the row it is in."""
+        if not condition:
+            self.fail(message)
+
+    def test_icon_names_and_version(self):
+        """The values everywhere, the rest untouched; the same bytes twice; branded again, replaced."""
+        args, work, setup, check = self.options, self.work, self.setup, self.check
+        branded = os.path.join(work, "branded", "Setup.exe")
+        os.makedirs(os.path.dirname(branded))
+        code, out, err = brand(args, setup, branded, "--icon", windows(self.icon_path), *BRANDING)
+        self.assertEqual(0, code, "branding failed: %s" % err)
+        check("warning" not in err, "an icon with XP's images draws a warning: " + err)
+        check(hashlib.sha256(read(setup)).hexdigest() == self.setup_digest, "the input changed")
         result = resources(branded)
-        check_version_blocks("branded", original, result)
-        check_icon("branded", icons.vendor_icon(), result)
-        check_others_unchanged("branded", original, result, (RT_ICON, RT_GROUP_ICON, RT_VERSION))
+        check_version_blocks(check, "branded", self.original, result)
+        check_icon(check, "branded", icons.vendor_icon(), result)
+        check_others_unchanged(check, "branded", self.original, result, (RT_ICON, RT_GROUP_ICON, RT_VERSION))
         data = read(branded)
         fields, input_fields = pe.header(data), pe.header(read(setup))
         check(fields["checksum"] == pe.checksum(data), "the PE checksum is 0x%08x, not 0x%08x"
               % (fields["checksum"], pe.checksum(data)))
         check(fields["timestamp"] == input_fields["timestamp"], "the PE time stamp changed")
-        check_identity(args, "branded", branded)
+        check_identity(check, args, "branded", branded)
         os.makedirs(os.path.dirname(args.out), exist_ok=True)
         shutil.copyfile(branded, args.out)
 
-        # The same input and options: the same bytes. Branded again: the values replaced, not repeated.
         again = os.path.join(work, "again.exe")
-        brand(args, setup, again, "--icon", windows(icon_path), *BRANDING)
+        brand(args, setup, again, "--icon", windows(self.icon_path), *BRANDING)
         check(os.path.exists(again) and read(again) == data, "branding twice gives different bytes")
         rebranded = os.path.join(work, "rebranded.exe")
         code, _, err = brand(args, branded, rebranded, "--company", "Other Co")
@@ -243,50 +246,53 @@ def main():
         check(keys.count("CompanyName") == 1 and table[3][0][2] == "Other Co\0".encode("utf-16-le"),
               "branding a branded launcher gives the keys %s (%s)" % (keys, err))
 
-    # Names only: the launcher's own icon stays.
-    names_only = os.path.join(work, "names-only.exe")
-    code, _, err = brand(args, setup, names_only, "--product", "Acme")
-    check(code == 0, "branding the names alone failed: " + err)
-    if code == 0:
-        check_others_unchanged("names only", original, resources(names_only), (RT_VERSION,))
+    def test_names_only_keep_the_launchers_icon(self):
+        names_only = os.path.join(self.work, "names-only.exe")
+        code, _, err = brand(self.options, self.setup, names_only, "--product", "Acme")
+        self.assertEqual(0, code, "branding the names alone failed: " + err)
+        check_others_unchanged(self.check, "names only", self.original, resources(names_only), (RT_VERSION,))
 
-    # Icons Windows XP cannot draw in one of its sizes: written, with a warning.
-    for label, icon, missing in (
-        ("PNG images only", icons.icon_file([(16, icons.png_image(16, (1, 2, 3)), 32),
-                                             (32, icons.png_image(32, (1, 2, 3)), 32)]),
-         "no uncompressed 16x16 and no uncompressed 32x32 image"),
-        ("no 16x16 image", icons.icon_file([(32, icons.bitmap_image(32, (1, 2, 3), 4), 4),
-                                            (48, icons.bitmap_image(48, (1, 2, 3), 24), 24)]),
-         "no uncompressed 16x16 image"),
-        ("a PNG 32x32 image", icons.icon_file([(16, icons.bitmap_image(16, (1, 2, 3), 24), 24),
-                                               (32, icons.png_image(32, (1, 2, 3)), 32)]),
-         "no uncompressed 32x32 image"),
-    ):
-        path = os.path.join(work, "xp.ico")
-        with open(path, "wb") as f:
-            f.write(icon)
-        out = os.path.join(work, "xp.exe")
-        code, _, err = brand(args, setup, out, "--icon", windows(path))
-        check(code == 0 and os.path.exists(out), "%s: not written (%d): %s" % (label, code, err))
-        check("Windows XP" in err and missing in err, "%s: the warning does not say %r: %r" % (label, missing, err))
-        if os.path.exists(out):
-            check_icon(label, icon, resources(out))
-            os.remove(out)
+    def test_icons_xp_cannot_draw_are_written_with_a_warning(self):
+        for label, icon, missing in (
+            ("PNG images only", icons.icon_file([(16, icons.png_image(16, (1, 2, 3)), 32),
+                                                 (32, icons.png_image(32, (1, 2, 3)), 32)]),
+             "no uncompressed 16x16 and no uncompressed 32x32 image"),
+            ("no 16x16 image", icons.icon_file([(32, icons.bitmap_image(32, (1, 2, 3), 4), 4),
+                                                (48, icons.bitmap_image(48, (1, 2, 3), 24), 24)]),
+             "no uncompressed 16x16 image"),
+            ("a PNG 32x32 image", icons.icon_file([(16, icons.bitmap_image(16, (1, 2, 3), 24), 24),
+                                                   (32, icons.png_image(32, (1, 2, 3)), 32)]),
+             "no uncompressed 32x32 image"),
+        ):
+            with host_tests.row(self, label):
+                path = os.path.join(self.work, "xp.ico")
+                with open(path, "wb") as f:
+                    f.write(icon)
+                out = os.path.join(self.work, "xp.exe")
+                try:
+                    code, _, err = brand(self.options, self.setup, out, "--icon", windows(path))
+                    self.require(code == 0 and os.path.exists(out), "%s: not written (%d): %s" % (label, code, err))
+                    self.require("Windows XP" in err and missing in err,
+                                 "%s: the warning does not say %r: %r" % (label, missing, err))
+                    check_icon(self.require, label, icon, resources(out))
+                finally:
+                    if os.path.exists(out):
+                        os.remove(out)
 
-    # A signed input: written unsigned, as branding the unsigned input gives, and it signs again.
-    make_certificates(work)
-    signed = os.path.join(work, "signed", "Setup.exe")
-    os.makedirs(os.path.dirname(signed))
-    p12, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
-    subprocess.run([args.sign, "-o", signed, setup, p12, password], check=True, capture_output=True)
-    from_signed = os.path.join(work, "from-signed.exe")
-    code, _, err = brand(args, signed, from_signed, *BRANDING)
-    check(code == 0, "branding a signed launcher failed (%d): %s" % (code, err))
-    check("is signed" in err and "unsigned" in err and "tools/sign.sh" in err,
-          "branding a signed launcher does not say it loses its signature and how to sign: %r" % err)
-    from_unsigned = os.path.join(work, "from-unsigned.exe")
-    brand(args, setup, from_unsigned, *BRANDING)
-    if code == 0:
+    def test_signed_input_is_written_unsigned_and_signs_again(self):
+        args, work, check = self.options, self.work, self.check
+        make_certificates(work)
+        signed = os.path.join(work, "signed", "Setup.exe")
+        os.makedirs(os.path.dirname(signed))
+        p12, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
+        subprocess.run([args.sign, "-o", signed, self.setup, p12, password], check=True, capture_output=True)
+        from_signed = os.path.join(work, "from-signed.exe")
+        code, _, err = brand(args, signed, from_signed, *BRANDING)
+        check("is signed" in err and "unsigned" in err and "tools/sign.sh" in err,
+              "branding a signed launcher does not say it loses its signature and how to sign: %r" % err)
+        self.assertEqual(0, code, "branding a signed launcher failed: %s" % err)
+        from_unsigned = os.path.join(work, "from-unsigned.exe")
+        brand(args, self.setup, from_unsigned, *BRANDING)
         check(pefile.PE(from_signed).OPTIONAL_HEADER.DATA_DIRECTORY[4].Size == 0, "the output keeps a certificate table")
         check(read(from_signed) == read(from_unsigned), "branding the signed launcher differs from the unsigned one")
         subprocess.run([args.sign, from_signed, p12, password], check=True, capture_output=True)
@@ -294,56 +300,65 @@ def main():
                                    "-in", from_signed], capture_output=True, text=True)
         check(verified.returncode == 0, "the branded launcher signed again does not verify:\n" + verified.stdout)
 
-    # Wrong inputs and arguments: exit code 2, a message, nothing written.
-    not_icon = os.path.join(work, "not-icon.ico")
-    with open(not_icon, "w") as f:
-        f.write("not an icon\n")
-    cut_icon = os.path.join(work, "cut.ico")
-    with open(cut_icon, "wb") as f:
-        f.write(icons.vendor_icon()[:-100])
-    wrong_size = os.path.join(work, "wrong-size.ico")
-    with open(wrong_size, "wb") as f:
-        f.write(icons.icon_file([(32, icons.bitmap_image(16, (1, 2, 3)), 32)]))
-    text_file = os.path.join(work, "readme.exe")
-    with open(text_file, "w") as f:
-        f.write("not a program\n")
-    refused = os.path.join(work, "refused", "Setup.exe")
-    cases = [
-        ("not an icon file", setup, ["--icon", windows(not_icon)], "not an icon file"),
-        ("an icon cut short", setup, ["--icon", windows(cut_icon)], "cut short: image 4"),
-        ("an image of another size", setup, ["--icon", windows(wrong_size)], "image 1 is neither a PNG"),
-        ("a missing icon", setup, ["--icon", windows(os.path.join(work, "none.ico"))], "cannot read the icon"),
-        ("a text file as the launcher", text_file, [], "is not a Setup.exe: it is not a 32-bit Windows program"),
-        ("the checker as the launcher", args.checker, [], "is not a Setup.exe: it has no language dialog"),
-        ("a version of three parts", setup, ["--version", "2.1.0"], "--version takes four numbers"),
-        ("a version part past 65535", setup, ["--version", "2.1.0.65536"], "--version takes four numbers"),
-        ("an empty product name", setup, ["--product", ""], "--product needs a text that is not empty"),
-        ("a line break in a name", setup, ["--company", "Acme\nLtd"], "control character"),
-        ("an unknown option", setup, ["--colour", "red"], "unknown option --colour"),
-        ("an option without its value", setup, ["--icon"], "--icon needs a value"),
-    ]
-    for label, launcher, options, message in cases:
-        check_refused(args, label, launcher, refused, options, 2, message)
-    code, _, err = wine(args, args.brand, windows(setup), "--product", "Acme")
-    check(code == 2 and "no --out" in err, "without --out: %d %r" % (code, err))
-    code, _, err = brand(args, setup, os.path.join(work, "no-such-folder", "Setup.exe"), "--product", "Acme")
-    check(code == 1 and "cannot write into the folder" in err, "--out in a missing folder: %d %r" % (code, err))
-    code, _, err = brand(args, setup, setup, "--product", "Acme")
-    check(code == 2 and "never changed in place" in err, "--out naming the input: %d %r" % (code, err))
-    check(hashlib.sha256(read(setup)).hexdigest() == setup_digest, "the input changed")
+    def test_wrong_inputs_and_arguments_are_refused(self):
+        """Exit code 2, a message, nothing written."""
+        args, work, setup, check = self.options, self.work, self.setup, self.check
+        not_icon = os.path.join(work, "not-icon.ico")
+        with open(not_icon, "w") as f:
+            f.write("not an icon\n")
+        cut_icon = os.path.join(work, "cut.ico")
+        with open(cut_icon, "wb") as f:
+            f.write(icons.vendor_icon()[:-100])
+        wrong_size = os.path.join(work, "wrong-size.ico")
+        with open(wrong_size, "wb") as f:
+            f.write(icons.icon_file([(32, icons.bitmap_image(16, (1, 2, 3)), 32)]))
+        text_file = os.path.join(work, "readme.exe")
+        with open(text_file, "w") as f:
+            f.write("not a program\n")
+        refused = os.path.join(work, "refused", "Setup.exe")
+        cases = [
+            ("not an icon file", setup, ["--icon", windows(not_icon)], "not an icon file"),
+            ("an icon cut short", setup, ["--icon", windows(cut_icon)], "cut short: image 4"),
+            ("an image of another size", setup, ["--icon", windows(wrong_size)], "image 1 is neither a PNG"),
+            ("a missing icon", setup, ["--icon", windows(os.path.join(work, "none.ico"))], "cannot read the icon"),
+            ("a text file as the launcher", text_file, [], "is not a Setup.exe: it is not a 32-bit Windows program"),
+            ("the checker as the launcher", args.checker, [], "is not a Setup.exe: it has no language dialog"),
+            ("a version of three parts", setup, ["--version", "2.1.0"], "--version takes four numbers"),
+            ("a version part past 65535", setup, ["--version", "2.1.0.65536"], "--version takes four numbers"),
+            ("an empty product name", setup, ["--product", ""], "--product needs a text that is not empty"),
+            ("a line break in a name", setup, ["--company", "Acme\nLtd"], "control character"),
+            ("an unknown option", setup, ["--colour", "red"], "unknown option --colour"),
+            ("an option without its value", setup, ["--icon"], "--icon needs a value"),
+        ]
+        for label, launcher, options, message in cases:
+            with host_tests.row(self, label):
+                check_refused(self.require, args, label, launcher, refused, options, 2, message)
+        code, _, err = wine(args, args.brand, windows(setup), "--product", "Acme")
+        check(code == 2 and "no --out" in err, "without --out: %d %r" % (code, err))
+        code, _, err = brand(args, setup, os.path.join(work, "no-such-folder", "Setup.exe"), "--product", "Acme")
+        check(code == 1 and "cannot write into the folder" in err, "--out in a missing folder: %d %r" % (code, err))
+        code, _, err = brand(args, setup, setup, "--product", "Acme")
+        check(code == 2 and "never changed in place" in err, "--out naming the input: %d %r" % (code, err))
+        check(hashlib.sha256(read(setup)).hexdigest() == self.setup_digest, "the input changed")
 
-    # Windows' UpdateResourceW deletes a resource given no data; Wine 8's keeps
-    # it, so the branding writes every resource anew. When this fails, Wine
-    # deletes as Windows does.
-    deleted = os.path.join(work, "delete.exe")
-    shutil.copyfile(setup, deleted)
-    code, out, err = wine(args, args.delete_probe, windows(deleted))
-    check(code == 0 and out.strip() == "kept",
-          "UpdateResourceW's delete under Wine: %d %r %r (Wine kept the resource until now)" % (code, out, err))
+    def test_wine_keeps_a_resource_updateresourcew_deletes(self):
+        """Windows' UpdateResourceW deletes a resource given no data; Wine 8's keeps
+        it, so the branding writes every resource anew. When this fails, Wine
+        deletes as Windows does."""
+        deleted = os.path.join(self.work, "delete.exe")
+        shutil.copyfile(self.setup, deleted)
+        code, out, err = wine(self.options, self.options.delete_probe, windows(deleted))
+        self.assertTrue(code == 0 and out.strip() == "kept",
+                        "UpdateResourceW's delete under Wine: %d %r %r (Wine kept the resource until now)"
+                        % (code, out, err))
 
-    print("%d failures" % len(failures) if failures else "branding: all checks passed")
-    return 1 if failures else 0
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("brand", "setup", "checker", "probe", "delete-probe", "run", "wine-root", "sign", "work", "out"):
+        parser.add_argument("--" + name, required=True)
+    host_tests.main(Branding, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -13,10 +13,11 @@ import os
 import re
 import shutil
 import subprocess
-import sys
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, language_folder as lang, lay_out_tree, package, windows_path
+from tests.lib import host_tests
 
 # A finding, both platforms and an item of each: every object of the report has its fields.
 TREE = package(lang("WIN32", "English", "Model"), lang("WIN32", "german", "Model"), lang("WIN64", "English", "Model"))
@@ -61,38 +62,45 @@ def link_failures(guide):
     return failures
 
 
+class GuideAlone(unittest.TestCase):
+    """The guide against a real report, and its links."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        args = cls.options
+        shutil.rmtree(args.work, ignore_errors=True)
+        root = os.path.join(args.work, "package")
+        lay_out_tree(root, TREE, args.standin)
+        shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(root, "Setup.exe"))
+        run = subprocess.run([RUN_SH, args.wine_root, "win64", "--", args.checker, "--json", windows_path(root)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        try:
+            cls.report = json.loads(run.stdout.decode("utf-8"))
+        except ValueError:
+            raise AssertionError("the checker wrote no JSON report (exit code %s): %s"
+                                 % (run.returncode, run.stderr[-500:])) from None
+        with open(args.guide, encoding="utf-8") as f:
+            cls.guide = f.read()
+
+    def test_links_stay_within_the_guide(self):
+        self.assertEqual([], link_failures(self.guide))
+
+    def test_every_field_of_the_report_is_in_the_table(self):
+        self.assertIn("### The JSON report\n", self.guide, "the guide has no section \"The JSON report\"")
+        table = section(self.guide, "### The JSON report")
+        named = set(re.findall(r"[a-z_0-9]+", " ".join(re.findall(r"`([^`]*)`", table))))
+        self.assertEqual([], sorted(field_names(self.report, set()) - named),
+                         "the report's fields that the guide's table does not name")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work", "--guide"):
         parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    shutil.rmtree(args.work, ignore_errors=True)
-    root = os.path.join(args.work, "package")
-    lay_out_tree(root, TREE, args.standin)
-    shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(root, "Setup.exe"))
-    run = subprocess.run([RUN_SH, args.wine_root, "win64", "--", args.checker, "--json", windows_path(root)],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    try:
-        report = json.loads(run.stdout.decode("utf-8"))
-    except ValueError:
-        print("FAIL the checker wrote no JSON report (exit code %s): %s" % (run.returncode, run.stderr[-500:]))
-        return 1
-    with open(args.guide, encoding="utf-8") as f:
-        guide = f.read()
-    failures = link_failures(guide)
-    try:
-        table = section(guide, "### The JSON report")
-    except ValueError:
-        table = ""
-        failures.append("the guide has no section \"The JSON report\"")
-    named = set(re.findall(r"[a-z_0-9]+", " ".join(re.findall(r"`([^`]*)`", table))))
-    failures += ["the report's field %s is not in the guide's table" % f
-                 for f in sorted(field_names(report, set()) - named)]
-    for f in failures:
-        print("FAIL " + f)
-    print("%d failures" % len(failures) if failures else "the guide names every field and links only within itself")
-    return 1 if failures else 0
+    host_tests.main(GuideAlone, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -17,13 +17,14 @@ import json
 import os
 import shutil
 import subprocess
-import sys
+import unittest
 
 import pefile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, host_env, windows_path
 from tests.release import sign_test
+from tests.lib import host_tests
 
 TITLE = "[MODELINFO]\r\nMODELTITLE=Model 9\r\n"
 
@@ -139,68 +140,75 @@ def check_case(args, name, launcher, installers, want_signature, signer, finding
     return failures
 
 
+class LauncherIdentity(unittest.TestCase):
+    """The launcher as built, signed, damaged, changed and branded, one subtest each."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        args = cls.options
+        cls.setup = os.path.join(os.path.dirname(args.checker), "Setup.exe")
+        shutil.rmtree(args.work, ignore_errors=True)
+        certificates = os.path.join(args.work, "certificates")
+        os.makedirs(certificates)
+        sign_test.make_certificates(certificates)
+        cls.signer = subject_name(os.path.join(certificates, "signer.pem"))
+
+        def signed(program, name):
+            out = os.path.join(args.work, name)
+            subprocess.run([args.sign, "-o", out, program, os.path.join(certificates, "signer.p12"),
+                            os.path.join(certificates, "password")], check=True, capture_output=True)
+            return out
+
+        cls.signed_setup = signed(cls.setup, "Setup-signed.exe")
+        cls.signed_installer = signed(args.standin, "Install-signed.exe")
+        cls.damaged = os.path.join(args.work, "Setup-damaged.exe")
+        damage_signature(cls.signed_setup, cls.damaged)
+        cls.changed = os.path.join(args.work, "Setup-changed.exe")
+        change_code(cls.signed_setup, cls.changed)
+
+    def test_launchers(self):
+        args, signer = self.options, self.signer
+        unsigned_installers = [("English", args.standin)]
+        cases = [
+            # As built: unsigned, with the generic names.
+            ("generic", self.setup, unsigned_installers, "none", None,
+             [("launcher-unsigned", None), ("launcher-generic-names", None)], ["installer-unsigned"]),
+            # Signed by a throwaway CA that nothing here trusts: its signer named all the same, as trust is each
+            # machine's question; the unsigned installer noted, the signed one not.
+            ("signed", self.signed_setup, [("English", args.standin), ("German", self.signed_installer)], "signed",
+             signer, [("launcher-generic-names", None), ("installer-unsigned", "WIN32\\English")],
+             ["launcher-unsigned"]),
+            # A signature that cannot be read counts as none for the user.
+            ("damaged", self.damaged, unsigned_installers, "unreadable", None, [("launcher-unsigned", None)],
+             ["installer-unsigned"]),
+            # Changed after signing (branded, say): the signer is named, the signature matches no more, which
+            # is so on every machine; its installers are not noted, as it counts as unsigned itself.
+            ("changed", self.changed, unsigned_installers, "broken", signer, [("launcher-unsigned", None)],
+             ["installer-unsigned"]),
+            # A vendor's names and company: no generic-names note.
+            ("branded", args.branded, unsigned_installers, "none", None, [("launcher-unsigned", None)],
+             ["launcher-generic-names", "installer-unsigned"]),
+        ]
+        for name, launcher, installers, signature, who, findings, absent in cases:
+            with host_tests.row(self, name):
+                failures = check_case(args, name, launcher, installers, signature, who, findings, absent)
+                if failures:
+                    self.fail("\n".join(failures))
+
+    def test_imports_only_known_dlls(self):
+        planted = imports_outside_known_dlls(self.options.checker)
+        self.assertEqual([], planted, "the checker imports %s, which Windows looks for in the program's own "
+                                      "folder first" % planted)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--branded", "--sign", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    setup = os.path.join(os.path.dirname(args.checker), "Setup.exe")
-
-    shutil.rmtree(args.work, ignore_errors=True)
-    certificates = os.path.join(args.work, "certificates")
-    os.makedirs(certificates)
-    sign_test.make_certificates(certificates)
-    signer = subject_name(os.path.join(certificates, "signer.pem"))
-
-    def signed(program, name):
-        out = os.path.join(args.work, name)
-        subprocess.run([args.sign, "-o", out, program, os.path.join(certificates, "signer.p12"),
-                        os.path.join(certificates, "password")], check=True, capture_output=True)
-        return out
-
-    signed_setup = signed(setup, "Setup-signed.exe")
-    signed_installer = signed(args.standin, "Install-signed.exe")
-    damaged = os.path.join(args.work, "Setup-damaged.exe")
-    damage_signature(signed_setup, damaged)
-    changed = os.path.join(args.work, "Setup-changed.exe")
-    change_code(signed_setup, changed)
-
-    unsigned_installers = [("English", args.standin)]
-    cases = [
-        # As built: unsigned, with the generic names.
-        ("generic", setup, unsigned_installers, "none", None,
-         [("launcher-unsigned", None), ("launcher-generic-names", None)], ["installer-unsigned"]),
-        # Signed by a throwaway CA that nothing here trusts: its signer named all the same, as trust is each
-        # machine's question; the unsigned installer noted, the signed one not.
-        ("signed", signed_setup, [("English", args.standin), ("German", signed_installer)], "signed", signer,
-         [("launcher-generic-names", None), ("installer-unsigned", "WIN32\\English")],
-         ["launcher-unsigned"]),
-        # A signature that cannot be read counts as none for the user.
-        ("damaged", damaged, unsigned_installers, "unreadable", None, [("launcher-unsigned", None)],
-         ["installer-unsigned"]),
-        # Changed after signing (branded, say): the signer is named, the signature matches no more, which
-        # is so on every machine; its installers are not noted, as it counts as unsigned itself.
-        ("changed", changed, unsigned_installers, "broken", signer, [("launcher-unsigned", None)],
-         ["installer-unsigned"]),
-        # A vendor's names and company: no generic-names note.
-        ("branded", args.branded, unsigned_installers, "none", None, [("launcher-unsigned", None)],
-         ["launcher-generic-names", "installer-unsigned"]),
-    ]
-    failed = 0
-    for name, launcher, installers, signature, who, findings, absent in cases:
-        failures = check_case(args, name, launcher, installers, signature, who, findings, absent)
-        print(("FAIL " if failures else "ok   ") + name)
-        for f in failures:
-            print("     " + f)
-        failed += bool(failures)
-    planted = imports_outside_known_dlls(args.checker)
-    print(("FAIL " if planted else "ok   ") + "the checker imports only known DLLs")
-    if planted:
-        print("     it imports %s, which Windows looks for in the program's own folder first" % planted)
-        failed += 1
-    print("%d of %d cases failed" % (failed, len(cases) + 1) if failed else "all %d cases passed" % (len(cases) + 1))
-    return 1 if failed else 0
+    host_tests.main(LauncherIdentity, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -30,12 +30,14 @@ import re
 import shutil
 import subprocess
 import sys
+import unittest
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.checker_e2e.finding_ids import rules_in_guide
 from tests.lib.checker_runner import case, lay_out
 from tests.lib.scenario_runner import RUN_SH, host_env, language_folder as lang, package, run_in_wine, windows_path
+from tests.lib import host_tests
 
 # The validators, pinned; installed into the build tree, never into the repository.
 NPM_PACKAGES = {"@microsoft/jest-sarif": "1.0.0-beta.0", "@microsoft/sarif-multitool": "5.7.0"}
@@ -374,6 +376,34 @@ def check_script(args, schema, multitool):
     return failures
 
 
+class SarifLogs(unittest.TestCase):
+    """Each log, one subtest each, in order: the log without regions is the mistakes' log changed."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        cls.schema, cls.multitool = install_validators(cls.options.npm)
+
+    def test_logs(self):
+        args, schema, multitool = self.options, self.schema, self.multitool
+        checks = [("demo", lambda: check_package(args, "demo", DEMO, 0, schema, multitool, below_cwd=True)),
+                  ("mistakes", lambda: check_package(args, "mistakes", MISTAKES, 1, schema, multitool, below_cwd=False)),
+                  ("mistakes below the folder checked from",
+                   lambda: check_package(args, "mistakes-below", MISTAKES, 1, schema, multitool, below_cwd=True)),
+                  ("a log without regions", lambda: check_regions_required(args, schema, multitool)),
+                  ("zip", lambda: check_medium(args, "zip", schema, multitool)),
+                  ("disc image", lambda: check_medium(args, "iso", schema, multitool)),
+                  ("every finding", lambda: check_every_finding(args, schema, multitool))]
+        if args.check_package:
+            checks.append(("check-package.sh --sarif", lambda: check_script(args, schema, multitool)))
+        for name, check in checks:
+            with host_tests.row(self, name):
+                failures = check()
+                if failures:
+                    self.fail("\n".join(failures))
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--schema-only":
         return schema_only(sys.argv[2], sys.argv[3])
@@ -381,28 +411,7 @@ def main():
     for option in ("--checker", "--standin", "--every-finding", "--guide", "--npm", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
     parser.add_argument("--check-package", help="also check the demo package through this script")
-    args = parser.parse_args()
-    schema, multitool = install_validators(args.npm)
-
-    checks = [("demo", lambda: check_package(args, "demo", DEMO, 0, schema, multitool, below_cwd=True)),
-              ("mistakes", lambda: check_package(args, "mistakes", MISTAKES, 1, schema, multitool, below_cwd=False)),
-              ("mistakes below the folder checked from",
-               lambda: check_package(args, "mistakes-below", MISTAKES, 1, schema, multitool, below_cwd=True)),
-              ("a log without regions", lambda: check_regions_required(args, schema, multitool)),
-              ("zip", lambda: check_medium(args, "zip", schema, multitool)),
-              ("disc image", lambda: check_medium(args, "iso", schema, multitool)),
-              ("every finding", lambda: check_every_finding(args, schema, multitool))]
-    if args.check_package:
-        checks.append(("check-package.sh --sarif", lambda: check_script(args, schema, multitool)))
-    failed = 0
-    for name, check in checks:
-        failures = check()
-        print(("FAIL %s" if failures else "ok   %s") % name)
-        for f in failures:
-            print("     " + f)
-        failed += bool(failures)
-    print("%d of %d logs failed" % (failed, len(checks)) if failed else "all %d logs passed" % len(checks))
-    return 1 if failed else 0
+    host_tests.main(SarifLogs, parser)
 
 
 if __name__ == "__main__":

@@ -16,11 +16,12 @@ import os
 import shutil
 import stat
 import subprocess
-import sys
+import unittest
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import language_folder as lang, lay_out_tree, package
+from tests.lib import host_tests
 
 TITLE = "Sample Printer 2000"
 # With AutoPlay's file, as a disc carries it.
@@ -149,29 +150,42 @@ def check_page_example(args, work):
     return failures
 
 
+class AuthorsScript(unittest.TestCase):
+    """The script on each kind of input, one subtest each; unprivileged; the page's example."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        args = cls.options
+        cls.work = os.path.abspath(args.work)
+        shutil.rmtree(cls.work, ignore_errors=True)
+        cls.tree = os.path.join(cls.work, "package")
+        lay_out_tree(cls.tree, TREE, args.standin)
+        shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(cls.tree, "Setup.exe"))
+
+    def assert_no_failures(self, failures):
+        if failures:
+            self.fail("\n".join(failures))
+
+    def test_inputs(self):
+        for c in CASES:
+            with host_tests.row(self, c[0]):
+                self.assert_no_failures(check_case(self.options, self.tree, self.work, c))
+
+    def test_not_root_everything_installed(self):
+        self.assert_no_failures(check_unprivileged(self.options, self.tree, self.work))
+
+    def test_page_example_on_the_demos_copy_with_mistakes(self):
+        self.assert_no_failures(check_page_example(self.options, self.work))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--script", "--checker", "--standin", "--work"):
         parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    tree = os.path.join(work, "package")
-    lay_out_tree(tree, TREE, args.standin)
-    shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(tree, "Setup.exe"))
-    failed = 0
-    checks = [(c[0], lambda c=c: check_case(args, tree, work, c)) for c in CASES]
-    checks.append(("not root, everything installed", lambda: check_unprivileged(args, tree, work)))
-    checks.append(("docs/checker.md's example on the demo's copy with mistakes", lambda: check_page_example(args, work)))
-    for name, check in checks:
-        failures = check()
-        print(("FAIL " if failures else "ok   ") + name)
-        for f in failures:
-            print("     " + f)
-        failed += bool(failures)
-    print("%d of %d cases failed" % (failed, len(checks)) if failed else "all %d cases passed" % len(checks))
-    return 1 if failed else 0
+    host_tests.main(AuthorsScript, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

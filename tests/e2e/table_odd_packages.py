@@ -192,16 +192,16 @@ SCENARIOS = [
     scenario("failing_medium.listing_fails_part_way", "failing_medium", FOUR_TITLED, env=GERMAN_SYSTEM,
              medium=medium(fail_listings={"WIN32": 2}), opens={"DRVINFO.INI": 1},
              caption="Title French", items=[("English", ENGLISH), ("French", FRENCH)],
-             selected=ENGLISH, started="Win32\English"),
+             selected=ENGLISH, started="Win32\\English"),
     # Nothing listed: the template's caption; OK still tries the English installer.
     scenario("failing_medium.listing_fails_at_once", "failing_medium", FOUR_TITLED, env=GERMAN_SYSTEM,
              medium=medium(fail_listings={"WIN32": 0}), opens={"DRVINFO.INI": 0},
-             caption="Dialog", items=[], selected=None, started="Win32\English"),
+             caption="Dialog", items=[], selected=None, started="Win32\\English"),
     # The last listed folder's description file cannot be read: no title.
     scenario("failing_medium.description_read_fails", "failing_medium", FOUR_TITLED, env=GERMAN_SYSTEM,
              medium=medium(fail_reads=["WIN32/Japanese/DRVINFO.INI"]), opens={"DRVINFO.INI": 1},
              caption="", items=[("English", ENGLISH), ("French", FRENCH), ("German", GERMAN), ("Japanese", 163)],
-             selected=GERMAN, started="Win32\German"),
+             selected=GERMAN, started="Win32\\German"),
 
     # -------------------------------------------------- the launcher's own path
     # 259 characters and the terminating null fill the 260 read: the package is

@@ -9,64 +9,81 @@ The run has no display (PREFIX is one of the -headless prefixes, which never
 get one), so the dialog cannot be created: the launcher must then exit with
 code 0 as well.
 
-Usage: dll_search_test.py RUN_SH WINE_ROOT PREFIX SETUP_EXE
+Usage: dll_search_test.py RUN_SH WINE_ROOT PREFIX SETUP_EXE [unittest options]
 """
+import argparse
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
+import unittest
+
+from tests.lib import host_tests
 
 LOAD_LIBRARY_SEARCH_SYSTEM32 = "00000800"
 
 
-def main():
-    run_sh, wine_root, prefix, setup_exe = sys.argv[1:5]
-    with tempfile.TemporaryDirectory(prefix="dll-search-") as package:
-        launcher = os.path.join(package, "Setup.exe")
-        shutil.copy(setup_exe, launcher)
-        result = subprocess.run(
-            [run_sh, wine_root, prefix, "WINEDEBUG=+pid,+relay", "--", launcher],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
-    trace = result.stderr.decode("utf-8", "replace").splitlines()
-    failures = []
-    if result.returncode != 0:
-        failures.append("exit code %d, expected 0" % result.returncode)
+# Lines look like "0120:0124:Call KERNEL32.Name(args) ret=00401234":
+# process id, thread id, then the call and the caller's return address.
+CALL = re.compile(r"^([0-9a-f]{4}):[0-9a-f]{4}:Call ([\w.]+)\((.*)\) ret=([0-9a-f]{8})$")
 
-    # Lines look like "0120:0124:Call KERNEL32.Name(args) ret=00401234":
-    # process id, thread id, then the call and the caller's return address.
-    call = re.compile(r"^([0-9a-f]{4}):[0-9a-f]{4}:Call ([\w.]+)\((.*)\) ret=([0-9a-f]{8})$")
-    calls = [m.groups() for m in map(call.match, trace) if m]
-    restrict = [c for c in calls if c[1] == "KERNEL32.SetDefaultDllDirectories"
-                and c[3].startswith("004")]
-    if len(restrict) != 1:
-        failures.append("SetDefaultDllDirectories called %d times from the launcher, expected once"
-                        % len(restrict))
-    else:
-        pid, _, argument, _ = restrict[0]
-        if argument != LOAD_LIBRARY_SEARCH_SYSTEM32:
-            failures.append("SetDefaultDllDirectories(%s), expected %s"
-                            % (argument, LOAD_LIBRARY_SEARCH_SYSTEM32))
-        own = [c for c in calls if c[0] == pid]
-        position = own.index(restrict[0])
+
+class DllSearch(unittest.TestCase):
+    """One traced run of the launcher, read for its first calls."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        options = cls.options
+        with tempfile.TemporaryDirectory(prefix="dll-search-") as package:
+            launcher = os.path.join(package, "Setup.exe")
+            shutil.copy(options.setup_exe, launcher)
+            cls.result = subprocess.run(
+                [options.run_sh, options.wine_root, options.prefix, "WINEDEBUG=+pid,+relay", "--", launcher],
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+        trace = cls.result.stderr.decode("utf-8", "replace").splitlines()
+        cls.calls = [m.groups() for m in map(CALL.match, trace) if m]
+        cls.restrict = [c for c in cls.calls if c[1] == "KERNEL32.SetDefaultDllDirectories"
+                        and c[3].startswith("004")]
+
+    def test_exits_with_0_without_a_display(self):
+        self.assertEqual(0, self.result.returncode, "the launcher's exit code")
+
+    def restriction(self):
+        """The launcher's one call and the calls of its process."""
+        self.assertEqual(1, len(self.restrict), "calls of SetDefaultDllDirectories from the launcher")
+        pid = self.restrict[0][0]
+        return self.restrict[0], [c for c in self.calls if c[0] == pid]
+
+    def test_restricts_to_the_system_folder(self):
+        (_, _, argument, _), _ = self.restriction()
+        self.assertEqual(LOAD_LIBRARY_SEARCH_SYSTEM32, argument, "SetDefaultDllDirectories' argument")
+
+    def test_restricts_before_the_dialog(self):
+        restrict, own = self.restriction()
+        position = own.index(restrict)
         for name in ("comctl32.InitCommonControls", "user32.DialogBoxParamW"):
-            at = [i for i, c in enumerate(own) if c[1] == name]
-            if not at:
-                failures.append("%s was not called" % name)
-            elif at[0] < position:
-                failures.append("%s was called before SetDefaultDllDirectories" % name)
-        # Only a load by bare name searches; a full path names its file.
-        early = [c for c in own[:position] if re.match(r"KERNEL32\.LoadLibrary", c[1])
-                 and "\\\\" not in c[2]]
-        for c in early:
-            failures.append("%s(%s) before SetDefaultDllDirectories" % (c[1], c[2]))
+            with host_tests.row(self, name):
+                at = [i for i, c in enumerate(own) if c[1] == name]
+                self.assertTrue(at, "%s was not called" % name)
+                self.assertGreater(at[0], position, "%s was called before SetDefaultDllDirectories" % name)
 
-    for f in failures:
-        print("FAIL:", f)
-    print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
-    return 1 if failures else 0
+    def test_loads_no_dll_by_bare_name_before(self):
+        # Only a load by bare name searches; a full path names its file.
+        restrict, own = self.restriction()
+        early = [c for c in own[:own.index(restrict)] if re.match(r"KERNEL32\.LoadLibrary", c[1])
+                 and "\\\\" not in c[2]]
+        self.assertEqual([], ["%s(%s)" % (c[1], c[2]) for c in early], "loads before SetDefaultDllDirectories")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for name in ("run_sh", "wine_root", "prefix", "setup_exe"):
+        parser.add_argument(name)
+    host_tests.main(DllSearch, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -8,7 +8,7 @@ hold, the items of each platform in listing order, the captions, and text that
 must appear on stdout or stderr. Every case also checks that the package is
 byte-for-byte unchanged afterwards.
 
-  checker_runner.py --checker EXE --standin EXE --wine-root DIR --work DIR [--only NAME]
+  checker_runner.py --checker EXE --standin EXE --wine-root DIR --work DIR [--only NAME] [unittest options]
 """
 
 import argparse
@@ -18,13 +18,13 @@ import os
 import re
 import shutil
 import subprocess
-import sys
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import (RUN_SH, WITHOUT_DAC_OVERRIDE, apply_modes, compare_snapshots,  # noqa: E402
                              lay_out_tree, padding_folders, run_in_wine, snapshot_tree,
                              stop_wineserver, windows_path)
-from tests.lib import pe
+from tests.lib import host_tests, pe
 
 ROOT = "<package root>"  # stands for the package root's Windows path in arguments and expectations
 
@@ -151,9 +151,12 @@ def run_case(args, c):
         arguments = ["--json"] + arguments
     pairs = ["%s=%s" % kv for kv in sorted(c["env"].items())]
     command = restriction + [RUN_SH, args.wine_root, prefix] + pairs + ["--", checker] + arguments
-    run = run_in_wine(command, timeout=120)
-    if c["without_dac_override"]:
-        stop_wineserver(args.wine_root, prefix)
+    try:
+        run = run_in_wine(command, timeout=120)
+    finally:
+        # The restricted wineserver ends with the case, whatever its outcome.
+        if c["without_dac_override"]:
+            stop_wineserver(args.wine_root, prefix)
     stdout, stderr = run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")
 
     failures = compare_snapshots(before, snapshot_tree(os.path.join(work, "pkg")))
@@ -249,6 +252,24 @@ def check_report(c, report, root, checked):
     return failures
 
 
+class PackageTable(unittest.TestCase):
+    """The table's packages, one subtest each."""
+
+    options = None  # the command line's, set before the tests run
+
+    def test_packages(self):
+        args = self.options
+        table = [c for c in load_cases() if not args.only or c["name"] == args.only]
+        self.assertTrue(table, "no case named %r" % args.only)
+        for c in table:
+            with host_tests.row(self, c["name"]) as notes:
+                failures, output = run_case(args, c)
+                if failures:
+                    self.fail("\n".join(failures) + "\noutput: " + output[:3000].replace("\n", "\n        "))
+                if args.verbose:
+                    notes.append("\n" + output)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--checker", required=True)
@@ -257,24 +278,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--only")
     parser.add_argument("--verbose", action="store_true")
-    args = parser.parse_args()
-    cases = [c for c in load_cases() if not args.only or c["name"] == args.only]
-    failed = 0
-    for c in cases:
-        failures, output = run_case(args, c)
-        if failures:
-            failed += 1
-            print("FAIL %s" % c["name"])
-            for f in failures:
-                print("     " + f)
-            print("     output: " + output[:3000].replace("\n", "\n             "))
-        else:
-            print("ok   %s" % c["name"])
-            if args.verbose:
-                print(output)
-    print("%d of %d cases failed" % (failed, len(cases)) if failed else "all %d cases passed" % len(cases))
-    return 1 if failed else 0
+    host_tests.main(PackageTable, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

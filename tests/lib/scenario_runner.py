@@ -14,7 +14,7 @@ each group is one CTest test.
 
   scenario_runner.py --list-groups
   scenario_runner.py --group GROUP --setup EXE --probe EXE --standin EXE \
-      --starter EXE --wine-root DIR --work DIR [--only NAME] [--verbose]
+      --starter EXE --wine-root DIR --work DIR [--only NAME] [--verbose] [unittest options]
 """
 
 import argparse
@@ -27,16 +27,16 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUN_SH = os.path.join(HERE, "..", "wine", "run.sh")
 from kit.medium.wine_paths import windows_path
 from kit.preview.prediction import predicted_platform, prediction_differences
 from tests.lib import mirror  # the slow and failing medium
-from tests.lib import pe
+from tests.lib import host_tests, pe
 from tests.wine import prefix_state
 
 # Markers in a package tree (values of the tree dict).
@@ -832,7 +832,7 @@ def check_scenario(s, facts, token, root, cwd):
 
 # ---------------------------------------------------------------- the command
 
-def main():
+def option_parser():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list-groups", action="store_true")
     parser.add_argument("--group")
@@ -845,35 +845,40 @@ def main():
     parser.add_argument("--checker", help="also compare the package checker's prediction with the launcher")
     parser.add_argument("--wine-root")
     parser.add_argument("--work")
-    args = parser.parse_args()
+    return parser
 
-    scenarios = load_scenarios()
-    if args.list_groups:
-        print(";".join(sorted({s["group"] for s in scenarios})))
-        return 0
-    chosen = [s for s in scenarios if s["group"] == args.group and (not args.only or s["name"] == args.only)]
-    if not chosen:
-        print("no scenarios in group %r" % args.group, file=sys.stderr)
-        return 1
-    failed = 0
-    for s in chosen:
-        started = time.monotonic()
-        failures, facts = run_scenario(args, s)
-        seconds = time.monotonic() - started
-        if failures:
-            failed += 1
-            print("FAIL %s (%.1f s)" % (s["name"], seconds))
-            for f in failures:
-                print("     " + f)
-            print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
-        else:
-            print("ok   %s (%.1f s, exit after %s s)" % (s["name"], seconds, facts.get("seconds_to_exit")))
-            if args.verbose:
-                print("     probe read: " + json.dumps(facts["probe"], ensure_ascii=False))
-                print("     recorded: " + json.dumps(facts["records"], ensure_ascii=False))
-    print("%d of %d scenarios failed" % (failed, len(chosen)) if failed else "all %d scenarios passed" % len(chosen))
-    return 1 if failed else 0
+
+class ScenarioGroup(unittest.TestCase):
+    """The scenarios of the group the command line names, one subtest each."""
+
+    options = None  # the command line's, set before the tests run
+
+    def test_scenarios(self):
+        args = self.options
+        chosen = [s for s in load_scenarios()
+                  if s["group"] == args.group and (not args.only or s["name"] == args.only)]
+        self.assertTrue(chosen, "no scenarios in group %r" % args.group)
+        for s in chosen:
+            with host_tests.row(self, s["name"]) as notes:
+                started = time.monotonic()
+                failures, facts = run_scenario(args, s)
+                seconds = time.monotonic() - started
+                probe_read = "probe read: " + json.dumps(facts["probe"], ensure_ascii=False)
+                if failures:
+                    self.fail("\n".join(failures + [probe_read, "(after %.1f s)" % seconds]))
+                notes.append("(%.1f s, exit after %s s)" % (seconds, facts.get("seconds_to_exit")))
+                if args.verbose:
+                    notes.append("\n       %s\n       recorded: %s"
+                                 % (probe_read, json.dumps(facts["records"], ensure_ascii=False)))
+
+
+def main():
+    parser = option_parser()
+    if parser.parse_known_args()[0].list_groups:
+        print(";".join(sorted({s["group"] for s in load_scenarios()})))
+    else:
+        host_tests.main(ScenarioGroup, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

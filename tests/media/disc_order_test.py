@@ -19,10 +19,11 @@ import os
 import shutil
 import struct
 import subprocess
-import sys
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.scenario_runner import RUN_SH, description_file, host_env, run_in_wine, windows_path
+from tests.lib import host_tests
 
 # Folder names whose order on a disc differs from NTFS's or from another
 # plausible rule; each folder's title is "Model <its index>".
@@ -115,40 +116,48 @@ def predicted(args, root):
     return report["platforms"][0]["captions"]["iso9660"]
 
 
+class DiscOrder(unittest.TestCase):
+    """Each tree of the table on each master's image, one subtest each."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(cls.options.work, ignore_errors=True)
+
+    def test_trees(self):
+        args = self.options
+        env = dict(host_env(), LC_ALL="C.UTF-8")
+        for number, (what, names) in enumerate(TREES):
+            with host_tests.row(self, what):
+                root = os.path.join(args.work, "tree%d" % number)
+                lay_out(root, names)
+                prediction = predicted(args, root)
+                failures = []
+                for master, command in sorted(MASTERS.items()):
+                    image = os.path.join(args.work, "tree%d.%s.iso" % (number, master))
+                    subprocess.run(command(root, image), env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, check=True, timeout=120)
+                    with open(image, "rb") as f:
+                        written = f.read()
+                    failure = against(prediction, names, written)
+                    if failure:
+                        failures.append("%s: %s" % (master, failure))
+                    # A reader that sorted the records would find the swapped image right too.
+                    if against(prediction, names, swap_last_two(written, "WIN32")) is None:
+                        failures.append("%s, last two records swapped: the prediction %r is not found wrong"
+                                        % (master, prediction))
+                if failures:
+                    self.fail("\n".join(failures))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--checker", required=True)
     parser.add_argument("--wine-root", required=True)
     parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    shutil.rmtree(args.work, ignore_errors=True)
-    env = dict(host_env(), LC_ALL="C.UTF-8")
-    failed = 0
-    for number, (what, names) in enumerate(TREES):
-        root = os.path.join(args.work, "tree%d" % number)
-        lay_out(root, names)
-        prediction = predicted(args, root)
-        failures = []
-        for master, command in sorted(MASTERS.items()):
-            image = os.path.join(args.work, "tree%d.%s.iso" % (number, master))
-            subprocess.run(command(root, image), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           check=True, timeout=120)
-            with open(image, "rb") as f:
-                written = f.read()
-            failure = against(prediction, names, written)
-            if failure:
-                failures.append("%s: %s" % (master, failure))
-            # A reader that sorted the records would find the swapped image right too.
-            if against(prediction, names, swap_last_two(written, "WIN32")) is None:
-                failures.append("%s, last two records swapped: the prediction %r is not found wrong"
-                                % (master, prediction))
-        failed += bool(failures)
-        print("%s %s" % ("FAIL" if failures else "ok  ", what))
-        for f in failures:
-            print("     " + f)
-    print("%d of %d trees failed" % (failed, len(TREES)) if failed else "all %d trees passed" % len(TREES))
-    return 1 if failed else 0
+    host_tests.main(DiscOrder, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -15,11 +15,13 @@ import shutil
 import signal
 import struct
 import subprocess
-import sys
 import time
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.lib.disc_medium import image_digest
+from tests.lib import host_tests
+
 DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
 PYTHON = "/usr/bin/python3"
 SECTOR = 2048
@@ -114,39 +116,6 @@ def run_driver(image, temp, command, options=(), **kwargs):
                             env=dict(os.environ, TMPDIR=temp), stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
 
 
-def check_malformed(work, temp):
-    failures = []
-    for name, (options, damage), words in MALFORMED:
-        image = os.path.join(work, name.replace(" ", "-") + ".iso")
-        with open(image, "wb") as f:
-            f.write(damage(good_image(work, options)))
-        before = image_digest(image)
-        # A checker that must never run: the image is refused first.
-        run = run_driver(image, temp, ["/bin/sh", "-c", "echo the checker ran; exit 0"])
-        out, err = run.communicate(timeout=60)
-        err_lines = err.decode("utf-8", "replace").strip().splitlines()
-        problems = []
-        if run.returncode != 2:
-            problems.append("exit code %s, want 2" % run.returncode)
-        if out:
-            problems.append("stdout %r" % out[:200])
-        if len(err_lines) != 1 or "Traceback" in err.decode("utf-8", "replace"):
-            problems.append("stderr is not one line: %r" % err_lines[:5])
-        elif not err_lines[0].isprintable():
-            problems.append("message %r holds what a terminal cannot show" % err_lines[0])
-        elif words not in err_lines[0] or not err_lines[0].startswith("check-package: "):
-            problems.append("message %r lacks %r" % (err_lines[0], words))
-        if image_digest(image) != before:
-            problems.append("the image was written")
-        if leftovers(temp):
-            problems.append("left behind: %s" % leftovers(temp))
-        print(("ok   %s: %s" % (name, err_lines[0] if err_lines else "")) if not problems else "FAIL " + name)
-        failures += ["%s: %s" % (name, p) for p in problems]
-        shutil.rmtree(temp)
-        os.makedirs(temp)
-    return failures
-
-
 def wait_for_mount(temp, run, timeout_s=20):
     deadline = time.monotonic() + timeout_s
     while not mounts_below(temp):
@@ -179,72 +148,6 @@ ENDINGS = [
     # Killed, the driver cleans nothing up itself; its view still ends and unmounts.
     ("SIGKILL", signal.SIGKILL, -9, False),
 ]
-
-
-def check_endings(work, temp):
-    failures = []
-    image = os.path.join(work, "sound.iso")
-    with open(image, "wb") as f:
-        f.write(good_image(work, ["-J", "-udf"]))
-    before = image_digest(image)
-    # A prefix's drive folder, where the view gets a letter of its own; d: is taken.
-    dosdevices = os.path.join(work, "dosdevices")
-    os.makedirs(dosdevices)
-    os.symlink("/", os.path.join(dosdevices, "d:"))
-    arguments = os.path.join(work, "checker-arguments")
-    checker = ["/bin/sh", "-c", 'printf "%%s\\n" "$@" > "%s"; exec sleep 60' % arguments, "checker"]
-    for name, number, exit_code, cleans in ENDINGS:
-        run = run_driver(image, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
-        problems = []
-        if not wait_for_mount(temp, run):
-            problems.append("the view never mounted: %s" % (run.communicate()[1][-300:],))
-        else:
-            deadline = time.monotonic() + 10
-            while not os.path.exists(arguments) and time.monotonic() < deadline:
-                time.sleep(0.05)
-            with open(arguments) as f:
-                given = f.read().splitlines()
-            drive = os.path.join(dosdevices, "e:")
-            if given[-2:] != ["--as-written", "E:"]:
-                problems.append("the checker was given %s, want the view as E: last" % given)
-            elif os.path.realpath(drive) != mounts_below(temp)[0]:
-                problems.append("E: leads to %s, not to the view" % os.path.realpath(drive))
-            run.send_signal(number)
-            run.wait(timeout=30)
-            if cleans and group_alive(run.pid):
-                problems.append("the checker it started outlived the run")
-            # What a killed driver leaves running (the checker stand-in) would hold its output open.
-            try:
-                os.killpg(run.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            out, err = run.communicate(timeout=30)
-            if run.returncode != exit_code:
-                problems.append("exit code %s, want %s" % (run.returncode, exit_code))
-            if "Traceback" in err.decode("utf-8", "replace"):
-                problems.append("a traceback: %s" % err.decode("utf-8", "replace")[-300:])
-            if not wait_until_gone(temp):
-                problems.append("still mounted: %s" % mounts_below(temp))
-            if cleans and leftovers(temp):
-                problems.append("left behind: %s" % leftovers(temp))
-            if cleans and os.path.lexists(drive):
-                problems.append("the drive letter E: is left behind")
-        try:
-            os.killpg(run.pid, signal.SIGKILL)  # the checker stand-in of a killed driver
-        except ProcessLookupError:
-            pass
-        if image_digest(image) != before:
-            problems.append("the image was written")
-        print("ok   %s" % name if not problems else "FAIL " + name)
-        failures += ["%s: %s" % (name, p) for p in problems]
-        for mount in mounts_below(temp):
-            subprocess.run(["fusermount3", "-uz", mount])
-        for leftover in (arguments, os.path.join(dosdevices, "e:")):
-            if os.path.lexists(leftover):
-                os.remove(leftover)
-        shutil.rmtree(temp, ignore_errors=True)
-        os.makedirs(temp)
-    return failures
 
 
 def check_mutations(work, count=400):
@@ -287,26 +190,150 @@ def check_mutations(work, count=400):
                 kept = os.path.join(work, "failing-mutant-%d.iso" % len(failures))
                 shutil.copyfile(path, kept)
                 failures.append("%s: %s (kept as %s)" % (" ".join(options) or "plain", repr(e)[:200], kept))
-    print(("FAIL " if failures else "ok   ") + "%d images with random bytes changed" % (3 * count))
     return failures[:5]
+
+
+def clear_temp(temp):
+    """Unmounts what a run left mounted below `temp` and empties it."""
+    for mount in mounts_below(temp):
+        subprocess.run(["fusermount3", "-uz", mount])
+    shutil.rmtree(temp, ignore_errors=True)
+    os.makedirs(temp)
+
+
+class MalformedImages(unittest.TestCase):
+    """Images that are none, images changed at random, and runs that end early."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = os.path.abspath(cls.options.work)
+        cls.temp = os.path.join(cls.work, "tmp")
+        for mount in mounts_below(cls.work):
+            subprocess.run(["fusermount3", "-uz", mount])
+        shutil.rmtree(cls.work, ignore_errors=True)
+        os.makedirs(cls.temp)
+
+    @classmethod
+    def tearDownClass(cls):
+        for mount in mounts_below(cls.work):
+            subprocess.run(["fusermount3", "-uz", mount])
+
+    def test_malformed_images_are_refused(self):
+        for name, (options, damage), words in MALFORMED:
+            with host_tests.row(self, name):
+                try:
+                    image = os.path.join(self.work, name.replace(" ", "-") + ".iso")
+                    with open(image, "wb") as f:
+                        f.write(damage(good_image(self.work, options)))
+                    before = image_digest(image)
+                    # A checker that must never run: the image is refused first.
+                    run = run_driver(image, self.temp, ["/bin/sh", "-c", "echo the checker ran; exit 0"])
+                    out, err = run.communicate(timeout=60)
+                    err_lines = err.decode("utf-8", "replace").strip().splitlines()
+                    problems = []
+                    if run.returncode != 2:
+                        problems.append("exit code %s, want 2" % run.returncode)
+                    if out:
+                        problems.append("stdout %r" % out[:200])
+                    if len(err_lines) != 1 or "Traceback" in err.decode("utf-8", "replace"):
+                        problems.append("stderr is not one line: %r" % err_lines[:5])
+                    elif not err_lines[0].isprintable():
+                        problems.append("message %r holds what a terminal cannot show" % err_lines[0])
+                    elif words not in err_lines[0] or not err_lines[0].startswith("check-package: "):
+                        problems.append("message %r lacks %r" % (err_lines[0], words))
+                    if image_digest(image) != before:
+                        problems.append("the image was written")
+                    if leftovers(self.temp):
+                        problems.append("left behind: %s" % leftovers(self.temp))
+                    if problems:
+                        self.fail("\n".join(problems))
+                finally:
+                    clear_temp(self.temp)
+
+    def test_images_with_random_bytes_changed(self):
+        failures = check_mutations(self.work)
+        if failures:
+            self.fail("\n".join(failures))
+
+    def test_runs_ended_early(self):
+        work, temp = self.work, self.temp
+        image = os.path.join(work, "sound.iso")
+        with open(image, "wb") as f:
+            f.write(good_image(work, ["-J", "-udf"]))
+        before = image_digest(image)
+        # A prefix's drive folder, where the view gets a letter of its own; d: is taken.
+        dosdevices = os.path.join(work, "dosdevices")
+        os.makedirs(dosdevices)
+        os.symlink("/", os.path.join(dosdevices, "d:"))
+        arguments = os.path.join(work, "checker-arguments")
+        drive = os.path.join(dosdevices, "e:")
+        checker = ["/bin/sh", "-c", 'printf "%%s\\n" "$@" > "%s"; exec sleep 60' % arguments, "checker"]
+        for name, number, exit_code, cleans in ENDINGS:
+            with host_tests.row(self, name):
+                run = run_driver(image, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
+                try:
+                    problems = []
+                    if not wait_for_mount(temp, run):
+                        problems.append("the view never mounted: %s" % (run.communicate()[1][-300:],))
+                    else:
+                        deadline = time.monotonic() + 10
+                        while not os.path.exists(arguments) and time.monotonic() < deadline:
+                            time.sleep(0.05)
+                        with open(arguments) as f:
+                            given = f.read().splitlines()
+                        if given[-2:] != ["--as-written", "E:"]:
+                            problems.append("the checker was given %s, want the view as E: last" % given)
+                        elif os.path.realpath(drive) != mounts_below(temp)[0]:
+                            problems.append("E: leads to %s, not to the view" % os.path.realpath(drive))
+                        run.send_signal(number)
+                        run.wait(timeout=30)
+                        if cleans and group_alive(run.pid):
+                            problems.append("the checker it started outlived the run")
+                        # What a killed driver leaves running (the checker stand-in) would hold its output open.
+                        kill_group(run)
+                        out, err = run.communicate(timeout=30)
+                        if run.returncode != exit_code:
+                            problems.append("exit code %s, want %s" % (run.returncode, exit_code))
+                        if "Traceback" in err.decode("utf-8", "replace"):
+                            problems.append("a traceback: %s" % err.decode("utf-8", "replace")[-300:])
+                        if not wait_until_gone(temp):
+                            problems.append("still mounted: %s" % mounts_below(temp))
+                        if cleans and leftovers(temp):
+                            problems.append("left behind: %s" % leftovers(temp))
+                        if cleans and os.path.lexists(drive):
+                            problems.append("the drive letter E: is left behind")
+                    kill_group(run)  # the checker stand-in of a killed driver
+                    if image_digest(image) != before:
+                        problems.append("the image was written")
+                    if problems:
+                        self.fail("\n".join(problems))
+                finally:
+                    end_run(run, temp, (arguments, drive))
+
+
+def kill_group(run):
+    try:
+        os.killpg(run.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def end_run(run, temp, leftovers_of_run):
+    """Ends what a run left: its process group, its mounts, its files."""
+    kill_group(run)
+    for leftover in leftovers_of_run:
+        if os.path.lexists(leftover):
+            os.remove(leftover)
+    clear_temp(temp)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    work = os.path.abspath(args.work)
-    temp = os.path.join(work, "tmp")
-    for mount in mounts_below(work):
-        subprocess.run(["fusermount3", "-uz", mount])
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(temp)
-    failures = check_malformed(work, temp) + check_mutations(work) + check_endings(work, temp)
-    for f in failures:
-        print("     " + f)
-    print("%d failures" % len(failures) if failures else "all passed")
-    return 1 if failures else 0
+    host_tests.main(MalformedImages, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

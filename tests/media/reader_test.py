@@ -16,12 +16,13 @@ import os
 import random
 import shutil
 import subprocess
-import sys
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from kit.medium import disc_image
 
 import pycdlib  # noqa: E402  (Debian's python3-pycdlib)
+from tests.lib import host_tests
 
 # Mastering command, and the volumes the image must have.
 IMAGES = [
@@ -97,69 +98,73 @@ def compare(name, a, b):
     return failures
 
 
-def check_view_order(work, tree):
-    """The view lists a folder in the order of its records: a UDF folder whose
-    records are written in reverse lists in reverse (Wine sorts what it lists,
-    so the launcher cannot show this; the view is held to it here)."""
-    from kit.medium import check_medium
-    from tests.lib import disc_medium
-    image = os.path.join(work, "reversed.iso")
-    subprocess.run(["genisoimage", "-quiet", "-J", "-udf", "-o", image, tree], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with open(image, "r+b") as f:
-        data = bytearray(f.read())
-        disc_medium.reverse_in_udf("English", "German", "S_Chinese")(data)
-        f.seek(0)
-        f.write(data)
-    mount = os.path.join(work, "view")
-    with open(os.path.join(work, "view.log"), "w+b") as log:
-        views = []
-        try:
-            check_medium.mount_view(image, mount, log, views)
-            listed = [n for n in os.listdir(os.path.join(mount, "WIN32")) if n != "Fran\u00e7ais"]
-        finally:
-            for process in views:
-                check_medium.unmount_view(process, mount)
-    want = ["S_Chinese", "German", "English"]
-    print(("ok   " if listed == want else "FAIL ") + "the view lists UDF records in their order")
-    return [] if listed == want else ["the reversed UDF folder lists %s, want %s" % (listed, want)]
+class ImageReader(unittest.TestCase):
+    """Each mastered image read alike by both readers, one subtest each; the view's order."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = os.path.abspath(cls.options.work)
+        shutil.rmtree(cls.work, ignore_errors=True)
+        cls.tree = os.path.join(cls.work, "tree")
+        make_tree(cls.tree)
+
+    def test_images_read_alike(self):
+        for n, (command, volumes) in enumerate(IMAGES):
+            label = " ".join(command)
+            with host_tests.row(self, label):
+                path = os.path.join(self.work, "disc-%d.iso" % n)
+                subprocess.run(command + ["-o", path, self.tree], check=True, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+                disc, image = disc_image.read_disc(path)
+                self.addCleanup(image.close)
+                iso = pycdlib.PyCdlib()
+                iso.open(path)
+                self.addCleanup(iso.close)
+                failures = []
+                for kind in sorted(PATH_KIND):
+                    found = ours(disc, image, kind)
+                    if (found is not None) != (kind in volumes):
+                        failures.append("the %s volume is %s" % (kind, "there" if found is not None else "missing"))
+                    elif found is not None:
+                        if not found:
+                            failures.append("the %s volume is empty" % kind)
+                        failures += compare(kind, found, theirs(iso, kind))
+                if failures:
+                    self.fail("\n".join(failures[:40]))
+
+    def test_view_lists_udf_records_in_their_order(self):
+        """The view lists a folder in the order of its records: a UDF folder whose
+        records are written in reverse lists in reverse (Wine sorts what it lists,
+        so the launcher cannot show this; the view is held to it here)."""
+        from kit.medium import check_medium
+        from tests.lib import disc_medium
+        image = os.path.join(self.work, "reversed.iso")
+        subprocess.run(["genisoimage", "-quiet", "-J", "-udf", "-o", image, self.tree], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(image, "r+b") as f:
+            data = bytearray(f.read())
+            disc_medium.reverse_in_udf("English", "German", "S_Chinese")(data)
+            f.seek(0)
+            f.write(data)
+        mount = os.path.join(self.work, "view")
+        with open(os.path.join(self.work, "view.log"), "w+b") as log:
+            views = []
+            try:
+                check_medium.mount_view(image, mount, log, views)
+                listed = [n for n in os.listdir(os.path.join(mount, "WIN32")) if n != "Fran\u00e7ais"]
+            finally:
+                for process in views:
+                    check_medium.unmount_view(process, mount)
+        self.assertEqual(["S_Chinese", "German", "English"], listed, "the reversed UDF folder's listing")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    tree = os.path.join(work, "tree")
-    make_tree(tree)
-    failures = []
-    for n, (command, volumes) in enumerate(IMAGES):
-        path = os.path.join(work, "disc-%d.iso" % n)
-        subprocess.run(command + ["-o", path, tree], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        disc, image = disc_image.read_disc(path)
-        iso = pycdlib.PyCdlib()
-        iso.open(path)
-        label = " ".join(command)
-        here = []
-        for kind in sorted(PATH_KIND):
-            found = ours(disc, image, kind)
-            if (found is not None) != (kind in volumes):
-                here.append("%s: the %s volume is %s" % (label, kind, "there" if found is not None else "missing"))
-            elif found is not None:
-                if not found:
-                    here.append("%s: the %s volume is empty" % (label, kind))
-                here += compare("%s, %s" % (label, kind), found, theirs(iso, kind))
-        iso.close()
-        image.close()
-        print(("FAIL " if here else "ok   ") + label)
-        failures += here
-    failures += check_view_order(work, tree)
-    for f in failures[:40]:
-        print("     " + f)
-    print("%d failures" % len(failures) if failures else "all images read alike")
-    return 1 if failures else 0
+    host_tests.main(ImageReader, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -13,9 +13,11 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
+import unittest
 import zipfile
+
+from tests.lib import host_tests
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DRIVER = os.path.join(HERE, "..", "..", "kit", "medium", "check_medium.py")
@@ -224,26 +226,6 @@ REFUSED = [
 ]
 
 
-def check_refused(args, work):
-    failures = []
-    sound = os.path.join(work, "sound.zip")
-    write_zip(sound, SOUND, args.standin, work)
-    with open(sound, "rb") as f:
-        data = f.read()
-    for name, damage, words in REFUSED:
-        path = os.path.join(work, "refused.zip")
-        with open(path, "wb") as f:
-            f.write(damage(data))
-        run = subprocess.run([PYTHON, DRIVER, path, "--", "/bin/sh", "-c", "echo the checker ran"],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-        err = run.stderr.decode("utf-8", "replace").strip()
-        if run.returncode != 2 or run.stdout or len(err.splitlines()) != 1 or words not in err:
-            failures.append("%s: exit code %s, stdout %r, stderr %r, want 2 and one line with %r"
-                            % (name, run.returncode, run.stdout[:100], err[-300:], words))
-    print(("FAIL " if failures else "ok   ") + "the driver refuses a zip it cannot read, and says why")
-    return failures
-
-
 # The checker's side of the findings file, which it refuses when it does not know a line.
 BAD_FINDINGS_FILES = [
     ("an unknown id", "zip-made-up\t\tA finding no one declared.\n", "unknown finding zip-made-up"),
@@ -256,95 +238,103 @@ BAD_FINDINGS_FILES = [
 ]
 
 
-def check_findings_files(args, work):
-    failures = []
-    package = os.path.join(work, "package")
-    os.makedirs(os.path.join(package, "WIN32", "English"), exist_ok=True)
-    for name, text, words in BAD_FINDINGS_FILES:
-        path = os.path.join(work, "findings.txt")
-        if os.path.exists(path):
-            os.remove(path)
-        if text is not None:
-            with open(path, "wb") as f:
-                f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
-        run = subprocess.run([RUN_SH, args.wine_root, "win32", "--", args.checker, "--medium-findings",
-                              "Z:" + path.replace("/", "\\"), "Z:" + package.replace("/", "\\")],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+class Downloads(unittest.TestCase):
+    """Zips through the unpacker and the checker; what the unpacker and the checker refuse."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = os.path.abspath(cls.options.work)
+        shutil.rmtree(cls.work, ignore_errors=True)
+        os.makedirs(cls.work)
+
+    def test_zips(self):
+        for c in CASES:
+            with host_tests.row(self, c["name"]):
+                failures = run_case(self.options, c, self.work)
+                if failures:
+                    self.fail("\n".join(failures))
+
+    def test_unpacker_refuses_what_it_cannot_read(self):
+        """The unpacker exits 2 with one line that says why, and no checker runs."""
+        sound = os.path.join(self.work, "sound.zip")
+        write_zip(sound, SOUND, self.options.standin, self.work)
+        with open(sound, "rb") as f:
+            data = f.read()
+        for name, damage, words in REFUSED:
+            with host_tests.row(self, name):
+                path = os.path.join(self.work, "refused.zip")
+                with open(path, "wb") as f:
+                    f.write(damage(data))
+                run = subprocess.run([PYTHON, DRIVER, path, "--", "/bin/sh", "-c", "echo the checker ran"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                err = run.stderr.decode("utf-8", "replace").strip()
+                said = "exit code %s, stdout %r, stderr %r" % (run.returncode, run.stdout[:100], err[-300:])
+                self.assertEqual(2, run.returncode, said)
+                self.assertEqual(b"", run.stdout, said)
+                self.assertEqual(1, len(err.splitlines()), said)
+                self.assertIn(words, err, said)
+
+    def test_checker_refuses_findings_file_it_cannot_read(self):
+        args = self.options
+        package = os.path.join(self.work, "package")
+        os.makedirs(os.path.join(package, "WIN32", "English"), exist_ok=True)
+        for name, text, words in BAD_FINDINGS_FILES:
+            with host_tests.row(self, name):
+                path = os.path.join(self.work, "findings.txt")
+                if os.path.exists(path):
+                    os.remove(path)
+                if text is not None:
+                    with open(path, "wb") as f:
+                        f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
+                run = subprocess.run([RUN_SH, args.wine_root, "win32", "--", args.checker, "--medium-findings",
+                                      "Z:" + path.replace("/", "\\"), "Z:" + package.replace("/", "\\")],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+                err = run.stderr.decode("utf-8", "replace")
+                said = "exit code %s, stderr %r, stdout %r" % (run.returncode, err[-200:], run.stdout[:100])
+                self.assertEqual(2, run.returncode, said)
+                self.assertIn(words, err, said)
+                self.assertEqual(b"", run.stdout, said)
+
+    def test_python_reads_no_deflate64(self):
+        """Python's zipfile, which unpacks every other entry, still reads no
+        Deflate64: the reason the unpacker hands those entries to 7-Zip. Should it
+        read them one day, this fails, and the guide's table of differences has a
+        row to change."""
+        archive = os.path.join(self.work, "deflate64.zip")
+        write_zip_with_7zip(archive, SOUND[:2], self.options.standin, ["-mm=Deflate64"])
+        with zipfile.ZipFile(archive) as z:
+            with self.assertRaises(NotImplementedError, msg="Python's zipfile reads Deflate64 now"):
+                z.read("Setup.exe")
+
+    def test_damaged_deflate64_entry_makes_no_zip(self):
+        """A Deflate64 entry whose bytes were damaged is no zip Windows unpacks:
+        exit code 2, and the line on stderr names the entry."""
+        args = self.options
+        archive = os.path.join(self.work, "damaged-deflate64.zip")
+        write_zip_with_7zip(archive, [("WIN32/English/Install.exe", INSTALLER)], args.standin, ["-mm=Deflate64"])
+        with zipfile.ZipFile(archive) as z:
+            info = z.getinfo("WIN32/English/Install.exe")
+        with open(archive, "r+b") as f:
+            # Well inside the entry's compressed bytes, past its local header.
+            f.seek(info.header_offset + 30 + len(info.filename) + info.compress_size // 2)
+            byte = f.read(1)
+            f.seek(-1, os.SEEK_CUR)
+            f.write(bytes([byte[0] ^ 0xFF]))
+        run = subprocess.run([PYTHON, DRIVER, archive, "--", RUN_SH, args.wine_root, "win32", "--", args.checker,
+                              "--json"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         err = run.stderr.decode("utf-8", "replace")
-        if run.returncode != 2 or words not in err or run.stdout:
-            failures.append("findings file with %s: exit code %s, stderr %r, stdout %r, want 2 and %r"
-                            % (name, run.returncode, err[-200:], run.stdout[:100], words))
-    print(("FAIL " if failures else "ok   ") + "the checker refuses a findings file it cannot read")
-    return failures
-
-
-def check_python_reads_no_deflate64(args, work):
-    """Python's zipfile, which unpacks every other entry, still reads no
-    Deflate64: the reason the unpacker hands those entries to 7-Zip. Should it
-    read them one day, this fails, and the guide's table of differences has a
-    row to change."""
-    archive = os.path.join(work, "deflate64.zip")
-    write_zip_with_7zip(archive, SOUND[:2], args.standin, ["-mm=Deflate64"])
-    failures = []
-    with zipfile.ZipFile(archive) as z:
-        try:
-            z.read("Setup.exe")
-            failures.append("Python's zipfile reads Deflate64 now")
-        except NotImplementedError:
-            pass
-    print(("FAIL " if failures else "ok   ") + "Python's zipfile reads no Deflate64")
-    return failures
-
-
-def check_damaged_deflate64(args, work):
-    """A Deflate64 entry whose bytes were damaged is no zip Windows unpacks:
-    exit code 2, and the line on stderr names the entry."""
-    archive = os.path.join(work, "damaged-deflate64.zip")
-    write_zip_with_7zip(archive, [("WIN32/English/Install.exe", INSTALLER)], args.standin, ["-mm=Deflate64"])
-    with zipfile.ZipFile(archive) as z:
-        info = z.getinfo("WIN32/English/Install.exe")
-    with open(archive, "r+b") as f:
-        # Well inside the entry's compressed bytes, past its local header.
-        f.seek(info.header_offset + 30 + len(info.filename) + info.compress_size // 2)
-        byte = f.read(1)
-        f.seek(-1, os.SEEK_CUR)
-        f.write(bytes([byte[0] ^ 0xFF]))
-    run = subprocess.run([PYTHON, DRIVER, archive, "--", RUN_SH, args.wine_root, "win32", "--", args.checker, "--json"],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-    err = run.stderr.decode("utf-8", "replace")
-    failures = []
-    if run.returncode != 2 or "cannot unpack its entry WIN32/English/Install.exe: 7-Zip" not in err:
-        failures.append("damaged Deflate64 entry: exit code %s, stderr %r, want 2 and the entry named"
-                        % (run.returncode, err[-300:]))
-    print(("FAIL " if failures else "ok   ") + "a damaged Deflate64 entry makes no zip")
-    return failures
+        self.assertEqual(2, run.returncode, "stderr %r" % err[-300:])
+        self.assertIn("cannot unpack its entry WIN32/English/Install.exe: 7-Zip", err)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--checker", "--standin", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    failed = 0
-    for c in CASES:
-        failures = run_case(args, c, work)
-        print(("FAIL " if failures else "ok   ") + c["name"])
-        for f in failures:
-            print("     " + f)
-        failed += bool(failures)
-    checks = (check_findings_files, check_refused, check_python_reads_no_deflate64, check_damaged_deflate64)
-    for check in checks:
-        refused = check(args, work)
-        for f in refused:
-            print("     " + f)
-        failed += bool(refused)
-    total = len(CASES) + len(checks)
-    print("%d of %d cases failed" % (failed, total) if failed else "all %d cases passed" % total)
-    return 1 if failed else 0
+    host_tests.main(Downloads, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -25,6 +25,7 @@ import re
 import shutil
 import subprocess
 import sys
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KIT = os.path.join(HERE, "..", "..", "kit")
@@ -32,6 +33,7 @@ WINEBOX = os.path.join(KIT, "preview", "winebox.sh")
 PREVIEW = os.path.join(KIT, "preview", "preview.py")
 CHECK_MEDIUM = os.path.join(KIT, "medium", "check_medium.py")
 from kit.preview.shots import TILE_MARGIN  # noqa: E402
+from tests.lib import host_tests
 
 
 def lay_out_package(root, setup, standin):
@@ -77,37 +79,6 @@ def lay_out_disc(work, setup, standin, name, options, descriptions):
     return image
 
 
-def preview_of_disc(args, roots, out, name, options, descriptions, windows_shows):
-    """Failures of the preview of a disc image through the medium's opener."""
-    image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
-    shutil.rmtree(out, ignore_errors=True)
-    # The opener's view is made in a temporary folder of this run's own, so that
-    # what is left mounted is this run's, whatever other suites run beside it.
-    temp = os.path.join(args.work, "%s-temp" % name)
-    shutil.rmtree(temp, ignore_errors=True)
-    os.makedirs(temp)
-    run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
-                          sys.executable, PREVIEW, "--out", out, "--probe", args.probe, "--checker", args.checker,
-                          "--languages", "en_US", "--boxes=win32=%s" % roots["win32"]],
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300, cwd=args.work,
-                         env=dict(os.environ, TMPDIR=temp))
-    print(run.stdout)
-    failures = []
-    if run.returncode != 0:
-        failures.append("%s disc: exit code %d, want 0" % (name, run.returncode))
-    if run.stdout.count("as predicted") != 2:
-        failures.append("%s disc: %d tiles as predicted, want 2" % (name, run.stdout.count("as predicted")))
-    if run.stdout.count(windows_shows) != 2:
-        failures.append("%s disc: %d tiles say %r, want 2" % (name, run.stdout.count(windows_shows), windows_shows))
-    if not names(run.stdout, "the disc image", image, args.work):
-        failures.append("%s disc: the sheet's heading does not name the image" % name)
-    with open("/proc/mounts") as mounts:
-        left = [line for line in mounts if line.split()[1].startswith(temp + os.sep)]
-    if left:
-        failures.append("%s disc: a view is still mounted: %s" % (name, left))
-    return failures
-
-
 def names(output, kind, path, folder):
     """Whether the sheet's heading, as the preview prints it, names `path`
     (relative to `folder`, where the preview ran, or whole)."""
@@ -145,61 +116,88 @@ def image_size(path):
     return tuple(int(n) for n in out.split())
 
 
+class PreviewSheet(unittest.TestCase):
+    """The preview of a small package in boxes of its own, and of two discs."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        args = cls.options
+        cls.package, cls.out = os.path.join(args.work, "package"), os.path.join(args.work, "out")
+        lay_out_package(cls.package, args.setup, args.standin)
+        shutil.rmtree(cls.out, ignore_errors=True)
+        # Below the test tree's Wine root, whose teardown stops them should this run be cut short.
+        cls.roots = {arch: os.path.join(args.wine_root, "preview", arch) for arch in ("win32", "win64")}
+        for arch, root in cls.roots.items():
+            cls.addClassCleanup(subprocess.run, [WINEBOX, "stop", root])
+            subprocess.run([WINEBOX, "start", root, "--arch", arch, "--boxes", "2",
+                            "--copy-of", os.path.join(args.wine_root, arch)], check=True)
+
+    def test_package(self):
+        """Every tile as predicted and cropped to its window; the sheet's heading and its four rows."""
+        args, out = self.options, self.out
+        run = subprocess.run([sys.executable, PREVIEW, "--package", self.package, "--out", out,
+                              "--probe", args.probe, "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
+                             + ["--boxes=%s=%s" % item for item in self.roots.items()],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
+                             cwd=args.work)
+        print(run.stdout, file=sys.stderr)
+        self.assertEqual(0, run.returncode, "the preview's exit code")
+        tiles = sorted(name for name in os.listdir(out) if name != "preview.png") if os.path.isdir(out) else []
+        want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("ar_SA", "drop-down", "en_US", "ja_JP")]
+        self.assertEqual(want, tiles, "the tiles")
+        self.assertEqual(len(want), run.stdout.count("as predicted"), "tiles as predicted")
+        # The right-to-left tiles (ar_SA) most of all: their light frame edge is on the right.
+        for tile in tiles:
+            with host_tests.row(self, tile):
+                self.assertEqual([], crop_failures(os.path.join(out, tile)))
+        self.assertTrue(names(run.stdout, "the package", self.package, args.work),
+                        "the sheet's heading does not name the package")
+        sheet = os.path.join(out, "preview.png")
+        self.assertTrue(os.path.exists(sheet), "no sheet")
+        # Four rows: each platform's languages, then its dropped-down list.
+        tile_height = max(image_size(os.path.join(out, t))[1] for t in tiles if "drop" not in t)
+        dropped_height = max(image_size(os.path.join(out, t))[1] for t in tiles if "drop" in t)
+        self.assertGreaterEqual(image_size(sheet)[1], 2 * (tile_height + dropped_height),
+                                "the sheet's height against four rows of tiles")
+
+    def test_discs(self):
+        """Each disc image through the medium's opener: what Windows shows, and no view left mounted."""
+        args = self.options
+        for name, options, descriptions, windows_shows in DISCS:
+            with host_tests.row(self, name):
+                out = os.path.join(args.work, name + "-out")
+                image = lay_out_disc(args.work, args.setup, args.standin, name, options, descriptions)
+                shutil.rmtree(out, ignore_errors=True)
+                # The opener's view is made in a temporary folder of this run's own, so that
+                # what is left mounted is this run's, whatever other suites run beside it.
+                temp = os.path.join(args.work, "%s-temp" % name)
+                shutil.rmtree(temp, ignore_errors=True)
+                os.makedirs(temp)
+                run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
+                                      sys.executable, PREVIEW, "--out", out, "--probe", args.probe,
+                                      "--checker", args.checker, "--languages", "en_US",
+                                      "--boxes=win32=%s" % self.roots["win32"]],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
+                                     cwd=args.work, env=dict(os.environ, TMPDIR=temp))
+                print(run.stdout, file=sys.stderr)
+                with open("/proc/mounts") as mounts:
+                    left = [line for line in mounts if line.split()[1].startswith(temp + os.sep)]
+                self.assertEqual([], left, "views still mounted")
+                self.assertEqual(0, run.returncode, "the preview's exit code")
+                self.assertEqual(2, run.stdout.count("as predicted"), "tiles as predicted")
+                self.assertEqual(2, run.stdout.count(windows_shows), "tiles that say %r" % windows_shows)
+                self.assertTrue(names(run.stdout, "the disc image", image, args.work),
+                                "the sheet's heading does not name the image")
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--setup", "--checker", "--probe", "--standin", "--wine-root", "--work"):
         parser.add_argument(name, required=True)
-    args = parser.parse_args()
-    package, out = os.path.join(args.work, "package"), os.path.join(args.work, "out")
-    lay_out_package(package, args.setup, args.standin)
-    shutil.rmtree(out, ignore_errors=True)
-    # Below the test tree's Wine root, whose teardown stops them should this run be cut short.
-    roots = {arch: os.path.join(args.wine_root, "preview", arch) for arch in ("win32", "win64")}
-    try:
-        for arch, root in roots.items():
-            subprocess.run([WINEBOX, "start", root, "--arch", arch, "--boxes", "2",
-                            "--copy-of", os.path.join(args.wine_root, arch)], check=True)
-        run = subprocess.run([sys.executable, PREVIEW, "--package", package, "--out", out, "--probe", args.probe,
-                              "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
-                             + ["--boxes=%s=%s" % item for item in roots.items()],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
-                             cwd=args.work)
-        disc_failures = []
-        for name, options, descriptions, windows_shows in DISCS:
-            disc_failures += preview_of_disc(args, roots, os.path.join(args.work, name + "-out"), name, options,
-                                             descriptions, windows_shows)
-    finally:
-        for root in roots.values():
-            subprocess.run([WINEBOX, "stop", root])
-    print(run.stdout)
-    failures = []
-    if run.returncode != 0:
-        failures.append("exit code %d, want 0" % run.returncode)
-    tiles = sorted(name for name in os.listdir(out) if name != "preview.png") if os.path.isdir(out) else []
-    want = ["%s-%s.png" % (p, t) for p in ("WIN32", "WIN64") for t in ("ar_SA", "drop-down", "en_US", "ja_JP")]
-    if tiles != want:
-        failures.append("tiles %s, want %s" % (tiles, want))
-    if run.stdout.count("as predicted") != len(want):
-        failures.append("%d tiles as predicted, want %d" % (run.stdout.count("as predicted"), len(want)))
-    # The right-to-left tiles (ar_SA) most of all: their light frame edge is on the right.
-    for tile in tiles:
-        failures += crop_failures(os.path.join(out, tile))
-    if not names(run.stdout, "the package", package, args.work):
-        failures.append("the sheet's heading does not name the package")
-    sheet = os.path.join(out, "preview.png")
-    if not os.path.exists(sheet):
-        failures.append("no sheet")
-    elif tiles == want:
-        # Four rows: each platform's languages, then its dropped-down list.
-        tile_height = max(image_size(os.path.join(out, t))[1] for t in tiles if "drop" not in t)
-        dropped_height = max(image_size(os.path.join(out, t))[1] for t in tiles if "drop" in t)
-        if image_size(sheet)[1] < 2 * (tile_height + dropped_height):
-            failures.append("sheet %s is too low for four rows of tiles" % (image_size(sheet),))
-    failures += disc_failures
-    for f in failures:
-        print("FAIL " + f)
-    return 1 if failures else 0
+    host_tests.main(PreviewSheet, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

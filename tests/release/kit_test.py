@@ -13,10 +13,11 @@ import argparse
 import json
 import os
 import shutil
-import sys
 import tempfile
+import unittest
 import zipfile
 
+from tests.lib import host_tests
 from tests.lib.scenario_runner import RUN_SH, host_env, run_in_wine
 
 DEBIAN_PYTHON = "/usr/bin/python3"
@@ -91,60 +92,53 @@ def from_bundle(kit, target, stand_ins):
     return run.returncode, run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")
 
 
+class KitFromBundle(unittest.TestCase):
+    """The bundle's kit on a package as a folder and as a zip, against the tree's checker."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        # The package sits in the build tree; the bundle outside the source tree.
+        cls.work = work = os.path.abspath(cls.options.work)
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        unpacked = tempfile.mkdtemp(prefix="kit-bundle-")
+        cls.addClassCleanup(shutil.rmtree, unpacked, ignore_errors=True)
+        with zipfile.ZipFile(cls.options.bundle) as archive:
+            archive.extractall(unpacked)
+            for entry in archive.infolist():
+                os.chmod(os.path.join(unpacked, entry.filename), entry.external_attr >> 16 & 0o777)
+        cls.kit = os.path.join(unpacked, "kit")
+        cls.calls = os.path.join(work, "build-tool-calls")
+        make_stand_ins(os.path.join(work, "stand-ins"), cls.calls)
+
+        cls.package = os.path.join(work, "package")
+        names = lay_out_package(cls.package, os.path.join(unpacked, "Setup.exe"), cls.options.standin)
+        cls.download = os.path.join(work, "driver.zip")
+        zip_package(cls.package, names, cls.download)
+
+    def test_checks_as_the_tree_does_without_building(self):
+        for label, target, medium in (("folder", self.package, None), ("zip", self.download, self.download)):
+            with host_tests.row(self, "the package as a " + label):
+                code, report, err = from_bundle(self.kit, target, os.path.join(self.work, "stand-ins"))
+                want_code, want_report, want_err = in_tree(self.options, medium, self.package)
+                self.assertEqual(1, want_code, "the tree's checker's exit code (the WIN64 error): %s"
+                                 % want_err[-2000:])
+                self.assertEqual(want_code, code, "the bundle's kit's exit code against the tree's checker's; "
+                                 "its stderr: %s" % err[-2000:])
+                self.assertEqual(comparable(want_report), comparable(report), "the bundle's report against the tree's")
+        if os.path.exists(self.calls):
+            with open(self.calls) as f:
+                self.fail("the bundle's kit called build tools:\n" + f.read())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for option in ("--bundle", "--checker", "--standin", "--wine-root", "--work"):
         parser.add_argument(option, required=True)
-    args = parser.parse_args()
-    failures = []
-
-    # The package sits in the build tree; the bundle outside the source tree.
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    unpacked = tempfile.mkdtemp(prefix="kit-bundle-")
-    with zipfile.ZipFile(args.bundle) as archive:
-        archive.extractall(unpacked)
-        for entry in archive.infolist():
-            os.chmod(os.path.join(unpacked, entry.filename), entry.external_attr >> 16 & 0o777)
-    kit = os.path.join(unpacked, "kit")
-    calls = os.path.join(work, "build-tool-calls")
-    make_stand_ins(os.path.join(work, "stand-ins"), calls)
-
-    package = os.path.join(work, "package")
-    names = lay_out_package(package, os.path.join(unpacked, "Setup.exe"), args.standin)
-    download = os.path.join(work, "driver.zip")
-    zip_package(package, names, download)
-
-    for label, target, medium in (("folder", package, None), ("zip", download, download)):
-        code, report, err = from_bundle(kit, target, os.path.join(work, "stand-ins"))
-        want_code, want_report, want_err = in_tree(args, medium, package)
-        if want_code != 1:
-            problem = "the tree's checker exits %s, not 1 (the WIN64 error): %s" % (want_code, want_err[-2000:])
-        elif code != want_code:
-            problem = "the bundle's kit exits %s, the tree's checker %s; its stderr: %s" % (code, want_code, err[-2000:])
-        elif comparable(report) != comparable(want_report):
-            problem = "the bundle's report differs from the tree's:\n%s\n%s" % (report, want_report)
-        else:
-            problem = None
-        print(("FAIL " if problem else "ok   ") + "the bundle's kit checks the package as a " + label)
-        if problem:
-            failures.append(label + ": " + problem)
-
-    if os.path.exists(calls):
-        with open(calls) as f:
-            failures.append("the bundle's kit called build tools:\n" + f.read())
-
-    for failure in failures:
-        print("FAIL: " + failure)
-    if failures:
-        print("the unpacked bundle is kept in " + unpacked)
-        return 1
-    shutil.rmtree(unpacked, ignore_errors=True)
-    shutil.rmtree(work, ignore_errors=True)
-    print("kit: all checks passed")
-    return 0
+    host_tests.main(KitFromBundle, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -19,23 +19,17 @@ import io
 import os
 import shutil
 import subprocess
-import sys
+import unittest
 import zipfile
 
 from tests.lib.icons import vendor_icon
 from tests.release.reproducible_test import first_difference
 from tests.release.sign_test import make_certificates
+from tests.lib import host_tests
 
 
 PROGRAMS_AND_GUIDE = ["DialogProbe.exe", "LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe", "DialogProbe.exe")
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
 
 
 def release(source, build, dist, options=(), env=None):
@@ -70,32 +64,117 @@ def kit_files(source):
     return files
 
 
-def check_kit(archive, source):
-    """The bundle carries the tree's kit/, links followed, its scripts executable."""
-    kit = kit_files(source)
-    carried = {i.filename: (archive.read(i), bool(i.external_attr >> 16 & 0o100))
-               for i in archive.infolist() if i.filename.startswith("kit/")}
-    check(sorted(carried) == sorted(kit), "the bundle's kit holds %s, the tree's %s" % (sorted(carried), sorted(kit)))
-    for name in sorted(set(kit) & set(carried)):
-        check(carried[name][0] == kit[name][0], "the bundle's %s is not the tree's" % name)
-        check(carried[name][1] == kit[name][1], "the bundle's %s is %sexecutable" % (name, "" if carried[name][1] else "not "))
-
-
-def check_signed(work, archive, program, prefix):
-    """The bundle's program verifies against the test CA; returns its bytes."""
+def extract(work, archive, program, prefix):
+    """The bundle's program written out as a file of its own; (path, bytes)."""
     path = os.path.join(work, prefix + program)
     data = archive.read(program)
     with open(path, "wb") as f:
         f.write(data)
-    result = subprocess.run(["osslsigncode", "verify", "-CAfile", os.path.join(work, "ca.pem"), "-in", path],
-                            capture_output=True, text=True)
-    check(result.returncode == 0, "the bundle's signed %s does not verify:\n%s" % (program, result.stdout))
-    return data
+    return path, data
 
 
-def check_same(label, a, b):
-    offset = first_difference(a, b)
-    check(offset is None, "%s: the zips differ at offset %s (%d and %d bytes)" % (label, offset, len(a), len(b)))
+class ReleaseBundle(unittest.TestCase):
+    """The bundle released unsigned twice, signed twice and branded and signed."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        source, work = cls.options.source, cls.options.work
+        cls.work = work
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        # Five builds' worth of bytes: gone whatever the outcome.
+        cls.addClassCleanup(shutil.rmtree, work, ignore_errors=True)
+        cls.name, cls.first, cls.sums, cls.output = release(source, os.path.join(work, "b1"), os.path.join(work, "d1"))
+        _, cls.second, _, _ = release(source, os.path.join(work, "other", "build", "b2"), os.path.join(work, "d2"))
+        if cls.options.keep_bundle:
+            os.makedirs(os.path.dirname(cls.options.keep_bundle), exist_ok=True)
+            with open(cls.options.keep_bundle, "wb") as f:
+                f.write(cls.first)
+
+        make_certificates(work)
+        certificate, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
+        epoch = {"SOURCE_DATE_EPOCH": "1700000000"}
+        _, cls.by_options, _, _ = release(source, os.path.join(work, "b3"), os.path.join(work, "d3"),
+                                          ["--cert", certificate, "--password-file", password], epoch)
+        _, cls.by_environment, _, _ = release(
+            source, os.path.join(work, "b4"), os.path.join(work, "d4"), [],
+            dict(epoch, SETUP_SIGN_CERT=certificate, SETUP_SIGN_PASSWORD_FILE=password))
+
+        icon = os.path.join(work, "vendor.ico")
+        with open(icon, "wb") as f:
+            f.write(vendor_icon())
+        _, cls.branded, _, _ = release(source, os.path.join(work, "b5"), os.path.join(work, "d5"),
+                                       ["--cert", certificate, "--password-file", password, "--icon", icon,
+                                        "--product", "Acme Drivers", "--company", "Acme Ltd.", "--version", "3.2.1.0"],
+                                       epoch)
+
+    def assert_same(self, a, b):
+        offset = first_difference(a, b)
+        self.assertIsNone(offset, "the zips differ at this offset (%d and %d bytes)" % (len(a), len(b)))
+
+    def assert_verifies(self, path):
+        result = subprocess.run(["osslsigncode", "verify", "-CAfile", os.path.join(self.work, "ca.pem"), "-in", path],
+                                capture_output=True, text=True)
+        self.assertEqual(0, result.returncode, "%s does not verify:\n%s" % (os.path.basename(path), result.stdout))
+
+    def test_unsigned(self):
+        """The same bytes twice, SHA256SUMS, the version, the bundle's programs and guide, and a word that
+        nothing was signed."""
+        self.assert_same(self.first, self.second)
+        self.assertIn("NOT signed", self.output, "the unsigned release does not say that nothing was signed")
+        self.assertEqual("%s  %s\n" % (hashlib.sha256(self.first).hexdigest(), self.name), self.sums,
+                         "SHA256SUMS does not name the zip")
+        with open(os.path.join(self.options.source, "CMakeLists.txt")) as f:
+            self.assertTrue("project(Setup VERSION %s " % self.name[len("Setup-"):-len(".zip")] in f.read(),
+                            "%s does not carry the CMake project version" % self.name)
+        with zipfile.ZipFile(io.BytesIO(self.first)) as archive:
+            self.assertEqual(PROGRAMS_AND_GUIDE, [n for n in archive.namelist() if "/" not in n],
+                             "the bundle's files beside kit/")
+            self.assertEqual(sorted(archive.namelist()), archive.namelist(), "the bundle's entries in name order")
+            for entry, path in (("LICENSE", "LICENSE"), ("packages.md", os.path.join("docs", "packages.md"))):
+                with open(os.path.join(self.options.source, path), "rb") as f:
+                    self.assertTrue(archive.read(entry) == f.read(), "the bundle's %s is not the tree's %s"
+                                    % (entry, path))
+            self.assertEqual(b"MZ", archive.read("Setup.exe")[:2], "the bundle's Setup.exe is not an executable")
+
+    def test_kit(self):
+        """The bundle carries the tree's kit/, links followed, its scripts executable."""
+        kit = kit_files(self.options.source)
+        with zipfile.ZipFile(io.BytesIO(self.first)) as archive:
+            carried = {i.filename: (archive.read(i), bool(i.external_attr >> 16 & 0o100))
+                       for i in archive.infolist() if i.filename.startswith("kit/")}
+        self.assertEqual(sorted(kit), sorted(carried), "the bundle's kit against the tree's")
+        for name in sorted(kit):
+            with host_tests.row(self, name):
+                self.assertTrue(carried[name][0] == kit[name][0], "the bundle's %s is not the tree's" % name)
+                self.assertEqual(kit[name][1], carried[name][1], "whether the bundle's %s is executable" % name)
+
+    def test_signed(self):
+        """Through options and through the environment the same bytes; every program verifies."""
+        self.assert_same(self.by_options, self.by_environment)
+        self.assertTrue(self.first != self.by_options, "the signed zip is the unsigned one")
+        with zipfile.ZipFile(io.BytesIO(self.by_options)) as archive:
+            for program in PROGRAMS:
+                with host_tests.row(self, program):
+                    self.assert_verifies(extract(self.work, archive, program, "signed-")[0])
+
+    def test_branded_and_signed(self):
+        """The bundle's launcher carries the names, the icon and the version, and verifies."""
+        with zipfile.ZipFile(io.BytesIO(self.branded)) as archive:
+            self.assertEqual(PROGRAMS_AND_GUIDE, [n for n in archive.namelist() if "/" not in n],
+                             "the branded bundle's files beside kit/")
+            path, launcher = extract(self.work, archive, "Setup.exe", "branded-")
+            self.assert_verifies(path)
+            self.assertTrue(archive.read("SetupCheck.exe") ==
+                            zipfile.ZipFile(io.BytesIO(self.by_options)).read("SetupCheck.exe"),
+                            "branding changed the bundle's SetupCheck.exe")
+        self.assertTrue(b"A\0c\0m\0e\0 \0D\0r\0i\0v\0e\0r\0s\0" in launcher,
+                        "the branded bundle's Setup.exe lacks its product name")
+        self.assertTrue(b"3\0,\0 \x002\0,\0 \x001\0" in launcher, "the branded bundle's Setup.exe lacks its version")
+        self.assertTrue(vendor_icon()[6 + 16 * 4:6 + 16 * 4 + 64] in launcher,
+                        "the branded bundle's Setup.exe lacks the icon's images")
 
 
 def main():
@@ -103,69 +182,8 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--keep-bundle")
-    args = parser.parse_args()
-    work = args.work
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-
-    name, first, sums, output = release(args.source, os.path.join(work, "b1"), os.path.join(work, "d1"))
-    _, second, _, _ = release(args.source, os.path.join(work, "other", "build", "b2"), os.path.join(work, "d2"))
-    check_same("unsigned", first, second)
-    if args.keep_bundle:
-        os.makedirs(os.path.dirname(args.keep_bundle), exist_ok=True)
-        with open(args.keep_bundle, "wb") as f:
-            f.write(first)
-    check("NOT signed" in output, "the unsigned release does not say that nothing was signed:\n" + output)
-    check(sums == "%s  %s\n" % (hashlib.sha256(first).hexdigest(), name), "SHA256SUMS does not name the zip: " + sums)
-    with open(os.path.join(args.source, "CMakeLists.txt")) as f:
-        check("project(Setup VERSION %s " % name[len("Setup-"):-len(".zip")] in f.read(),
-              "%s does not carry the CMake project version" % name)
-    with zipfile.ZipFile(io.BytesIO(first)) as archive:
-        top = [n for n in archive.namelist() if "/" not in n]
-        check(top == PROGRAMS_AND_GUIDE, "the bundle holds %s beside kit/" % top)
-        check(archive.namelist() == sorted(archive.namelist()), "the bundle's entries are not in name order")
-        check_kit(archive, args.source)
-        for entry, path in (("LICENSE", "LICENSE"), ("packages.md", os.path.join("docs", "packages.md"))):
-            with open(os.path.join(args.source, path), "rb") as f:
-                check(archive.read(entry) == f.read(), "the bundle's %s is not the tree's %s" % (entry, path))
-        check(archive.read("Setup.exe")[:2] == b"MZ", "the bundle's Setup.exe is not an executable")
-
-    make_certificates(work)
-    certificate, password = os.path.join(work, "signer.p12"), os.path.join(work, "password")
-    epoch = {"SOURCE_DATE_EPOCH": "1700000000"}
-    _, by_options, _, _ = release(args.source, os.path.join(work, "b3"), os.path.join(work, "d3"),
-                                  ["--cert", certificate, "--password-file", password], epoch)
-    _, by_environment, _, output = release(args.source, os.path.join(work, "b4"), os.path.join(work, "d4"), [],
-                                           dict(epoch, SETUP_SIGN_CERT=certificate, SETUP_SIGN_PASSWORD_FILE=password))
-    check_same("signed through options and through the environment", by_options, by_environment)
-    check(by_options != first, "the signed zip is the unsigned one")
-    with zipfile.ZipFile(io.BytesIO(by_options)) as archive:
-        for program in PROGRAMS:
-            check_signed(work, archive, program, "signed-")
-
-    # Branded, then signed: the bundle's launcher carries the names, the icon and the version, and verifies.
-    icon = os.path.join(work, "vendor.ico")
-    with open(icon, "wb") as f:
-        f.write(vendor_icon())
-    _, branded, _, output = release(args.source, os.path.join(work, "b5"), os.path.join(work, "d5"),
-                                    ["--cert", certificate, "--password-file", password, "--icon", icon,
-                                     "--product", "Acme Drivers", "--company", "Acme Ltd.", "--version", "3.2.1.0"],
-                                    epoch)
-    with zipfile.ZipFile(io.BytesIO(branded)) as archive:
-        check([n for n in archive.namelist() if "/" not in n] == PROGRAMS_AND_GUIDE,
-              "the branded bundle holds %s" % archive.namelist())
-        launcher = check_signed(work, archive, "Setup.exe", "branded-")
-        check(archive.read("SetupCheck.exe") == zipfile.ZipFile(io.BytesIO(by_options)).read("SetupCheck.exe"),
-              "branding changed the bundle's SetupCheck.exe")
-    check(b"A\0c\0m\0e\0 \0D\0r\0i\0v\0e\0r\0s\0" in launcher and b"3\0,\0 \x002\0,\0 \x001\0" in launcher,
-          "the branded bundle's Setup.exe lacks its product name or version")
-    check(vendor_icon()[6 + 16 * 4:6 + 16 * 4 + 64] in launcher, "the branded bundle's Setup.exe lacks the icon's images")
-
-    print("%d failures" % len(failures) if failures else "release: all checks passed")
-    if not failures:
-        shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    host_tests.main(ReleaseBundle, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -16,10 +16,10 @@ import glob
 import os
 import shutil
 import subprocess
-import sys
 import time
+import unittest
 
-from tests.lib import pe
+from tests.lib import host_tests, pe
 
 PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe")
 EPOCH = 1700000000
@@ -54,65 +54,73 @@ def first_difference(a, b):
     return None if len(a) == len(b) else min(len(a), len(b))
 
 
+class Reproducible(unittest.TestCase):
+    """Two builds and a dated one of each program, compared; each program a subtest."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        args = cls.options
+        shutil.rmtree(args.work, ignore_errors=True)
+        # Three builds' worth of bytes: gone whatever the outcome.
+        cls.addClassCleanup(shutil.rmtree, args.work, ignore_errors=True)
+        cls.folders = {
+            "first": os.path.join(args.work, "a"),
+            "second": os.path.join(args.work, "another", "folder", "b"),
+            "dated": os.path.join(args.work, "dated"),
+        }
+        with concurrent.futures.ThreadPoolExecutor() as pool:
+            first = pool.submit(build, args.source, args.toolchain, args.build_type, cls.folders["first"], None)
+            dated = pool.submit(build, args.source, args.toolchain, args.build_type, cls.folders["dated"], EPOCH)
+            # A link time from the clock would differ by now.
+            time.sleep(2)
+            second = pool.submit(build, args.source, args.toolchain, args.build_type, cls.folders["second"], None)
+            cls.builds = {"first": first.result(), "second": second.result(), "dated": dated.result()}
+
+    def test_same_bytes_in_both_builds(self):
+        for name in PROGRAMS:
+            with host_tests.row(self, name):
+                a, b = self.builds["first"][name], self.builds["second"][name]
+                offset = first_difference(a, b)
+                if offset is not None:
+                    self.fail("%s differs between the builds at offset 0x%x (of %d and %d bytes): %s vs %s"
+                              % (name, offset, len(a), len(b), a[offset:offset + 8].hex(), b[offset:offset + 8].hex()))
+
+    def test_no_path_of_the_build_machine(self):
+        """Neither the source tree nor a build folder, in any encoding."""
+        for name in PROGRAMS:
+            a, b = self.builds["first"][name], self.builds["second"][name]
+            for path in (os.path.realpath(self.options.source), self.folders["first"], self.folders["second"]):
+                for encoded in (path.encode(), path.encode("utf-16-le"), path.replace("/", "\\").encode()):
+                    with self.subTest(name, path=encoded):
+                        self.assertFalse(encoded in a or encoded in b, "%s holds the path %s" % (name, path))
+
+    def test_time_stamps(self):
+        """0 without SOURCE_DATE_EPOCH, its value with it."""
+        for name in PROGRAMS:
+            with host_tests.row(self, name):
+                self.assertEqual(0, pe.header(self.builds["first"][name])["timestamp"],
+                                 "%s's time stamp without SOURCE_DATE_EPOCH" % name)
+                self.assertEqual(EPOCH, pe.header(self.builds["dated"][name])["timestamp"],
+                                 "%s's time stamp with SOURCE_DATE_EPOCH=%d" % (name, EPOCH))
+
+    def test_launcher_keeps_aslr_dep_and_relocations(self):
+        setup = pe.header(self.builds["first"]["Setup.exe"])
+        for flag, label in ((pe.DYNAMIC_BASE, "ASLR (dynamic base)"), (pe.NX_COMPAT, "DEP (NX compatible)")):
+            with host_tests.row(self, label):
+                self.assertTrue(setup["dll_characteristics"] & flag, "Setup.exe lost %s" % label)
+        self.assertNotEqual(0, setup["relocations_size"], "Setup.exe has no relocations")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--toolchain", required=True)
     parser.add_argument("--build-type", required=True)
     parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-
-    shutil.rmtree(args.work, ignore_errors=True)
-    folders = {
-        "first": os.path.join(args.work, "a"),
-        "second": os.path.join(args.work, "another", "folder", "b"),
-        "dated": os.path.join(args.work, "dated"),
-    }
-    with concurrent.futures.ThreadPoolExecutor() as pool:
-        first = pool.submit(build, args.source, args.toolchain, args.build_type, folders["first"], None)
-        dated = pool.submit(build, args.source, args.toolchain, args.build_type, folders["dated"], EPOCH)
-        # A link time from the clock would differ by now.
-        time.sleep(2)
-        second = pool.submit(build, args.source, args.toolchain, args.build_type, folders["second"], None)
-        builds = {"first": first.result(), "second": second.result(), "dated": dated.result()}
-
-    failures = []
-    for name in PROGRAMS:
-        a, b = builds["first"][name], builds["second"][name]
-        offset = first_difference(a, b)
-        if offset is not None:
-            failures.append("%s differs between the builds at offset 0x%x (of %d and %d bytes): %s vs %s"
-                            % (name, offset, len(a), len(b), a[offset:offset + 8].hex(), b[offset:offset + 8].hex()))
-        else:
-            print("%s: %d bytes, the same in both builds" % (name, len(a)))
-
-        # No path of the build machine: the source tree or a build folder.
-        for path in (os.path.realpath(args.source), folders["first"], folders["second"]):
-            for encoded in (path.encode(), path.encode("utf-16-le"), path.replace("/", "\\").encode()):
-                if encoded in a or encoded in b:
-                    failures.append("%s holds the path %s" % (name, path))
-
-        fields = pe.header(a)
-        if fields["timestamp"] != 0:
-            failures.append("%s: time stamp %d without SOURCE_DATE_EPOCH, not 0" % (name, fields["timestamp"]))
-        dated_stamp = pe.header(builds["dated"][name])["timestamp"]
-        if dated_stamp != EPOCH:
-            failures.append("%s: time stamp %d with SOURCE_DATE_EPOCH=%d" % (name, dated_stamp, EPOCH))
-
-    setup = pe.header(builds["first"]["Setup.exe"])
-    for flag, label in ((pe.DYNAMIC_BASE, "ASLR (dynamic base)"), (pe.NX_COMPAT, "DEP (NX compatible)")):
-        if not setup["dll_characteristics"] & flag:
-            failures.append("Setup.exe lost %s" % label)
-    if setup["relocations_size"] == 0:
-        failures.append("Setup.exe has no relocations")
-
-    for failure in failures:
-        print("FAIL: " + failure)
-    if not failures:
-        print("reproducible: both programs byte for byte; time stamps 0 and SOURCE_DATE_EPOCH")
-        shutil.rmtree(args.work, ignore_errors=True)
-    return 1 if failures else 0
+    host_tests.main(Reproducible, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -15,18 +15,9 @@ import hashlib
 import os
 import shutil
 import subprocess
-import sys
+import unittest
 
-from tests.lib import pe
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message)
-
+from tests.lib import host_tests, pe
 
 def run(*command, cwd=None):
     return subprocess.run(list(command), cwd=cwd, capture_output=True, text=True)
@@ -68,84 +59,95 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+class Signing(unittest.TestCase):
+    """A copy of the launcher signed into a new file and in place; what is refused."""
+
+    options = None  # the command line's, set before the tests run
+
+    @classmethod
+    def setUpClass(cls):
+        work = cls.work = cls.options.work
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        make_certificates(work)
+        cls.ca = os.path.join(work, "ca.pem")
+        cls.p12 = os.path.join(work, "signer.p12")
+        cls.password = os.path.join(work, "password")
+        cls.unsigned = os.path.join(work, "Setup.exe")
+        shutil.copyfile(cls.options.setup, cls.unsigned)
+        cls.unsigned_digest = digest(cls.unsigned)
+
+    def test_unsigned_does_not_verify(self):
+        self.assertNotEqual(0, verify(self.unsigned, self.ca).returncode, "verify accepts the unsigned Setup.exe")
+
+    def test_into_a_new_file(self):
+        """The input stays as it was; the copy verifies against its CA only, and a flipped byte fails."""
+        out = self.options.out
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        if os.path.exists(out):
+            os.remove(out)
+        result = run(self.options.sign, "-o", out, self.unsigned, self.p12, self.password)
+        self.assertEqual(0, result.returncode, "sign.sh -o failed: " + result.stderr)
+        self.assertEqual(self.unsigned_digest, digest(self.unsigned), "sign.sh -o changed its input")
+        result = verify(out, self.ca)
+        self.assertEqual(0, result.returncode, "verify rejects the signed Setup.exe:\n" + result.stdout + result.stderr)
+        self.assertIn("sha256", result.stdout.lower(), "the signature's digest is not SHA-256")
+        self.assertNotEqual(0, verify(out, os.path.join(self.work, "other-ca.pem")).returncode,
+                            "verify accepts the signature against a CA that did not issue the certificate")
+        with open(out, "rb") as f:
+            signed = f.read()
+        fields = pe.header(signed)
+        self.assertEqual(pe.checksum(signed), fields["checksum"], "the PE checksum against the one computed")
+
+        # One flipped byte in the first section's code.
+        flipped = bytearray(signed)
+        flipped[fields["first_section_data"] + 16] ^= 0x01
+        flipped_path = os.path.join(self.work, "flipped.exe")
+        with open(flipped_path, "wb") as f:
+            f.write(flipped)
+        self.assertNotEqual(0, verify(flipped_path, self.ca).returncode,
+                            "verify accepts a signed file with a flipped byte")
+
+    def test_in_place(self):
+        in_place = os.path.join(self.work, "in-place.exe")
+        shutil.copyfile(self.options.setup, in_place)
+        result = run(self.options.sign, in_place, self.p12, self.password)
+        self.assertEqual(0, result.returncode, "signing in place failed: " + result.stderr)
+        self.assertEqual(0, verify(in_place, self.ca).returncode, "the file signed in place does not verify")
+
+    def test_errors_leave_the_input_and_nothing_behind(self):
+        """A clear message, the input untouched, no output and nothing left behind."""
+        work, password = self.work, self.password
+        cases = [
+            ("wrong password", self.p12, os.path.join(work, "wrong-password"), "password"),
+            ("certificate without code-signing use", os.path.join(work, "web-server.p12"), password, "code signing"),
+            ("no such certificate", os.path.join(work, "missing.p12"), password, "no such certificate"),
+        ]
+        for name, certificate, password_file, message in cases:
+            for out in (None, os.path.join(work, "out", "never.exe")):
+                with host_tests.row(self, "%s (%s)" % (name, "into a new file" if out else "in place")):
+                    target = os.path.join(work, "input.exe")
+                    shutil.copyfile(self.options.setup, target)
+                    if out:
+                        os.makedirs(os.path.dirname(out), exist_ok=True)
+                    before = sorted(os.listdir(os.path.dirname(out or target)))
+                    command = [self.options.sign] + (["-o", out] if out else []) + [target, certificate, password_file]
+                    result = run(*command)
+                    self.assertNotEqual(0, result.returncode, "sign.sh succeeded")
+                    self.assertIn(message, result.stderr, "the message does not say it")
+                    self.assertEqual(self.unsigned_digest, digest(target), "the input changed")
+                    self.assertEqual(before, sorted(os.listdir(os.path.dirname(out or target))),
+                                     "files were left behind")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sign", required=True)
     parser.add_argument("--setup", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-
-    work = args.work
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    make_certificates(work)
-    ca = os.path.join(work, "ca.pem")
-    p12 = os.path.join(work, "signer.p12")
-    password = os.path.join(work, "password")
-    unsigned = os.path.join(work, "Setup.exe")
-    shutil.copyfile(args.setup, unsigned)
-    unsigned_digest = digest(unsigned)
-    check(verify(unsigned, ca).returncode != 0, "verify accepts the unsigned Setup.exe")
-
-    # Into a new file: the input stays as it was.
-    os.makedirs(os.path.dirname(args.out), exist_ok=True)
-    if os.path.exists(args.out):
-        os.remove(args.out)
-    result = run(args.sign, "-o", args.out, unsigned, p12, password)
-    check(result.returncode == 0, "sign.sh -o failed: " + result.stderr)
-    check(digest(unsigned) == unsigned_digest, "sign.sh -o changed its input")
-    if result.returncode == 0:
-        result = verify(args.out, ca)
-        check(result.returncode == 0, "verify rejects the signed Setup.exe:\n" + result.stdout + result.stderr)
-        check("sha256" in result.stdout.lower(), "the signature's digest is not SHA-256:\n" + result.stdout)
-        check(verify(args.out, os.path.join(work, "other-ca.pem")).returncode != 0,
-              "verify accepts the signature against a CA that did not issue the certificate")
-        with open(args.out, "rb") as f:
-            signed = f.read()
-        fields = pe.header(signed)
-        check(fields["checksum"] == pe.checksum(signed),
-              "PE checksum 0x%08x, computed 0x%08x" % (fields["checksum"], pe.checksum(signed)))
-
-        # One flipped byte in the first section's code.
-        flipped = bytearray(signed)
-        flipped[fields["first_section_data"] + 16] ^= 0x01
-        flipped_path = os.path.join(work, "flipped.exe")
-        with open(flipped_path, "wb") as f:
-            f.write(flipped)
-        check(verify(flipped_path, ca).returncode != 0, "verify accepts a signed file with a flipped byte")
-
-    # In place.
-    in_place = os.path.join(work, "in-place.exe")
-    shutil.copyfile(args.setup, in_place)
-    result = run(args.sign, in_place, p12, password)
-    check(result.returncode == 0 and verify(in_place, ca).returncode == 0,
-          "signing in place did not give a verified file: " + result.stderr)
-
-    # Errors: a clear message, the input untouched, no output and nothing left behind.
-    cases = [
-        ("wrong password", p12, os.path.join(work, "wrong-password"), "password"),
-        ("certificate without code-signing use", os.path.join(work, "web-server.p12"), password, "code signing"),
-        ("no such certificate", os.path.join(work, "missing.p12"), password, "no such certificate"),
-    ]
-    for name, certificate, password_file, message in cases:
-        for out in (None, os.path.join(work, "out", "never.exe")):
-            target = os.path.join(work, "input.exe")
-            shutil.copyfile(args.setup, target)
-            if out:
-                os.makedirs(os.path.dirname(out), exist_ok=True)
-            before = sorted(os.listdir(os.path.dirname(out or target)))
-            command = [args.sign] + (["-o", out] if out else []) + [target, certificate, password_file]
-            result = run(*command)
-            label = "%s (%s)" % (name, "into a new file" if out else "in place")
-            check(result.returncode != 0, label + ": sign.sh succeeded")
-            check(message in result.stderr, label + ": the message %r does not say %r" % (result.stderr, message))
-            check(digest(target) == unsigned_digest, label + ": the input changed")
-            check(sorted(os.listdir(os.path.dirname(out or target))) == before, label + ": files were left behind")
-
-    print("%d failures" % len(failures) if failures else "signing: all checks passed")
-    return 1 if failures else 0
+    host_tests.main(Signing, parser)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()
