@@ -18,7 +18,7 @@ add_test(NAME brand.exe
   COMMAND /usr/bin/python3 -m tests.brand.brand_test
           --brand $<TARGET_FILE:SetupBrand> --setup $<TARGET_FILE:Setup> --checker $<TARGET_FILE:SetupCheck>
           --probe $<TARGET_FILE:brand_identity_probe> --delete-probe $<TARGET_FILE:brand_delete_probe> --run ${WINE_RUN} --wine-root ${WINE_ROOT}
-          --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh --work ${CMAKE_BINARY_DIR}/brand/work --out ${BRANDED_SETUP})
+          --sign ${PROJECT_SOURCE_DIR}/kit/sign.sh --work ${CMAKE_BINARY_DIR}/brand/work --out ${BRANDED_SETUP})
 set_tests_properties(brand.exe PROPERTIES FIXTURES_REQUIRED wine FIXTURES_SETUP branded_setup TIMEOUT 600)
 
 # The branded launcher shows its dialog, answers and starts as the built one does.

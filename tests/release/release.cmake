@@ -14,7 +14,7 @@ set_tests_properties(release.reproducible PROPERTIES TIMEOUT 600 PROCESSORS 4)
 set(SIGNED_SETUP ${CMAKE_BINARY_DIR}/release/signed/Setup.exe)
 add_test(NAME release.sign
   COMMAND ${Python3_EXECUTABLE} -m tests.release.sign_test
-          --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh --setup $<TARGET_FILE:Setup>
+          --sign ${PROJECT_SOURCE_DIR}/kit/sign.sh --setup $<TARGET_FILE:Setup>
           --work ${CMAKE_BINARY_DIR}/release/sign --out ${SIGNED_SETUP})
 set_tests_properties(release.sign PROPERTIES FIXTURES_SETUP signed_setup)
 
