@@ -46,7 +46,7 @@ static const WCHAR kUsage[] =
     L"  --help                this text\n"
     L"\n"
     L"A signed SETUP_EXE loses its signature: FILE is written unsigned; sign it\n"
-    L"afterwards (tools/sign.sh on Linux, signtool sign /fd SHA256 on Windows).\n"
+    L"afterwards (kit/sign.sh on Linux, signtool sign /fd SHA256 on Windows).\n"
     L"\n"
     L"Exit code: 0 written, 1 the output could not be written, 2 wrong arguments or\n"
     L"an input that cannot be used.\n";
@@ -530,7 +530,7 @@ int wmain(int argc, wchar_t **argv)
     if (signature == IMAGE_SIGNED) {
         StripImageSignature(&image);
         Say(L"warning: " + input + L" is signed, and the signature does not cover a changed file: "
-            L"the output is written unsigned; sign it again (tools/sign.sh FILE CERT.p12 PASSWORD_FILE on Linux, "
+            L"the output is written unsigned; sign it again (kit/sign.sh FILE CERT.p12 PASSWORD_FILE on Linux, "
             L"signtool sign /fd SHA256 on Windows)");
     }
 

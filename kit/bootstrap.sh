@@ -3,10 +3,11 @@
 # package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
 # FUSE with fusepy, pycdlib and 7zip. With --preview also what the preview
 # needs: Xvfb, ImageMagick, fonts for every script the dialog shows and the
-# locale of each resource language.
+# locale of each resource language. With --sign also what kit/sign.sh needs:
+# osslsigncode and openssl.
 # Idempotent: when everything is already present it only checks and returns.
 #
-#   kit/bootstrap.sh [--check] [--preview]
+#   kit/bootstrap.sh [--check] [--preview] [--sign]
 #
 # --check (anyone): exit 0 when nothing is missing, else 1, naming what is
 # missing on stderr and installing nothing.
@@ -23,6 +24,7 @@ previewing=(
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg  # the dialog in every script
   locales
 )
+signing=(osslsigncode openssl)  # Authenticode signatures, from Linux
 
 # preview_locales: the locale of each resource language, from the launcher's table.
 preview_locales() {
@@ -95,7 +97,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case "$arg" in
       --check) check_only=1 ;;
       --preview) packages+=("${previewing[@]}"); while IFS= read -r l; do locales+=("$l"); done < <(preview_locales) ;;
-      *) echo "usage: kit/bootstrap.sh [--check] [--preview]" >&2; exit 2 ;;
+      --sign) packages+=("${signing[@]}") ;;
+      *) echo "usage: kit/bootstrap.sh [--check] [--preview] [--sign]" >&2; exit 2 ;;
     esac
   done
   provide "$check_only" bootstrap "${packages[@]}" -- "${locales[@]}"

@@ -9,7 +9,7 @@
 # SETUP_EXE is never changed; FILE is replaced when it exists. --description
 # is the program's name in the elevation prompt once signed; --version sets
 # the file's and the product's version, numbers and texts. A signed SETUP_EXE gives an
-# unsigned FILE: sign it afterwards with tools/sign.sh. Installs what it needs;
+# unsigned FILE: sign it afterwards with kit/sign.sh. Installs what it needs;
 # runs a release bundle's SetupBrand.exe, or builds it in a source checkout
 # (progress on stderr); runs it in a Wine prefix of its own (build/brand/wine
 # beside kit/, made once) and stops that prefix's wineserver. Exit code: 0 written, 1 FILE could not be written, 2 wrong

@@ -15,7 +15,7 @@
 # into a temporary folder, as kit/check-package.sh reads them. The pictures are
 # Wine's: a tile whose caption Windows shows otherwise says what Windows shows.
 # Installs what it needs (kit/bootstrap.sh --preview); from a release bundle it
-# runs the bundle's checker and watcher, in a source checkout it builds them
+# runs the bundle's checker and probe, in a source checkout it builds them
 # (progress on stderr). It runs the tiles side by side in Wine prefixes and
 # Xvfb displays of their own (build/preview-wine beside kit/) and stops them again.
 # Exit code: 0 every dialog as predicted, 1 a dialog differs or did not appear
@@ -66,7 +66,7 @@ out="$(realpath -m "$out")"
 cd "$(dirname "$0")/.."
 export PYTHONPATH="$PWD"
 bootstrap kit/bootstrap.sh --preview >&2
-use_programs Setup SetupCheck WatchDialog  # the checker reads the launcher beside it
+use_programs Setup SetupCheck DialogProbe  # the checker reads the launcher beside it
 
 # Boxes of the arches the package's platform folders need; 8 dialogs at a time
 # in all, on a machine shared with others.
@@ -94,5 +94,5 @@ done
 for pid in "${starting[@]}"; do wait "$pid"; done
 
 python3 -m kit.preview.preview --package "$package_root" --out "$out" \
-  --watcher "${program[WatchDialog]}" --checker "${program[SetupCheck]}" \
+  --probe "${program[DialogProbe]}" --checker "${program[SetupCheck]}" \
   "${box_args[@]}" "${languages[@]}" "${medium[@]}"

@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh
 elif ! tools/bootstrap.sh --check; then sudo tools/bootstrap.sh; fi
 cmake --preset mingw >/dev/null
-cmake --build --preset mingw --target Setup demo_installer e2e_probe
+cmake --build --preset mingw --target Setup demo_installer DialogProbe
 
 . kit/wine_helpers.sh
 demo="$PWD/build/demo"
@@ -106,12 +106,12 @@ if [ -z "${DISPLAY:-}" ]; then
 
   (cd "$demo" && wine "$launcher" >/dev/null 2>&1) &
   launcher_pid=$!
-  wine build/tests/e2e_probe.exe wait "$launcher" 60000
+  wine build/Autorun/DialogProbe.exe wait "$launcher" 60000
   # The window is visible before its controls have painted (on a new prefix most of all).
   sleep 1
   import -window root "$demo/screen.png"
   # The probe that closes the dialog tells where it was: the picture is cropped to it.
-  answer=$(wine build/tests/e2e_probe.exe dialog "$launcher" cancel)
+  answer=$(wine build/Autorun/DialogProbe.exe dialog "$launcher" cancel)
   wait "$launcher_pid"
   crop=$(printf '%s' "$answer" | python3 -c 'import json, sys
 left, top, right, bottom = json.load(sys.stdin)["window_rect"]
@@ -122,7 +122,7 @@ print("%dx%d+%d+%d" % (right - left, bottom - top, left, top))')
 else
   (cd "$demo" && wine "$launcher" >/dev/null 2>&1) &
   launcher_pid=$!
-  wine build/tests/e2e_probe.exe wait "$launcher" 60000
+  wine build/Autorun/DialogProbe.exe wait "$launcher" 60000
   # Only the dialog's own window, not the user's whole screen.
   window=$(xwininfo -name "Sample Printer 2000 Driver Setup" 2>/dev/null | awk '/Window id:/ {print $4}')
   import -window "${window:-root}" "$shot"

@@ -2,7 +2,7 @@
 # Builds a release from a clean build folder (build-release/) and writes
 # dist/Setup-<version>.zip and dist/SHA256SUMS. The version is the CMake
 # project version. The zip holds Setup.exe, SetupCheck.exe, SetupBrand.exe and
-# the preview's WatchDialog.exe, the package authors' kit (kit/, which runs
+# the preview's DialogProbe.exe, the package authors' kit (kit/, which runs
 # these programs), their guide (packages.md) and LICENSE, in a fixed order with
 # fixed times and the scripts executable, so that the same commit gives the
 # same zip.
@@ -19,7 +19,7 @@
 # --build and --dist name other folders than build-release/ and dist/ (the
 # tests use them); the build folder is removed and made anew.
 #
-# With a certificate both programs are signed by tools/sign.sh before they are
+# With a certificate both programs are signed by kit/sign.sh before they are
 # zipped; the options may also come from the environment as SETUP_SIGN_CERT,
 # SETUP_SIGN_PASSWORD_FILE and SETUP_SIGN_TIMESTAMP_URL. Without one nothing is
 # signed, and the script says so. SOURCE_DATE_EPOCH, when set, is the time
@@ -107,7 +107,7 @@ fi
 
 if [ -n "$cert" ]; then
   for target in "${programs[@]}"; do
-    tools/sign.sh "$stage/$target.exe" "$cert" "$password_file" ${timestamp_url:+"$timestamp_url"}
+    kit/sign.sh "$stage/$target.exe" "$cert" "$password_file" ${timestamp_url:+"$timestamp_url"}
   done
 else
   echo "release: no certificate given (--cert or SETUP_SIGN_CERT): the programs are NOT signed"

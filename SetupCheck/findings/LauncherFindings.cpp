@@ -23,17 +23,17 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
         AddRootFinding("launcher-unsigned", kLauncherName,
                        L"Setup.exe is not signed: the elevation prompt that opens before its dialog names the "
                        L"publisher as Unknown, and SmartScreen warns users who download the package; sign it "
-                       L"(tools/sign.sh) after branding it.", findings);
+                       L"(kit/sign.sh) after branding it.", findings);
     else if (launcher.signature == SIGNATURE_BROKEN)
         AddRootFinding("launcher-unsigned", kLauncherName,
                        L"Setup.exe was changed after it was signed (by " + launcher.signer +
                            L"): its signature no longer matches the file, so Windows treats it as unsigned and the "
                            L"elevation prompt names an unknown publisher; sign it again after the last change "
-                           L"(tools/sign.sh).", findings);
+                           L"(kit/sign.sh).", findings);
     else if (launcher.signature == SIGNATURE_UNREADABLE)
         AddRootFinding("launcher-unsigned", kLauncherName,
                        L"Setup.exe holds a signature that Windows' calls cannot read, so users see an unknown "
-                       L"publisher as for an unsigned program; sign it again (tools/sign.sh).", findings);
+                       L"publisher as for an unsigned program; sign it again (kit/sign.sh).", findings);
 
     bool genericDescription = launcher.description == GetGenericLauncherName();
     bool genericProduct = launcher.product == GetGenericLauncherName();

@@ -3,7 +3,7 @@
 each resource language on each platform the package has, as one contact sheet
 and one PNG per tile, each dialog held against the package checker's prediction.
 
-Usage: preview.py --package ROOT --out DIR --watcher WatchDialog.exe
+Usage: preview.py --package ROOT --out DIR --probe DialogProbe.exe
                   --checker SetupCheck.exe --boxes ARCH=WINE_ROOT ...
                   [--languages LOCALE,...]
        preview.py --package ROOT --arches
@@ -58,9 +58,9 @@ def run_checker(checker, root, box, locale, medium_options=()):
 
 def shown_dialog(facts):
     """The item codes in list order, the selected code (None for none) and the
-    caption, from what the watcher read."""
-    shown = [code for code, _ in facts.get("item", [])]
-    index = int(facts.get("selection", "-1"))
+    caption, from what the probe read."""
+    shown = [item["data"] for item in facts.get("items", [])]
+    index = facts.get("selection", -1)
     selected = shown[index] if 0 <= index < len(shown) else None
     return shown, selected, facts.get("caption", "")
 
@@ -76,8 +76,8 @@ def tile_differences(platform_class, checked, facts):
     """What keeps a tile from being the checker's prediction: [] when the dialog
     shows the items, the selection and the caption the checker predicts for the
     system it ran on, which must use the tile's platform."""
-    if "ready" not in facts:
-        return ["no dialog appeared (%s)" % facts.get("error", "the watcher ended")]
+    if not facts.get("found"):
+        return ["no dialog appeared (%s)" % facts.get("error", "the probe ended")]
     report = checked["report"]
     if report is None or checked["exit_code"] not in (0, 1):
         return ["checker: exit code %s, no JSON report (%s)" % (checked["exit_code"], checked["stderr"].strip())]
@@ -100,7 +100,7 @@ def preselected_name(checked, facts):
         return "(none)"
     report = checked["report"] or {}
     names = [i["name"] for p in report.get("platforms", []) for i in p["items"] if i["code"] == selected]
-    return names[0] if names else facts["item"][shown.index(selected)][1]
+    return names[0] if names else facts["items"][shown.index(selected)]["text"]
 
 
 def tile_name(folder, locale, drop):
@@ -133,7 +133,7 @@ def choose_languages(locales):
     return chosen, sorted(set(wanted) - {l[1].split(".")[0] for l in chosen})
 
 
-def take_tiles(tiles, boxes, watcher, checker, root, out, medium_options=()):
+def take_tiles(tiles, boxes, probe, checker, root, out, medium_options=()):
     """Shows each tile's dialog in a box of its arch, after the checker's run in
     the same box and locale; returns (checked, facts) per tile."""
     setup = os.path.join(root, launcher_name(root))
@@ -141,7 +141,7 @@ def take_tiles(tiles, boxes, watcher, checker, root, out, medium_options=()):
     def take(tile, box):
         folder, _, _, _, locale, drop = tile
         checked = run_checker(checker, root, box, locale, medium_options)
-        return checked, shoot(watcher, setup, box, locale, os.path.join(out, tile_name(folder, locale, drop)),
+        return checked, shoot(probe, setup, box, locale, os.path.join(out, tile_name(folder, locale, drop)),
                               drop=drop)
 
     return run_in_boxes([(tile[2], lambda box, tile=tile: take(tile, box)) for tile in tiles], boxes)
@@ -208,7 +208,7 @@ def main():
                         "medium's opener, kit/medium/check_medium.py --unix-paths, appends it)")
     parser.add_argument("--arches", action="store_true", help="print the arches of the boxes needed, then exit")
     parser.add_argument("--out")
-    parser.add_argument("--watcher")
+    parser.add_argument("--probe")
     parser.add_argument("--checker")
     parser.add_argument("--boxes", action="append", default=[], metavar="ARCH=WINE_ROOT")
     parser.add_argument("--languages", help="only these locales, such as en_US,de_DE")
@@ -224,8 +224,8 @@ def main():
     if args.arches:
         print("\n".join(arch for _, _, arch in platforms))
         return 0
-    if not (args.out and args.watcher and args.checker):
-        parser.error("--out, --watcher and --checker are needed")
+    if not (args.out and args.probe and args.checker):
+        parser.error("--out, --probe and --checker are needed")
     if launcher_name(root) is None:
         print("preview: %s has no Setup.exe: users of this package have nothing to start" % root, file=sys.stderr)
         return 2
@@ -254,7 +254,7 @@ def main():
         (["--as-written"] if args.disc else [])
     print("preview: showing %d dialogs, %d at a time..." % (len(tiles), sum(len(b) for b in boxes.values())),
           file=sys.stderr, flush=True)
-    seen = take_tiles(tiles, boxes, args.watcher, args.checker, root, args.out, medium_options)
+    seen = take_tiles(tiles, boxes, args.probe, args.checker, root, args.out, medium_options)
     heading = sheet_heading(root, args.medium_file, args.disc)
     return 1 if judge_and_lay_out(platforms, tiles, seen, args.out, heading) else 0
 

@@ -2,6 +2,7 @@
 resource languages and their locales, one shot of a dialog in a box that
 winebox.sh started, shots spread over several boxes at once, and the contact
 sheet they are laid out in."""
+import json
 import os
 import queue
 import subprocess
@@ -24,36 +25,24 @@ BACKGROUND = "#e8e8e8"
 TILE_MARGIN = 3
 
 
-def parse_watch_line(line, facts):
-    """Adds one line of WatchDialog's report to facts: the list items go to
-    facts["item"] as (code, text), in list order; every other key keeps its text."""
-    key, _, value = line.rstrip("\n").partition("\t")
-    if key == "item":
-        code, _, text = value.partition("\t")
-        facts.setdefault("item", []).append((int(code), text))
-    else:
-        facts[key] = value
-    return key
-
-
-def shoot(watcher, setup, box, locale, tile, drop=False):
+def shoot(probe, setup, box, locale, tile, drop=False):
     """Shows the dialog in the box under the locale, crops a screenshot of it
-    into tile and returns what the watcher read off the dialog."""
+    into tile and returns what the probe read off the dialog: its JSON object
+    ("found", "items", "selection", "caption", "bounds" and the rest), {} when
+    the probe ended without one."""
     if os.path.exists(tile):
         os.remove(tile)
     env = wine_env(box, locale)
-    args = ["wine", watcher, "show", windows_path(setup)] + (["drop"] if drop else [])
+    args = ["wine", probe, "show", windows_path(setup)] + (["drop"] if drop else [])
     watch = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              text=True, encoding="utf-8")
-    facts = {}
-    for line in watch.stdout:
-        if parse_watch_line(line, facts) in ("ready", "error"):
-            break
-    if "ready" in facts:
-        x, y, w, h = (int(n) for n in facts["rect"].split("\t"))
-        left, top = max(0, x - TILE_MARGIN), max(0, y - TILE_MARGIN)
+    line = watch.stdout.readline()
+    facts = json.loads(line) if line.strip() else {}
+    if facts.get("found"):
+        left, top, right, bottom = facts["bounds"]
+        left, top = max(0, left - TILE_MARGIN), max(0, top - TILE_MARGIN)
         subprocess.run(["import", "-display", env["DISPLAY"], "-window", "root",
-                        "-crop", "%dx%d+%d+%d" % (x + w + TILE_MARGIN - left, y + h + TILE_MARGIN - top, left, top),
+                        "-crop", "%dx%d+%d+%d" % (right + TILE_MARGIN - left, bottom + TILE_MARGIN - top, left, top),
                         "+repage", tile], check=True)
     watch.stdin.write("\n")
     watch.stdin.close()

@@ -18,11 +18,11 @@ add_test(NAME brand.exe
   COMMAND /usr/bin/python3 -m tests.brand.brand_test
           --brand $<TARGET_FILE:SetupBrand> --setup $<TARGET_FILE:Setup> --checker $<TARGET_FILE:SetupCheck>
           --probe $<TARGET_FILE:brand_identity_probe> --delete-probe $<TARGET_FILE:brand_delete_probe> --run ${WINE_RUN} --wine-root ${WINE_ROOT}
-          --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh --work ${CMAKE_BINARY_DIR}/brand/work --out ${BRANDED_SETUP})
+          --sign ${PROJECT_SOURCE_DIR}/kit/sign.sh --work ${CMAKE_BINARY_DIR}/brand/work --out ${BRANDED_SETUP})
 set_tests_properties(brand.exe PROPERTIES FIXTURES_REQUIRED wine FIXTURES_SETUP branded_setup TIMEOUT 600)
 
 # The branded launcher shows its dialog, answers and starts as the built one does.
-set(brand_runner_helpers --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>
+set(brand_runner_helpers --probe $<TARGET_FILE:DialogProbe> --standin $<TARGET_FILE:e2e_standin>
   --starter $<TARGET_FILE:e2e_starter>)
 foreach(group launch answer caption)
   add_test(NAME brand.${group}

@@ -6,7 +6,7 @@ identity probe). Leaves the branded launcher at --out for the scenarios.
   brand_test.py --brand SetupBrand.exe --setup Setup.exe --checker SetupCheck.exe
                 --probe identity_probe.exe --delete-probe delete_probe.exe
                 --run tests/wine/run.sh --wine-root DIR
-                --sign tools/sign.sh --work DIR --out BRANDED.exe
+                --sign kit/sign.sh --work DIR --out BRANDED.exe
 """
 
 import argparse
@@ -288,7 +288,7 @@ class Branding(unittest.TestCase):
         subprocess.run([args.sign, "-o", signed, self.setup, p12, password], check=True, capture_output=True)
         from_signed = os.path.join(work, "from-signed.exe")
         code, _, err = brand(args, signed, from_signed, *BRANDING)
-        check("is signed" in err and "unsigned" in err and "tools/sign.sh" in err,
+        check("is signed" in err and "unsigned" in err and "kit/sign.sh" in err,
               "branding a signed launcher does not say it loses its signature and how to sign: %r" % err)
         self.assertEqual(0, code, "branding a signed launcher failed: %s" % err)
         from_unsigned = os.path.join(work, "from-unsigned.exe")

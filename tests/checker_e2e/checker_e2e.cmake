@@ -52,6 +52,6 @@ target_link_libraries(checker_branded_launcher PRIVATE project_warnings)
 add_test(NAME checker.identity
   COMMAND /usr/bin/python3 -m tests.checker_e2e.identity_test
     --checker $<TARGET_FILE:SetupCheck> --standin $<TARGET_FILE:e2e_standin>
-    --branded $<TARGET_FILE:checker_branded_launcher> --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh
+    --branded $<TARGET_FILE:checker_branded_launcher> --sign ${PROJECT_SOURCE_DIR}/kit/sign.sh
     --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/checker-identity)
 set_tests_properties(checker.identity PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)

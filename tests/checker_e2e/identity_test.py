@@ -2,14 +2,14 @@
 """What the checker says of the root's Setup.exe, against readers of its own.
 
 On packages whose Setup.exe is the built launcher, a copy signed with a
-throwaway certificate (tools/sign.sh), that copy with its signature damaged or
+throwaway certificate (kit/sign.sh), that copy with its signature damaged or
 its code changed after signing, and a program with a vendor's version block:
 the report's names, version and company must be what pefile reads from the
 same file's version block, and its signer the subject openssl reads from the
 certificate (a file changed after signing is named as such); the findings about an unsigned or generic launcher and unsigned
 installers follow; the text report and the SARIF log say the same.
 
-  identity_test.py --checker EXE --standin EXE --branded EXE --sign tools/sign.sh --wine-root DIR --work DIR
+  identity_test.py --checker EXE --standin EXE --branded EXE --sign kit/sign.sh --wine-root DIR --work DIR
 """
 
 import argparse

@@ -1,8 +1,6 @@
 # End-to-end scenarios: the real Setup.exe in fixture packages under Wine, read
 # and answered from another process, with a stand-in installer that records how
 # it was started.
-add_executable(e2e_probe e2e/probe.cpp)
-target_link_libraries(e2e_probe PRIVATE e2e_json user32 gdi32 shell32)
 
 # One CTest test per scenario group; the groups come from the tables themselves.
 find_program(PYTHON3 python3 REQUIRED)
@@ -15,7 +13,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}
 foreach(group IN LISTS E2E_GROUPS)
   add_test(NAME e2e.${group}
     COMMAND ${PYTHON3} ${E2E_RUNNER} --group ${group}
-      --setup $<TARGET_FILE:Setup> --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>
+      --setup $<TARGET_FILE:Setup> --probe $<TARGET_FILE:DialogProbe> --standin $<TARGET_FILE:e2e_standin>
       --starter $<TARGET_FILE:e2e_starter>
       --checker $<TARGET_FILE:SetupCheck>
       --wine-root ${WINE_ROOT} --work ${CMAKE_BINARY_DIR}/e2e)

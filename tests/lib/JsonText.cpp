@@ -1,14 +1,5 @@
 #include "JsonText.h"
 
-#include <cstdio>
-
-std::string JsonArrayFromRect(const RECT &rect)
-{
-    char text[64];
-    snprintf(text, sizeof(text), "[%ld,%ld,%ld,%ld]", rect.left, rect.top, rect.right, rect.bottom);
-    return text;
-}
-
 BOOL WriteAllText(HANDLE file, const std::string &text)
 {
     size_t done = 0;

@@ -1,5 +1,5 @@
 // The end-to-end helper programs' JSON lines: strings as the checker writes
-// them (JsonUtf8String), rectangles, and writing the lines out.
+// them (JsonUtf8String), and writing the lines out.
 #ifndef E2E_JSON_TEXT_H
 #define E2E_JSON_TEXT_H
 
@@ -8,9 +8,6 @@
 #include <string>
 
 #include "TextCoding.h"
-
-// "left,top,right,bottom" as a JSON array.
-std::string JsonArrayFromRect(const RECT &rect);
 
 // Writes all of `text` to `file`; FALSE when a write fails.
 BOOL WriteAllText(HANDLE file, const std::string &text);

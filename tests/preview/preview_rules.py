@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
-"""The preview's judgement of a tile, on facts: what the watcher read off a
+"""The preview's judgement of a tile, on facts: what the probe read off a
 dialog against a package checker's report, and how the list items are read
-from the watcher's lines."""
+from the probe's report."""
 import os
 import tempfile
 import unittest
 
 from kit.preview.preview import (launcher_name, package_platforms, plan_tiles, preselected_name, tile_differences,  # noqa: E402
                      tile_windows_notes)
-from kit.preview.shots import parse_watch_line
 
 ENGLISH, GERMAN, JAPANESE = 156, 159, 163
 
@@ -29,8 +28,9 @@ def report(system_class=1, language=ENGLISH, items=(ENGLISH, GERMAN, JAPANESE), 
 
 
 def watched(items, selection, caption="Model X Setup"):
-    """What the watcher reads off a dialog: items (code, text) in list order."""
-    return {"ready": "", "item": list(items), "selection": str(selection), "caption": caption}
+    """What the probe reads off a dialog: items (code, text) in list order."""
+    return {"found": True, "items": [{"text": text, "data": code} for code, text in items], "selection": selection,
+            "caption": caption}
 
 
 # Shown in the dialog's order: sorted by display name in the interface language.
@@ -57,7 +57,8 @@ class TileDifferences(unittest.TestCase):
              watched([], -1, caption="Dialog"), []),
             ("the tile's platform is not the checker's", 2, report(system_class=1), watched(GERMAN_LIST, 0),
              ["checker ran on a system of class 1, the tile is of class 2"]),
-            ("no dialog", 1, report(), {"error": "nowindow"}, ["no dialog appeared (nowindow)"]),
+            ("no dialog", 1, report(), {"found": False, "error": "nowindow"}, ["no dialog appeared (nowindow)"]),
+            ("the probe ended without a report", 1, report(), {}, ["no dialog appeared (the probe ended)"]),
             ("the checker failed", 1, {"exit_code": 2, "report": None, "stderr": "cannot read the package root\n"},
              watched(GERMAN_LIST, 0), ["checker: exit code 2, no JSON report (cannot read the package root)"]),
         ]
@@ -90,15 +91,7 @@ class WindowsShowsOtherwise(unittest.TestCase):
                          ["checker predicts caption 'Model X Setup', the launcher showed ''"])
 
 
-class WatcherLines(unittest.TestCase):
-    def test_items_keep_their_order_and_texts(self):
-        facts = {}
-        for line in ["caption\tModel\tX\n", "item\t159\tDeutsch\n", "item\t156\tEnglisch (US)\t2\n", "selection\t1\n",
-                     "items\t2\n"]:
-            parse_watch_line(line, facts)
-        self.assertEqual(facts["item"], [(159, "Deutsch"), (156, "Englisch (US)\t2")])
-        self.assertEqual((facts["caption"], facts["selection"], facts["items"]), ("Model\tX", "1", "2"))
-
+class ProbeReport(unittest.TestCase):
     def test_preselected_item_named_in_english(self):
         self.assertEqual(preselected_name(report(), watched(GERMAN_LIST, 2)), "German")
         self.assertEqual(preselected_name(report(), watched(GERMAN_LIST, -1)), "(none)")

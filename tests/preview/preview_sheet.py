@@ -14,7 +14,7 @@ there, the last with a UTF-8-marked title that Wine shows and Windows does
 not find. The tiles must be as predicted (the pictures are Wine's), say what
 Windows shows instead, and the images' views are gone afterwards.
 
-Usage: preview_sheet.py --setup EXE --checker EXE --watcher EXE --standin EXE
+Usage: preview_sheet.py --setup EXE --checker EXE --probe EXE --standin EXE
                         --wine-root DIR --work DIR
 The boxes' prefixes are copies of the test tree's win32 and win64 prefixes,
 kept in WINE_ROOT/preview/.
@@ -138,7 +138,7 @@ class PreviewSheet(unittest.TestCase):
         """Every tile as predicted and cropped to its window; the sheet's heading and its four rows."""
         args, out = self.options, self.out
         run = subprocess.run([sys.executable, PREVIEW, "--package", self.package, "--out", out,
-                              "--watcher", args.watcher, "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
+                              "--probe", args.probe, "--checker", args.checker, "--languages", "en_US,ja_JP,ar_SA"]
                              + ["--boxes=%s=%s" % item for item in self.roots.items()],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
                              cwd=args.work)
@@ -179,7 +179,7 @@ class PreviewSheet(unittest.TestCase):
                 os.makedirs(temp)
                 run = subprocess.run(["/usr/bin/python3", CHECK_MEDIUM, image, "--unix-paths", "--",
                                       "env", "TMPDIR=" + os.environ.get("TMPDIR", "/tmp"),
-                                      sys.executable, PREVIEW, "--out", out, "--watcher", args.watcher,
+                                      sys.executable, PREVIEW, "--out", out, "--probe", args.probe,
                                       "--checker", args.checker, "--languages", "en_US",
                                       "--boxes=win32=%s" % self.roots["win32"]],
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300,
@@ -198,7 +198,7 @@ class PreviewSheet(unittest.TestCase):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("--setup", "--checker", "--watcher", "--standin", "--wine-root", "--work"):
+    for name in ("--setup", "--checker", "--probe", "--standin", "--wine-root", "--work"):
         parser.add_argument(name, required=True)
     host_tests.main(PreviewSheet, parser)
 

@@ -14,13 +14,13 @@ set_tests_properties(release.reproducible PROPERTIES TIMEOUT 600 PROCESSORS 4)
 set(SIGNED_SETUP ${CMAKE_BINARY_DIR}/release/signed/Setup.exe)
 add_test(NAME release.sign
   COMMAND ${Python3_EXECUTABLE} -m tests.release.sign_test
-          --sign ${PROJECT_SOURCE_DIR}/tools/sign.sh --setup $<TARGET_FILE:Setup>
+          --sign ${PROJECT_SOURCE_DIR}/kit/sign.sh --setup $<TARGET_FILE:Setup>
           --work ${CMAKE_BINARY_DIR}/release/sign --out ${SIGNED_SETUP})
 set_tests_properties(release.sign PROPERTIES FIXTURES_SETUP signed_setup)
 
 add_wine_test(release.signed.resources win32 ENV SETUP_EXE=Z:${SIGNED_SETUP}
   COMMAND $<TARGET_FILE:resources_test>)
-set(runner_helpers --probe $<TARGET_FILE:e2e_probe> --standin $<TARGET_FILE:e2e_standin>)
+set(runner_helpers --probe $<TARGET_FILE:DialogProbe> --standin $<TARGET_FILE:e2e_standin>)
 if(TARGET e2e_starter)
   list(APPEND runner_helpers --starter $<TARGET_FILE:e2e_starter>)
 endif()

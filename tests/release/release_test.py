@@ -28,8 +28,8 @@ from tests.release.sign_test import make_certificates
 from tests.lib import host_tests
 
 
-PROGRAMS_AND_GUIDE = ["LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "WatchDialog.exe", "packages.md"]
-PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe", "WatchDialog.exe")
+PROGRAMS_AND_GUIDE = ["DialogProbe.exe", "LICENSE", "Setup.exe", "SetupBrand.exe", "SetupCheck.exe", "packages.md"]
+PROGRAMS = ("Setup.exe", "SetupCheck.exe", "SetupBrand.exe", "DialogProbe.exe")
 
 
 def release(source, build, dist, options=(), env=None):

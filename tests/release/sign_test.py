@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Signs the built Setup.exe with tools/sign.sh and a throwaway CA made here.
+"""Signs the built Setup.exe with kit/sign.sh and a throwaway CA made here.
 
 Checks that osslsigncode verifies the signature against that CA (and not
 against another), that the PE checksum is right, that one flipped byte fails
@@ -7,7 +7,7 @@ verification, and that a wrong password or a certificate not meant for code
 signing is a clear error that leaves the input untouched. The signed copy is
 left at --out for the Wine tests that run it.
 
-  sign_test.py --sign tools/sign.sh --setup Setup.exe --work DIR --out SIGNED.exe
+  sign_test.py --sign kit/sign.sh --setup Setup.exe --work DIR --out SIGNED.exe
 """
 
 import argparse

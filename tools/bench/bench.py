@@ -3,7 +3,7 @@
 
 Usage: bench.py BUILD_DIR WINE_ROOT PEER_EXE [ROUNDS] [--medium [--delay-ms MS]]
 
-All programs start from one watcher process in one Wine prefix, interleaved
+All programs start from one probe process in one Wine prefix, interleaved
 (one start of each per round), after one round that is not counted. Prints a
 Markdown table of medians, the ratios, the file sizes and the goals.
 
@@ -16,6 +16,7 @@ listed before its dialog was visible.
 import argparse
 import collections
 import datetime
+import json
 import os
 import shutil
 import statistics
@@ -31,24 +32,22 @@ SIZE_GOAL = 64 * 1024
 BARE_RATIO_GOAL = 1.10
 
 
-def run_watcher(watcher, wine_root, programs, rounds, mark_folder=None):
+def run_probe(probe, wine_root, programs, rounds, mark_folder=None):
+    """{program index: [(milliseconds to a visible window, peak working set)]}
+    of the counted rounds, and the starts that failed, as the probe reported
+    them."""
     env = wine_env(wine_root, "en_US.UTF-8")
     marks = ["--mark", windows_path(mark_folder)] if mark_folder else []
-    args = ["wine", watcher, "time", str(rounds + 1)] + marks + [windows_path(p) for p in programs]
-    out = subprocess.run(args, env=env, check=True, capture_output=True, text=True).stdout
+    args = ["wine", probe, "time", str(rounds + 1)] + marks + [windows_path(p) for p in programs]
+    out = subprocess.run(args, env=env, check=True, capture_output=True, text=True, encoding="utf-8").stdout
     samples = {i: [] for i in range(len(programs))}
     failures = []
     for line in out.splitlines():
-        fields = line.split("\t")
-        if len(fields) != 6:
-            continue
-        round_, index, micros, peak, _cls, status = fields
-        if status != "ok":
+        start = json.loads(line)
+        if start["status"] != "ok":
             failures.append(line)
-            continue
-        if int(round_) == 0:
-            continue  # the warm-up round
-        samples[int(index)].append((int(micros) / 1000.0, int(peak)))
+        elif start["round"] > 0:  # round 0 warms up
+            samples[start["index"]].append((start["microseconds"] / 1000.0, start["peak_working_set"]))
     return samples, failures
 
 
@@ -86,7 +85,7 @@ def count_operations(operations):
 
 def run_medium(build, wine_root, peer, rounds, delay_ms):
     setup = os.path.join(build, "Autorun", "Setup.exe")
-    watcher = os.path.join(build, "tools", "bench", "WatchDialog.exe")
+    probe = os.path.join(build, "Autorun", "DialogProbe.exe")
     local = os.path.join(build, "packages", "p27")
     make_package(local, 27, setup)
     source = os.path.join(build, "medium-source")
@@ -104,7 +103,7 @@ def run_medium(build, wine_root, peer, rounds, delay_ms):
     ]
     process = mirror.start_mirror(source, mount, log, delay_ms)
     try:
-        samples, failures = run_watcher(watcher, wine_root, [p for _, _, p in rows], rounds, mount)
+        samples, failures = run_probe(probe, wine_root, [p for _, _, p in rows], rounds, mount)
     finally:
         mirror.stop_mirror(process, mount)
     for line in failures:
@@ -163,7 +162,7 @@ def main():
         return run_medium(build, wine_root, peer, rounds, options.delay_ms)
     setup = os.path.join(build, "Autorun", "Setup.exe")
     bare = os.path.join(build, "tools", "bench", "BareDialog.exe")
-    watcher = os.path.join(build, "tools", "bench", "WatchDialog.exe")
+    probe = os.path.join(build, "Autorun", "DialogProbe.exe")
 
     packages = os.path.join(build, "packages")
     for count in (1, 27, 2000):
@@ -176,7 +175,7 @@ def main():
         ("Setup.exe, 1 folder", os.path.join(packages, "p1", "Setup.exe")),
         ("Setup.exe, 2000 folders", os.path.join(packages, "p2000", "Setup.exe")),
     ]
-    samples, failures = run_watcher(watcher, wine_root, [p for _, p in rows], rounds)
+    samples, failures = run_probe(probe, wine_root, [p for _, p in rows], rounds)
     for line in failures:
         print("failed start: " + line, file=sys.stderr)
 

@@ -24,22 +24,22 @@ WS_EX_LAYOUTRTL = 0x00400000
 
 def check_shot(facts, langid, layout, prompt, cancel):
     """Returns the list of what differs from the intended resource language."""
-    if "ready" not in facts:
+    if not facts.get("found"):
         return ["no dialog (%s)" % facts.get("error", "?")]
     problems = []
-    if facts.get("uilanguage") != str(langid):
-        problems.append("UI language %s" % facts.get("uilanguage"))
-    if facts.get("dialoglanguage") != str(langid):
-        problems.append("dialog template of language %s" % facts.get("dialoglanguage"))
-    if facts.get("prompt") != prompt:
-        problems.append("prompt %r" % facts.get("prompt"))
-    if facts.get("cancel") != cancel:
-        problems.append("Cancel %r" % facts.get("cancel"))
-    mirrored = int(facts.get("exstyle", "0"), 16) & WS_EX_LAYOUTRTL != 0
+    if facts["uilanguage"] != langid:
+        problems.append("UI language %s" % facts["uilanguage"])
+    if facts["dialoglanguage"] != langid:
+        problems.append("dialog template of language %s" % facts["dialoglanguage"])
+    if facts["prompt"] != prompt:
+        problems.append("prompt %r" % facts["prompt"])
+    if facts["cancel"] != cancel:
+        problems.append("Cancel %r" % facts["cancel"])
+    mirrored = facts["exstyle"] & WS_EX_LAYOUTRTL != 0
     if mirrored != (layout == "mirrored"):
         problems.append("right-to-left style %s" % ("set" if mirrored else "missing"))
-    if facts.get("items") != "27":
-        problems.append("%s list entries" % facts.get("items"))
+    if len(facts["items"]) != 27:
+        problems.append("%d list entries" % len(facts["items"]))
     return problems
 
 
@@ -48,7 +48,7 @@ def main():
         sys.exit(__doc__)
     build, wine_root, out = sys.argv[1:4]
     setup = os.path.join(build, "Autorun", "Setup.exe")
-    watcher = os.path.join(build, "tools", "bench", "WatchDialog.exe")
+    probe = os.path.join(build, "Autorun", "DialogProbe.exe")
     tiles_dir = os.path.join(build, "gallery")
     os.makedirs(tiles_dir, exist_ok=True)
     package = os.path.join(build, "packages", "gallery")
@@ -58,7 +58,7 @@ def main():
     locale, drop_langid = DROP_DOWN_LOCALE
     shots = [(locale, os.path.join(tiles_dir, "%d.png" % langid), False) for langid, locale, _, _, _ in LANGUAGES]
     shots.append((locale, os.path.join(tiles_dir, "drop-down.png"), True))
-    jobs = [("win32", lambda box, shot=shot: shoot(watcher, packaged, box, shot[0], shot[1], drop=shot[2]))
+    jobs = [("win32", lambda box, shot=shot: shoot(probe, packaged, box, shot[0], shot[1], drop=shot[2]))
             for shot in shots]
     seen = run_in_boxes(jobs, {"win32": started_boxes(wine_root)})
 
@@ -67,15 +67,16 @@ def main():
     widths = {}
     for (langid, locale, layout, prompt, cancel), facts, (_, tile, _) in zip(LANGUAGES, seen, shots):
         problems = check_shot(facts, langid, layout, prompt, cancel)
-        if "rect" in facts:
-            widths.setdefault(layout, set()).add(int(facts["rect"].split("\t")[2]))
+        if facts.get("found"):
+            left, _, right, _ = facts["bounds"]
+            widths.setdefault(layout, set()).add(right - left)
         print("%d %-12s %-8s %s" % (langid, locale, layout, "; ".join(problems) or "ok"))
         failed += bool(problems)
         if os.path.exists(tile):
             labelled.append(("%d (0x%04X) %s\n%s" % (langid, langid, locale.split(".")[0], layout), tile))
 
     facts, (locale, tile, _) = seen[-1], shots[-1]
-    print("%d %-12s drop-down %s" % (drop_langid, locale, "ok" if "ready" in facts else "no dialog"))
+    print("%d %-12s drop-down %s" % (drop_langid, locale, "ok" if facts.get("found") else "no dialog"))
     dropped = [("%d %s\nlanguage list dropped down" % (drop_langid, locale.split(".")[0]), tile)] if os.path.exists(tile) else []
     # The layouts differ in width: the narrow and mirrored ones by 6 dialog units.
     print("dialog widths in pixels: " + ", ".join(

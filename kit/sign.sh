@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Signs a Windows executable with Authenticode (SHA-256) through osslsigncode.
 #
-# Usage: tools/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]
+# Usage: kit/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]
 #
 # Without -o the file is signed in place; with it FILE.exe stays as it is and
 # the signed copy is OUT.exe. The certificate is a PKCS#12 file holding the
@@ -17,7 +17,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: tools/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]" >&2
+  echo "usage: kit/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]" >&2
   exit 2
 }
 fail() {
@@ -38,8 +38,8 @@ file=$1 cert=$2 password_file=$3 timestamp_url=${4:-}
 [ -f "$file" ] || fail "no such file: $file"
 [ -f "$cert" ] || fail "no such certificate: $cert"
 [ -f "$password_file" ] || fail "no such password file: $password_file"
-command -v osslsigncode >/dev/null || fail "osslsigncode is not installed (tools/bootstrap.sh installs it)"
-command -v openssl >/dev/null || fail "openssl is not installed"
+command -v osslsigncode >/dev/null || fail "osslsigncode is not installed (kit/bootstrap.sh --sign installs it)"
+command -v openssl >/dev/null || fail "openssl is not installed (kit/bootstrap.sh --sign installs it)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
