@@ -20,6 +20,7 @@ import unittest
 import pefile
 
 here = os.path.dirname(os.path.abspath(__file__))
+from kit.medium.wine_paths import windows_path as windows
 from tests.lib import host_tests, icons, pe
 from tests.release.sign_test import make_certificates
 
@@ -36,10 +37,6 @@ STRINGS = {
     "ProductName": "Acme LaserJet 5 Drivers",
     "ProductVersion": "2, 1, 0, 7",
 }
-
-def windows(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
 
 def wine(args, program, *arguments):
     """Runs a console program in the headless prefix; (exit code, stdout, stderr)."""

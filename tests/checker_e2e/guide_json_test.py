@@ -8,16 +8,15 @@ repository that the bundle does not hold.
 """
 
 import argparse
-import json
 import os
 import re
 import shutil
-import subprocess
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-from tests.lib.scenario_runner import RUN_SH, language_folder as lang, lay_out_tree, package, windows_path
+from tests.lib.scenario_runner import language_folder as lang, lay_out_tree, package
 from tests.lib import host_tests
+from tests.lib.checker_in_wine import json_report, run_checker
 
 # A finding, both platforms and an item of each: every object of the report has its fields.
 TREE = package(lang("WIN32", "English", "Model"), lang("WIN32", "german", "Model"), lang("WIN64", "English", "Model"))
@@ -74,13 +73,7 @@ class GuideAlone(unittest.TestCase):
         root = os.path.join(args.work, "package")
         lay_out_tree(root, TREE, args.standin)
         shutil.copyfile(os.path.join(os.path.dirname(args.checker), "Setup.exe"), os.path.join(root, "Setup.exe"))
-        run = subprocess.run([RUN_SH, args.wine_root, "win64", "--", args.checker, "--json", windows_path(root)],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        try:
-            cls.report = json.loads(run.stdout.decode("utf-8"))
-        except ValueError:
-            raise AssertionError("the checker wrote no JSON report (exit code %s): %s"
-                                 % (run.returncode, run.stderr[-500:])) from None
+        cls.report = json_report(run_checker(args.wine_root, "win64", args.checker, root, ["--json"]))
         with open(args.guide, encoding="utf-8") as f:
             cls.guide = f.read()
 

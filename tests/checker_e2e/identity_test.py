@@ -22,9 +22,10 @@ import unittest
 import pefile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-from tests.lib.scenario_runner import RUN_SH, host_env, windows_path
+from tests.lib.scenario_runner import windows_path
 from tests.release import sign_test
 from tests.lib import host_tests
+from tests.lib.checker_in_wine import run_checker
 
 TITLE = "[MODELINFO]\r\nMODELTITLE=Model 9\r\n"
 
@@ -101,8 +102,7 @@ def lay_out(root, launcher, installers):
 
 
 def check_output(args, root, *options):
-    run = subprocess.run([RUN_SH, args.wine_root, "win32", "--", args.checker] + list(options) + [windows_path(root)],
-                         env=host_env(), capture_output=True, timeout=120)
+    run = run_checker(args.wine_root, "win32", args.checker, root, options)
     return run.returncode, run.stdout.decode("utf-8", "replace")
 
 

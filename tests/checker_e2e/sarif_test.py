@@ -36,8 +36,9 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 from tests.checker_e2e.finding_ids import rules_in_guide
 from tests.lib.checker_runner import case, lay_out
-from tests.lib.scenario_runner import RUN_SH, host_env, language_folder as lang, package, run_in_wine, windows_path
+from tests.lib.scenario_runner import RUN_SH, host_env, language_folder as lang, package
 from tests.lib import host_tests
+from tests.lib.checker_in_wine import run_checker as run_checker_on
 
 # The validators, pinned; installed into the build tree, never into the repository.
 NPM_PACKAGES = {"@microsoft/jest-sarif": "1.0.0-beta.0", "@microsoft/sarif-multitool": "5.7.0"}
@@ -202,8 +203,7 @@ def result_failures(log):
 
 def run_checker(args, mode, root, cwd):
     """The checker on `root`, run from the folder `cwd` (the folder a CI job runs in)."""
-    command = [RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--", args.checker, mode, windows_path(root)]
-    run = run_in_wine(command, timeout=120, cwd=cwd)
+    run = run_checker_on(args.wine_root, "win32", args.checker, root, [mode], ["LC_ALL=en_US.UTF-8"], cwd=cwd)
     return run.returncode, run.stdout.decode("utf-8")
 
 

@@ -14,7 +14,6 @@ checker's is caught.
 """
 
 import argparse
-import json
 import os
 import shutil
 import struct
@@ -22,8 +21,9 @@ import subprocess
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-from tests.lib.scenario_runner import RUN_SH, description_file, host_env, run_in_wine, windows_path
+from tests.lib.scenario_runner import description_file, host_env
 from tests.lib import host_tests
+from tests.lib.checker_in_wine import json_report, run_checker
 
 # Folder names whose order on a disc differs from NTFS's or from another
 # plausible rule; each folder's title is "Model <its index>".
@@ -109,10 +109,7 @@ def against(prediction, names, image):
 
 
 def predicted(args, root):
-    command = [RUN_SH, args.wine_root, "win32", "LC_ALL=en_US.UTF-8", "--", args.checker, "--json",
-               windows_path(root)]
-    run = run_in_wine(command, timeout=120)
-    report = json.loads(run.stdout.decode("utf-8"))
+    report = json_report(run_checker(args.wine_root, "win32", args.checker, root, ["--json"], ["LC_ALL=en_US.UTF-8"]))
     return report["platforms"][0]["captions"]["iso9660"]
 
 

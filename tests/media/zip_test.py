@@ -17,6 +17,7 @@ import tempfile
 import unittest
 import zipfile
 
+from kit.medium.wine_paths import windows_path
 from tests.lib import host_tests
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -289,7 +290,7 @@ class Downloads(unittest.TestCase):
                     with open(path, "wb") as f:
                         f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
                 run = subprocess.run([RUN_SH, args.wine_root, "win32", "--", args.checker, "--medium-findings",
-                                      "Z:" + path.replace("/", "\\"), "Z:" + package.replace("/", "\\")],
+                                      windows_path(path), windows_path(package)],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
                 err = run.stderr.decode("utf-8", "replace")
                 said = "exit code %s, stderr %r, stdout %r" % (run.returncode, err[-200:], run.stdout[:100])

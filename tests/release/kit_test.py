@@ -17,6 +17,7 @@ import tempfile
 import unittest
 import zipfile
 
+from kit.medium.wine_paths import windows_path
 from tests.lib import host_tests
 from tests.lib.scenario_runner import RUN_SH, host_env, run_in_wine
 
@@ -77,7 +78,7 @@ def in_tree(args, medium, root):
     if medium:
         command = [DEBIAN_PYTHON, "-m", "kit.medium.check_medium", medium, "--"] + checker
     else:
-        command = checker + ["Z:" + root.replace("/", "\\")]
+        command = checker + [windows_path(root)]
     run = run_in_wine(command, TIMEOUT_S)
     return run.returncode, run.stdout.decode("utf-8", "replace"), run.stderr.decode("utf-8", "replace")
 
