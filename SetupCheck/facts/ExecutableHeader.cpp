@@ -148,7 +148,7 @@ ExecutableHeaderResult ReadExecutableHeader(const uint8_t *bytes, size_t size, E
     return ProgramResultFromFacts(facts);
 }
 
-int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass)
+int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, PlatformClass platformClass)
 {
     if (ProgramResultFromFacts(facts) != EXECUTABLE_OK)
         return 0;

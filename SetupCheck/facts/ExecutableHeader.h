@@ -52,7 +52,7 @@ ExecutableHeaderResult ReadExecutableHeader(const uint8_t *bytes, size_t size, E
 // ReadExecutableHeader would not call EXECUTABLE_OK, so that a caller cannot
 // start what was never read whole; 0 for PLATFORM_CLASS_NONE (the 9x family)
 // and any other value.
-int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, int platformClass);
+int ExecutableStartsOnPlatform(const ExecutableHeaderFacts *facts, PlatformClass platformClass);
 
 // Whether Windows' loader refuses the image for being cut short: its sections'
 // raw data runs past the file's `fileSize` bytes ("not a valid Win32

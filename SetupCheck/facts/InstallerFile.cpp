@@ -9,7 +9,7 @@ static bool IsMissingError(DWORD error)
 }
 
 InstallerState InstallerStateFromHeader(ExecutableHeaderResult headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
-                             int platformClass)
+                             PlatformClass platformClass)
 {
     if (headerResult == EXECUTABLE_EMPTY)
         return INSTALLER_EMPTY;
@@ -18,7 +18,7 @@ InstallerState InstallerStateFromHeader(ExecutableHeaderResult headerResult, con
     return ExecutableStartsOnPlatform(facts, platformClass) ? INSTALLER_STARTS : INSTALLER_WRONG_MACHINE;
 }
 
-InstallerState GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize)
+InstallerState GetInstallerState(LPCWSTR path, PlatformClass platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize)
 {
     ExecutableHeaderFacts own = {};
     uint64_t ownSize = 0;

@@ -30,11 +30,11 @@ enum { INSTALLER_HEADER_READ_SIZE = 65536 };
 // only, never writes it, and closes it before returning. The length of `path`
 // is left to the caller: CreateProcessW refuses a path of 260 characters or
 // more, whatever the file.
-InstallerState GetInstallerState(LPCWSTR path, int platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize = NULL);
+InstallerState GetInstallerState(LPCWSTR path, PlatformClass platformClass, ExecutableHeaderFacts *facts, uint64_t *fileSize = NULL);
 
 // The rule behind GetInstallerState over what the header reader made of the
 // file's first bytes and the file's size, as Windows' loader judges them.
 InstallerState InstallerStateFromHeader(ExecutableHeaderResult headerResult, const ExecutableHeaderFacts *facts, uint64_t fileSize,
-                             int platformClass);
+                             PlatformClass platformClass);
 
 #endif

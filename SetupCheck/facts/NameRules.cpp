@@ -73,7 +73,7 @@ static std::wstring SqueezedName(LPCWSTR name)
     return out;
 }
 
-LPCWSTR PlatformFolderName(int platformClass)
+LPCWSTR PlatformFolderName(PlatformClass platformClass)
 {
     return platformClass == PLATFORM_CLASS_WIN64 ? L"WIN64" : L"WIN32";
 }

@@ -22,7 +22,7 @@ std::vector<int> LanguageCodesFromNearName(LPCWSTR name, BOOL *caseOnly);
 bool IsNearName(const std::wstring &name, LPCWSTR wanted);
 
 // The name of the platform folder of `platformClass`: "WIN32" or "WIN64".
-LPCWSTR PlatformFolderName(int platformClass);
+LPCWSTR PlatformFolderName(PlatformClass platformClass);
 
 // The platform class whose folder `name` names, letter case ignored as the
 // launcher's look-up ignores it; PLATFORM_CLASS_NONE for every other name.

@@ -31,7 +31,7 @@ DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *name
     return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
 }
 
-size_t PlatformIndex(int platformClass)
+size_t PlatformIndex(PlatformClass platformClass)
 {
     return platformClass == PLATFORM_CLASS_WIN64 ? 1 : 0;
 }
@@ -250,7 +250,7 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts)
     for (size_t i = 0; i < facts->names.size(); i++) {
         std::wstring path = facts->root + L"\\" + facts->names[i];
         // A name with a trailing blank cannot be looked up by path (Windows drops the blank): not a file will do.
-        int meant = IsFile(path) ? PLATFORM_CLASS_NONE : PlatformClassFromNearName(facts->names[i].c_str());
+        PlatformClass meant = IsFile(path) ? PLATFORM_CLASS_NONE : PlatformClassFromNearName(facts->names[i].c_str());
         if (meant != PLATFORM_CLASS_NONE)
             facts->misnamedPlatforms[PlatformIndex(meant)].push_back(facts->names[i]);
         if (!facts->launcherExists && !platformFound && facts->packageBelow.empty() && IsPackageRoot(path))

@@ -50,7 +50,7 @@ struct ItemFacts {
 };
 
 struct PlatformFacts {
-    int platformClass;          // PLATFORM_CLASS_WIN32 or PLATFORM_CLASS_WIN64
+    PlatformClass platformClass;          // PLATFORM_CLASS_WIN32 or PLATFORM_CLASS_WIN64
     std::wstring folder;        // "WIN32" or "WIN64"
     PlatformFolderState state;
     DWORD error;                // the listing's error, for the unreadable states
@@ -95,7 +95,7 @@ extern const WCHAR kLauncherName[];
 
 // The place of the platform folder of `platformClass` (WIN32 or WIN64) in
 // PackageFacts' arrays.
-size_t PlatformIndex(int platformClass);
+size_t PlatformIndex(PlatformClass platformClass);
 
 // The facts of the platform folder besides `platform`.
 const PlatformFacts &OtherPlatform(const PackageFacts &facts, const PlatformFacts &platform);

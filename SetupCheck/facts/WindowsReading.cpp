@@ -70,7 +70,7 @@ std::wstring WindowsProfileTextFromBytes(const BYTE *bytes, size_t size)
     return wide;
 }
 
-LPCWSTR WindowsOfPlatformClass(int platformClass)
+LPCWSTR WindowsOfPlatformClass(PlatformClass platformClass)
 {
     return platformClass == PLATFORM_CLASS_WIN32 ? L"32-bit Windows and Windows 10 on ARM"
                               : L"64-bit Windows (x64) and Windows 11 on ARM";

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "package/PlatformClasses.h"
+
 // How a description file's bytes are stored, as far as a profile reader cares.
 enum DescriptionEncoding {
     DESCRIPTION_ANSI = 0,           // no mark: bytes in the ANSI code page (UTF-8 without a mark too)
@@ -44,6 +46,6 @@ std::wstring WindowsProfileTextFromBytes(const BYTE *bytes, size_t size);
 // WIN64), said for a person. ARM64 Windows splits: an x86 program such as the
 // launcher is told the x86 machine on Windows 10 on ARM (WIN32) and the x64
 // machine on Windows 11 on ARM, where x64 programs run too (WIN64).
-LPCWSTR WindowsOfPlatformClass(int platformClass);
+LPCWSTR WindowsOfPlatformClass(PlatformClass platformClass);
 
 #endif

@@ -19,7 +19,7 @@ static const struct {
     {0x0A00, L"Windows 10", L"10"},
 };
 
-LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, int platformClass, unsigned oldest)
+LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, PlatformClass platformClass, unsigned oldest)
 {
     // The launcher runs on 32-bit XP (5.1); the oldest x64 Windows is XP x64 (5.2).
     unsigned floor = std::max(platformClass == PLATFORM_CLASS_WIN64 ? 0x0502u : 0x0501u, oldest);

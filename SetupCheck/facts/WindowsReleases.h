@@ -7,13 +7,15 @@
 
 #include <string>
 
+#include "package/PlatformClasses.h"
+
 // The oldest Windows that starts a program whose header asks for subsystem
 // version `major`.`minor`, when that is newer than the oldest Windows of
 // `platformClass` the package supports: the launcher's own (XP, 5.1; for
 // WIN64 XP x64, 5.2), or `oldest` (0xMMmm, as --oldest-windows gives it)
 // when that is newer. NULL when every one of them starts it; "" when no
 // Windows released (up to 10.0) does.
-LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, int platformClass, unsigned oldest = 0);
+LPCWSTR NewerWindowsFromSubsystemVersion(unsigned major, unsigned minor, PlatformClass platformClass, unsigned oldest = 0);
 
 // The version (0xMMmm) a --oldest-windows value names: "XP", "Vista", "7",
 // "8", "8.1", "10" or a version such as "6.1"; 0 for anything else.

@@ -13,7 +13,7 @@
 
 // Names in one folder (`where`, relative to the root) that differ only in
 // case: a Windows medium holds one of them.
-void FindCaseTwins(const std::vector<std::wstring> &names, const std::wstring &where, int platformClass,
+void FindCaseTwins(const std::vector<std::wstring> &names, const std::wstring &where, PlatformClass platformClass,
                    std::vector<Finding> *findings);
 
 // A platform folder that is missing, misnamed, a file, unreadable, cut short or empty.

@@ -27,7 +27,7 @@ std::wstring FolderNameOf(int code)
     return name;
 }
 
-std::wstring UsersOf(int platformClass)
+std::wstring UsersOf(PlatformClass platformClass)
 {
     return L"users of " + std::wstring(WindowsOfPlatformClass(platformClass));
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "package/PlatformClasses.h"
+
 // `text` in double quotes.
 std::wstring Quoted(const std::wstring &text);
 
@@ -20,7 +22,7 @@ std::wstring Hex(unsigned int value);
 std::wstring FolderNameOf(int code);
 
 // Who uses a platform folder, as a user would say it.
-std::wstring UsersOf(int platformClass);
+std::wstring UsersOf(PlatformClass platformClass);
 
 // The names one after another: "a", "a and b", "a, b or c" with `last` " or ".
 std::wstring JoinNames(const std::vector<std::wstring> &names, LPCWSTR last);

@@ -15,7 +15,7 @@ int LongestRootForPath(size_t rootLength, size_t length)
     return static_cast<int>(MAX_PATH - 1) - static_cast<int>(length - rootLength);
 }
 
-Finding &AddRuleFinding(const char *id, int platformClass, const std::wstring &folder,
+Finding &AddRuleFinding(const char *id, PlatformClass platformClass, const std::wstring &folder,
                         const std::wstring &message, std::vector<Finding> *findings)
 {
     const FindingRule *rule = FindingRuleFromId(id);

@@ -22,7 +22,7 @@ struct FindingPlace {
 struct Finding {
     const char *id;
     FindingSeverity severity;
-    int platformClass;     // PLATFORM_CLASS_NONE when the finding is about the whole package
+    PlatformClass platformClass;     // PLATFORM_CLASS_NONE when the finding is about the whole package
     std::wstring folder;   // the folder it is about, relative to the root; empty for none
     std::wstring message;
     std::wstring file;     // the file it is about, relative to the root; empty: the folder
@@ -32,7 +32,7 @@ struct Finding {
     std::vector<FindingPlace> morePlaces;
 
     Finding() : id(""), severity(FINDING_NOTE), platformClass(PLATFORM_CLASS_NONE) {}
-    Finding(const char *findingId, FindingSeverity findingSeverity, int findingClass, const std::wstring &findingFolder,
+    Finding(const char *findingId, FindingSeverity findingSeverity, PlatformClass findingClass, const std::wstring &findingFolder,
             const std::wstring &findingMessage)
         : id(findingId), severity(findingSeverity), platformClass(findingClass), folder(findingFolder),
           message(findingMessage)
@@ -60,7 +60,7 @@ int LongestRootForPath(size_t rootLength, size_t length);
 BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
 
 // Adds a finding of `id` with the severity the table of findings gives it.
-Finding &AddRuleFinding(const char *id, int platformClass, const std::wstring &folder,
+Finding &AddRuleFinding(const char *id, PlatformClass platformClass, const std::wstring &folder,
                         const std::wstring &message, std::vector<Finding> *findings);
 
 #endif

@@ -40,7 +40,7 @@ static std::wstring WhatImageIs(const ExecutableHeaderFacts &header, uint64_t fi
 }
 
 // A program whose header asks for a newer Windows than some of the platform's users have.
-static void FindNewerWindows(const PackageFacts &facts, const ItemFacts &item, const std::wstring &installer, int c,
+static void FindNewerWindows(const PackageFacts &facts, const ItemFacts &item, const std::wstring &installer, PlatformClass c,
                              const std::wstring &where, std::vector<PlaceGroup> *groups)
 {
     LPCWSTR refused = NewerWindowsFromSubsystemVersion(item.header.subsystemMajor, item.header.subsystemMinor, c,
@@ -123,7 +123,7 @@ static std::wstring DescriptionEncodingProblem(const ItemFacts &item)
 static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
                                     std::vector<Finding> *findings, std::vector<PlaceGroup> *groups)
 {
-    int c = platform.platformClass;
+    PlatformClass c = platform.platformClass;
     std::wstring where = platform.folder + L"\\" + item.folder;
     std::wstring description = RelativePath(facts, item.description);
     // Both platforms' items of one folder name read one file: what is wrong with it is wrong for both.
@@ -131,7 +131,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
     bool shared = false;
     for (size_t j = 0; j < other.items.size(); j++)
         shared = shared || other.items[j].description == item.description;
-    int dc = shared ? PLATFORM_CLASS_NONE : c;
+    PlatformClass dc = shared ? PLATFORM_CLASS_NONE : c;
     std::wstring both = shared ? L" (" + other.folder + L"\\" + item.folder +
                                      L" reads the same file, so users of 32-bit and of 64-bit Windows, on ARM too, "
                                      L"alike see this)"
@@ -257,7 +257,7 @@ static void FindFolderCountsAsEnglish(const PackageFacts &facts, const PlatformF
 static void FindInstallerProblems(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
                                   std::vector<Finding> *findings, std::vector<PlaceGroup> *groups)
 {
-    int c = platform.platformClass;
+    PlatformClass c = platform.platformClass;
     std::wstring where = platform.folder + L"\\" + item.folder;
     std::wstring installer = RelativePath(facts, item.installer);
     std::wstring subject = L"The item for " + Quoted(item.folder) + L" starts nothing: " + installer;

@@ -74,7 +74,7 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
     if (places.empty())
         return;
     bool one = places.size() == 1;
-    Finding &finding = AddRuleFinding("installer-unsigned", classes == 3 ? 0 : classes, places[0].folder,
+    Finding &finding = AddRuleFinding("installer-unsigned", classes == (PLATFORM_CLASS_WIN32 | PLATFORM_CLASS_WIN64) ? PLATFORM_CLASS_NONE : static_cast<PlatformClass>(classes), places[0].folder,
         PlaceList(names) + (one ? L" is" : L" are") + L" not signed, while Setup.exe is signed (by " + launcher.signer +
             L"): " + (one ? L"it starts" : L"they start") +
             L" with the launcher's administrator rights and without a prompt of " + (one ? L"its" : L"their") +

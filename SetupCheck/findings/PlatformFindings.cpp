@@ -12,7 +12,7 @@
 #include "catalogue/LanguageCatalogue.h"
 
 // Names in one folder that only differ in case: a Windows medium holds one of them.
-void FindCaseTwins(const std::vector<std::wstring> &names, const std::wstring &where, int platformClass,
+void FindCaseTwins(const std::vector<std::wstring> &names, const std::wstring &where, PlatformClass platformClass,
                           std::vector<Finding> *findings)
 {
     std::set<size_t> reported;
@@ -42,7 +42,7 @@ void FindCaseTwins(const std::vector<std::wstring> &names, const std::wstring &w
 void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &platform,
                                        const PlatformFacts &other, std::vector<Finding> *findings)
 {
-    int c = platform.platformClass;
+    PlatformClass c = platform.platformClass;
     const std::wstring &folder = platform.folder;
     const std::vector<std::wstring> &misnamed = facts.misnamedPlatforms[PlatformIndex(c)];
     switch (platform.state) {

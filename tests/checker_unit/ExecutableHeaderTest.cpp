@@ -205,10 +205,10 @@ TEST(ExecutableHeader, Table)
         memcpy(bytes, c.bytes.data(), c.bytes.size());
         EXPECT_EQ(ReadExecutableHeader(bytes, c.bytes.size(), &facts), c.result) << c.name;
         delete[] bytes;
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 1), c.startsOn32) << c.name;
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << c.name;
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 0), 0) << c.name;
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 3), 0) << c.name;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, PLATFORM_CLASS_WIN32), c.startsOn32) << c.name;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, PLATFORM_CLASS_WIN64), c.startsOn64) << c.name;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, PLATFORM_CLASS_NONE), 0) << c.name;
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, static_cast<PlatformClass>(3)), 0) << c.name;
         EXPECT_EQ(ExecutableKindFromFacts(&facts), c.kind) << c.name;
     }
 }
@@ -271,7 +271,7 @@ TEST(ExecutableHeader, EveryCutOfAProgramIsNone)
         int result = ReadExecutableHeader(whole.data(), size, &facts);
         int expected = size == 0 ? EXECUTABLE_EMPTY : size == 1 ? EXECUTABLE_NO_MZ : EXECUTABLE_TRUNCATED;
         EXPECT_EQ(result, expected) << size << " bytes";
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), 0) << size << " bytes";
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, PLATFORM_CLASS_WIN64), 0) << size << " bytes";
     }
 }
 
@@ -339,8 +339,8 @@ TEST(ExecutableHeader, RealExecutables)
         EXPECT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), c.result) << Utf8FromWide(path);
         EXPECT_EQ(facts.machine, c.machine) << Utf8FromWide(path);
         EXPECT_EQ(facts.subsystem, c.subsystem) << Utf8FromWide(path);
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 1), c.startsOn32) << Utf8FromWide(path);
-        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, 2), c.startsOn64) << Utf8FromWide(path);
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, PLATFORM_CLASS_WIN32), c.startsOn32) << Utf8FromWide(path);
+        EXPECT_EQ(ExecutableStartsOnPlatform(&facts, PLATFORM_CLASS_WIN64), c.startsOn64) << Utf8FromWide(path);
         EXPECT_EQ(ExecutableKindFromFacts(&facts), c.kind) << Utf8FromWide(path);
         EXPECT_EQ(facts.subsystemMajor, c.subsystemMajor) << Utf8FromWide(path);
         EXPECT_EQ(facts.subsystemMinor, c.subsystemMinor) << Utf8FromWide(path);

@@ -81,21 +81,22 @@ TEST(Findings, LanguageCodesFromNearName)
 
 TEST(Findings, NewerWindowsFromSubsystemVersion)
 {
+    const PlatformClass W32 = PLATFORM_CLASS_WIN32, W64 = PLATFORM_CLASS_WIN64;
     struct VersionCase {
         unsigned major, minor;
-        int platformClass;
+        PlatformClass platformClass;
         const wchar_t *oldest;  // NULL: every Windows of the class starts it
     };
     const VersionCase cases[] = {
-        {3, 10, 1, NULL},         {4, 0, 1, NULL},         {5, 0, 1, NULL},
-        {5, 1, 1, NULL},          {5, 2, 1, L"Windows XP x64 and Server 2003"},
-        {5, 3, 1, L"Windows Vista"}, {6, 0, 1, L"Windows Vista"}, {6, 1, 1, L"Windows 7"},
-        {6, 2, 1, L"Windows 8"},  {6, 3, 1, L"Windows 8.1"}, {6, 4, 1, L"Windows 10"},
-        {7, 0, 1, L"Windows 10"}, {10, 0, 1, L"Windows 10"}, {10, 1, 1, L""},
-        {11, 0, 1, L""},          {0xffff, 0xffff, 1, L""},
+        {3, 10, W32, NULL},         {4, 0, W32, NULL},         {5, 0, W32, NULL},
+        {5, 1, W32, NULL},          {5, 2, W32, L"Windows XP x64 and Server 2003"},
+        {5, 3, W32, L"Windows Vista"}, {6, 0, W32, L"Windows Vista"}, {6, 1, W32, L"Windows 7"},
+        {6, 2, W32, L"Windows 8"},  {6, 3, W32, L"Windows 8.1"}, {6, 4, W32, L"Windows 10"},
+        {7, 0, W32, L"Windows 10"}, {10, 0, W32, L"Windows 10"}, {10, 1, W32, L""},
+        {11, 0, W32, L""},          {0xffff, 0xffff, W32, L""},
         // The oldest x64 Windows, XP x64, is 5.2.
-        {5, 1, 2, NULL},          {5, 2, 2, NULL},         {5, 3, 2, L"Windows Vista"},
-        {6, 0, 2, L"Windows Vista"}, {10, 0, 2, L"Windows 10"}, {10, 1, 2, L""},
+        {5, 1, W64, NULL},          {5, 2, W64, NULL},         {5, 3, W64, L"Windows Vista"},
+        {6, 0, W64, L"Windows Vista"}, {10, 0, W64, L"Windows 10"}, {10, 1, W64, L""},
     };
     for (const VersionCase &c : cases) {
         LPCWSTR oldest = NewerWindowsFromSubsystemVersion(c.major, c.minor, c.platformClass);
@@ -159,10 +160,10 @@ TEST(Findings, OldestWindows)
                  {L"", 0}, {L"3.1", 0}, {L"Windows 7", 0}};
     for (const auto &c : names)
         EXPECT_EQ(WindowsVersionFromName(c.name), c.version) << Utf8FromWide(c.name);
-    EXPECT_TRUE(NewerWindowsFromSubsystemVersion(6, 1, 1, 0x0601) == NULL);
-    EXPECT_EQ(std::wstring(NewerWindowsFromSubsystemVersion(6, 2, 1, 0x0601)), L"Windows 8");
-    EXPECT_TRUE(NewerWindowsFromSubsystemVersion(10, 0, 2, 0x0A00) == NULL);
-    EXPECT_EQ(std::wstring(NewerWindowsFromSubsystemVersion(10, 1, 2, 0x0A00)), L"");
+    EXPECT_TRUE(NewerWindowsFromSubsystemVersion(6, 1, PLATFORM_CLASS_WIN32, 0x0601) == NULL);
+    EXPECT_EQ(std::wstring(NewerWindowsFromSubsystemVersion(6, 2, PLATFORM_CLASS_WIN32, 0x0601)), L"Windows 8");
+    EXPECT_TRUE(NewerWindowsFromSubsystemVersion(10, 0, PLATFORM_CLASS_WIN64, 0x0A00) == NULL);
+    EXPECT_EQ(std::wstring(NewerWindowsFromSubsystemVersion(10, 1, PLATFORM_CLASS_WIN64, 0x0A00)), L"");
     EXPECT_EQ(WindowsNameFromVersion(0x0601), L"Windows 7");
     EXPECT_EQ(WindowsNameFromVersion(0x0605), L"Windows 6.5");
 }
@@ -351,7 +352,7 @@ TEST(Findings, Launcher)
     std::vector<Finding> found = FindingsOf(facts, "launcher-missing");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].severity, FINDING_ERROR);
-    EXPECT_EQ(found[0].platformClass, 0);
+    EXPECT_EQ(found[0].platformClass, PLATFORM_CLASS_NONE);
     EXPECT_TRUE(FindingsOf(facts, "root-below-package").empty());
 
     facts.packageAbove = L"Z:\\drivers";
@@ -410,7 +411,7 @@ TEST(Findings, LauncherIdentity)
     facts.platforms[1].items[0].installerSignature = SIGNATURE_NONE;
     found = FindingsOf(facts, "installer-unsigned");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].platformClass, 1);
+    EXPECT_EQ(found[0].platformClass, PLATFORM_CLASS_WIN32);
     EXPECT_EQ(found[0].folder, L"WIN32\\English");
     EXPECT_EQ(found[0].file, L"WIN32\\English\\Install.exe");
     ASSERT_EQ(found[0].morePlaces.size(), 1u);
@@ -465,7 +466,7 @@ TEST(Findings, DescriptionSharedByBothPlatforms)
     facts.platforms[1].items[1] = Item(L"WIN64", L"German", 159, false);
     std::vector<Finding> found = FindingsOf(facts, "title-missing");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].platformClass, 0);
+    EXPECT_EQ(found[0].platformClass, PLATFORM_CLASS_NONE);
     EXPECT_EQ(found[0].folder, L"WIN32\\German");
     EXPECT_NE(found[0].message.find(L"WIN64\\German reads the same file"), std::wstring::npos)
         << Utf8FromWide(found[0].message);
@@ -475,7 +476,7 @@ TEST(Findings, DescriptionSharedByBothPlatforms)
     facts.platforms[1].items.pop_back();
     found = FindingsOf(facts, "title-missing");
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].platformClass, 1);
+    EXPECT_EQ(found[0].platformClass, PLATFORM_CLASS_WIN32);
     EXPECT_EQ(found[0].message.find(L"reads the same file"), std::wstring::npos) << Utf8FromWide(found[0].message);
 }
 

@@ -176,7 +176,7 @@ const FileCase kCases[] = {
 
 TEST_F(InstallerFiles, StateOfEachKind)
 {
-    int platformClass = GetPlatformClass();
+    PlatformClass platformClass = GetPlatformClass();
     ASSERT_TRUE(platformClass == PLATFORM_CLASS_WIN32 || platformClass == PLATFORM_CLASS_WIN64);
     for (const FileCase &c : kCases) {
         std::wstring path = folder_ + L"\\" + c.file;
@@ -200,7 +200,7 @@ TEST_F(InstallerFiles, StateOfEachKind)
 // installer.
 TEST_F(InstallerFiles, StartsWhatTheSystemStarts)
 {
-    int platformClass = GetPlatformClass();
+    PlatformClass platformClass = GetPlatformClass();
     for (const FileCase &c : kCases) {
         std::wstring file = c.file;
         if (file == L"locked.exe" || file == L"x86-unmarked.exe" || file == L"mz-junk.exe" ||

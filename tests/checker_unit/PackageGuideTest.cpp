@@ -203,8 +203,8 @@ TEST(PackageGuide, WindowsOnArmGetTheFolderTheLauncherPicks)
     std::vector<std::vector<std::string> > rows = TableRows(ReadGuide(), "## Which Windows gets which folder");
     ASSERT_FALSE(rows.empty()) << "no table under \"## Which Windows gets which folder\"";
     for (const auto &arm : kArm) {
-        int platformClass = PlatformClassFromFacts(TRUE, VER_PLATFORM_WIN32_NT, arm.toldArchitecture);
-        ASSERT_TRUE(platformClass == 1 || platformClass == 2) << arm.windows;
+        PlatformClass platformClass = PlatformClassFromFacts(TRUE, VER_PLATFORM_WIN32_NT, arm.toldArchitecture);
+        ASSERT_TRUE(platformClass == PLATFORM_CLASS_WIN32 || platformClass == PLATFORM_CLASS_WIN64) << arm.windows;
         int found = 0;
         for (const auto &cells : rows) {
             if (cells.size() < 2 || cells[0].compare(0, strlen(arm.windows), arm.windows) != 0)
@@ -215,6 +215,6 @@ TEST(PackageGuide, WindowsOnArmGetTheFolderTheLauncherPicks)
         EXPECT_EQ(found, 1) << "rows for " << arm.windows;
         EXPECT_NE(Narrow(WindowsOfPlatformClass(platformClass)).find(arm.windows), std::string::npos)
             << Narrow(WindowsOfPlatformClass(platformClass));
-        EXPECT_EQ(Narrow(WindowsOfPlatformClass(3 - platformClass)).find(arm.windows), std::string::npos);
+        EXPECT_EQ(Narrow(WindowsOfPlatformClass(platformClass == PLATFORM_CLASS_WIN32 ? PLATFORM_CLASS_WIN64 : PLATFORM_CLASS_WIN32)).find(arm.windows), std::string::npos);
     }
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     // What was not read as a program must never be said to start.
     for (int platformClass = 0; platformClass <= 3; platformClass++) {
-        int starts = ExecutableStartsOnPlatform(&facts, platformClass);
+        int starts = ExecutableStartsOnPlatform(&facts, static_cast<PlatformClass>(platformClass));
         if (starts != 0 && (result != EXECUTABLE_OK || starts != 1))
             abort();
     }

@@ -124,9 +124,9 @@ static PackageFacts PackageWith(const std::wstring &root, std::initializer_list<
 {
     PackageFacts facts;
     facts.root = root;
-    facts.platforms[0].platformClass = 1;
+    facts.platforms[0].platformClass = PLATFORM_CLASS_WIN32;
     facts.platforms[0].folder = L"WIN32";
-    facts.platforms[1].platformClass = 2;
+    facts.platforms[1].platformClass = PLATFORM_CLASS_WIN64;
     facts.platforms[1].folder = L"WIN64";
     for (const auto &folder : folders) {
         ItemFacts item = {};
