@@ -383,14 +383,14 @@ static std::wstring IconFileProblem(int result, size_t failedImage)
 }
 
 // Sets the branding's values in every language's version block.
-static bool BrandVersionBlocks(std::vector<Resource> *resources, const VersionBranding &branding, std::wstring *error)
+static bool BrandVersionBlocks(const VersionBranding &branding, std::vector<Resource> *resources, std::wstring *error)
 {
     for (Resource &resource : *resources) {
         if (!resource.type.text.empty() || resource.type.id != kTypeVersion || resource.name.id != kVersionId)
             continue;
         VersionNode root;
         ReadVersionBlock(resource.bytes.data(), resource.bytes.size(), &root);
-        if (!BrandVersionBlock(&root, branding)) {
+        if (!BrandVersionBlock(branding, &root)) {
             *error = L"its version block has no fixed part or no string table";
             return false;
         }
@@ -405,8 +405,8 @@ static bool BrandVersionBlocks(std::vector<Resource> *resources, const VersionBr
 
 // Puts the icon file's images in place of the icon group's: RT_ICON 1, 2, ...
 // in the group's language, and the group naming them.
-static void ReplaceIcon(std::vector<Resource> *resources, const std::vector<uint8_t> &iconFile,
-                        const std::vector<IconImage> &images)
+static void ReplaceIcon(const std::vector<uint8_t> &iconFile, const std::vector<IconImage> &images,
+                        std::vector<Resource> *resources)
 {
     Resource *groupResource = FindResourceOf(resources, kTypeIconGroup, kIconGroupId, 0);
     WORD language = groupResource->language;
@@ -520,10 +520,10 @@ int wmain(int argc, wchar_t **argv)
                 L" image: Windows XP, which the launcher runs on, draws no PNG image, so it shows a "
                 L"scaled or a blank icon there; add the image as a bitmap");
     }
-    if (!BrandVersionBlocks(&resources, request.branding, &error))
+    if (!BrandVersionBlocks(request.branding, &resources, &error))
         return Fail(EXIT_UNUSABLE, error);
     if (!request.icon.empty())
-        ReplaceIcon(&resources, iconFile, images);
+        ReplaceIcon(iconFile, images, &resources);
     if (IsSameFile(input, request.output))
         return Fail(EXIT_UNUSABLE, L"--out names the input itself; the input is never changed in place");
 

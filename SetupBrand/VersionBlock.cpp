@@ -53,49 +53,49 @@ bool ReadVersionBlock(const uint8_t *bytes, size_t size, VersionNode *root)
     return ReadNode(bytes, 0, Word(bytes), 0, root);
 }
 
-static void PutWord(std::vector<uint8_t> *out, size_t at, size_t value)
+static void PutWord(size_t at, size_t value, std::vector<uint8_t> *out)
 {
     (*out)[at] = static_cast<uint8_t>(value);
     (*out)[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-static void Pad4(std::vector<uint8_t> *out, size_t start)
+static void Pad4(size_t start, std::vector<uint8_t> *out)
 {
     while ((out->size() - start) % 4)
         out->push_back(0);
 }
 
 // Appends `node` to `out`, whose node lengths count from `start` (4-aligned).
-static bool WriteNode(const VersionNode &node, std::vector<uint8_t> *out, size_t start)
+static bool WriteNode(const VersionNode &node, size_t start, std::vector<uint8_t> *out)
 {
     size_t at = out->size();
     out->resize(at + 6);
-    PutWord(out, at + 2, node.valueLength);
-    PutWord(out, at + 4, node.type);
+    PutWord(at + 2, node.valueLength, out);
+    PutWord(at + 4, node.type, out);
     for (char16_t c : node.key) {
         out->push_back(static_cast<uint8_t>(c));
         out->push_back(static_cast<uint8_t>(c >> 8));
     }
     out->push_back(0);
     out->push_back(0);
-    Pad4(out, start);
+    Pad4(start, out);
     out->insert(out->end(), node.value.begin(), node.value.end());
     for (const VersionNode &child : node.children) {
-        Pad4(out, start);
-        if (!WriteNode(child, out, start))
+        Pad4(start, out);
+        if (!WriteNode(child, start, out))
             return false;
     }
     size_t length = out->size() - at;
     if (length > 0xFFFF)
         return false;
-    PutWord(out, at, length);
+    PutWord(at, length, out);
     return true;
 }
 
 std::vector<uint8_t> WriteVersionBlock(const VersionNode &root)
 {
     std::vector<uint8_t> out;
-    if (!WriteNode(root, &out, 0))
+    if (!WriteNode(root, 0, &out))
         out.clear();
     return out;
 }
@@ -112,7 +112,7 @@ std::u16string VersionNodeText(const VersionNode &node)
     return text;
 }
 
-static void SetText(VersionNode *node, const std::u16string &text)
+static void SetText(const std::u16string &text, VersionNode *node)
 {
     node->type = 1;
     node->valueLength = static_cast<uint16_t>(text.size() + 1);
@@ -126,12 +126,12 @@ static void SetText(VersionNode *node, const std::u16string &text)
 }
 
 // Sets `key` in the string table, adding it before the first key that sorts after it.
-static void SetString(VersionNode *table, const std::u16string &key, const std::u16string &text)
+static void SetString(const std::u16string &key, const std::u16string &text, VersionNode *table)
 {
     std::vector<VersionNode>::iterator at = table->children.begin();
     for (; at != table->children.end(); ++at) {
         if (at->key == key) {
-            SetText(&*at, text);
+            SetText(text, &*at);
             return;
         }
         if (at->key > key)
@@ -139,7 +139,7 @@ static void SetString(VersionNode *table, const std::u16string &key, const std::
     }
     VersionNode node;
     node.key = key;
-    SetText(&node, text);
+    SetText(text, &node);
     table->children.insert(at, node);
 }
 
@@ -161,13 +161,13 @@ static std::u16string VersionText(const uint16_t version[4])
     return text;
 }
 
-static void PutDword(std::vector<uint8_t> *value, size_t at, uint32_t n)
+static void PutDword(size_t at, uint32_t n, std::vector<uint8_t> *value)
 {
     for (int i = 0; i < 4; ++i)
         (*value)[at + i] = static_cast<uint8_t>(n >> 8 * i);
 }
 
-bool BrandVersionBlock(VersionNode *root, const VersionBranding &branding)
+bool BrandVersionBlock(const VersionBranding &branding, VersionNode *root)
 {
     if (root->type != 0 || root->value.size() != kFixedInfoSize)
         return false;
@@ -188,26 +188,26 @@ bool BrandVersionBlock(VersionNode *root, const VersionBranding &branding)
         uint32_t high = static_cast<uint32_t>(branding.version[0]) << 16 | branding.version[1];
         uint32_t low = static_cast<uint32_t>(branding.version[2]) << 16 | branding.version[3];
         // dwFileVersionMS, dwFileVersionLS, dwProductVersionMS, dwProductVersionLS.
-        PutDword(&root->value, 8, high);
-        PutDword(&root->value, 12, low);
-        PutDword(&root->value, 16, high);
-        PutDword(&root->value, 20, low);
+        PutDword(8, high, &root->value);
+        PutDword(12, low, &root->value);
+        PutDword(16, high, &root->value);
+        PutDword(20, low, &root->value);
     }
     for (VersionNode *table : tables) {
         if (!branding.company.empty())
-            SetString(table, u"CompanyName", branding.company);
+            SetString(u"CompanyName", branding.company, table);
         if (!branding.description.empty())
-            SetString(table, u"FileDescription", branding.description);
+            SetString(u"FileDescription", branding.description, table);
         if (branding.hasVersion)
-            SetString(table, u"FileVersion", VersionText(branding.version));
+            SetString(u"FileVersion", VersionText(branding.version), table);
         if (!branding.internalName.empty())
-            SetString(table, u"InternalName", branding.internalName);
+            SetString(u"InternalName", branding.internalName, table);
         if (branding.hasCopyright)
-            SetString(table, u"LegalCopyright", branding.copyright);
+            SetString(u"LegalCopyright", branding.copyright, table);
         if (!branding.product.empty())
-            SetString(table, u"ProductName", branding.product);
+            SetString(u"ProductName", branding.product, table);
         if (branding.hasVersion)
-            SetString(table, u"ProductVersion", VersionText(branding.version));
+            SetString(u"ProductVersion", VersionText(branding.version), table);
     }
     return true;
 }

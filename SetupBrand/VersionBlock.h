@@ -45,7 +45,7 @@ struct VersionBranding {
 // version numbers. A key the table lacks (CompanyName) is added where the
 // table's keys, in their order, put it. False when `root` has no fixed part
 // or no string table.
-bool BrandVersionBlock(VersionNode *root, const VersionBranding &branding);
+bool BrandVersionBlock(const VersionBranding &branding, VersionNode *root);
 
 // The text of a string node's value (without its terminator).
 std::u16string VersionNodeText(const VersionNode &node);

@@ -241,7 +241,7 @@ TEST(VersionBlock, BrandingSetsValuesAndAddsKeysInOrder)
 {
     VersionNode root = LauncherBlock();
     VersionBranding branding{u"Acme Drivers", u"", u"Acme Ltd.", u"", true, u"Acme", true, {2, 1, 0, 65535}};
-    ASSERT_TRUE(BrandVersionBlock(&root, branding));
+    ASSERT_TRUE(BrandVersionBlock(branding, &root));
     std::vector<std::u16string> expected = {
         u"CompanyName=Acme Ltd.", u"FileDescription=Driver Setup Program", u"FileVersion=2, 1, 0, 65535",
         u"InternalName=Acme", u"LegalCopyright=", u"ProductName=Acme Drivers", u"ProductVersion=2, 1, 0, 65535"};
@@ -256,12 +256,12 @@ TEST(VersionBlock, BrandingSetsValuesAndAddsKeysInOrder)
 
     // A text that makes a node longer than 65535 bytes is refused when written.
     VersionBranding huge{std::u16string(40000, u'x'), u"", u"", u"", false, u"", false, {0, 0, 0, 0}};
-    ASSERT_TRUE(BrandVersionBlock(&root, huge));
+    ASSERT_TRUE(BrandVersionBlock(huge, &root));
     EXPECT_TRUE(WriteVersionBlock(root).empty());
 
     VersionNode noFixed = LauncherBlock();
     noFixed.value.clear();
-    EXPECT_FALSE(BrandVersionBlock(&noFixed, branding));
+    EXPECT_FALSE(BrandVersionBlock(branding, &noFixed));
 }
 
 }  // namespace
