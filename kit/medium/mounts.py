@@ -30,12 +30,13 @@ def is_mounted(path):
         return any(len(line.split()) > 1 and line.split()[1] == os.path.abspath(path) for line in f)
 
 
-def unmount_view(process, mountpoint):
-    """Unmounts a FUSE view (a disc image's, the tests' mirror) and waits for
-    its process to end."""
+def unmount_view(process, mountpoint, unmount=("fusermount3", "-u"), detach=("fusermount3", "-uz")):
+    """Unmounts a view that `process` serves (a disc image's, the tests' mirror
+    and file systems) with the command `unmount`, or, when it is busy, detaches
+    it with `detach`, and waits for the process to end."""
     if is_mounted(mountpoint):
-        if subprocess.run(["fusermount3", "-u", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
-            subprocess.run(["fusermount3", "-uz", mountpoint], stderr=subprocess.DEVNULL)
+        if subprocess.run(list(unmount) + [mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
+            subprocess.run(list(detach) + [mountpoint], stderr=subprocess.DEVNULL)
     try:
         process.wait(timeout=MOUNT_BOUND_S)
     except subprocess.TimeoutExpired:

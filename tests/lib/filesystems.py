@@ -14,7 +14,7 @@ import os
 import shutil
 import subprocess
 
-from kit.medium.mounts import MOUNT_BOUND_S, wait_for_mount
+from kit.medium.mounts import unmount_view, wait_for_mount
 
 # mkntfs wants at least 1 MiB, FAT32 at least 65525 clusters of 512 bytes.
 IMAGE_BYTES = 40 * 1024 * 1024
@@ -61,14 +61,8 @@ def _mount(kind, image, mountpoint, writable):
 
 
 def _unmount(process, mountpoint):
-    if os.path.ismount(mountpoint):
-        if subprocess.run(["umount", mountpoint], stderr=subprocess.DEVNULL).returncode != 0:
-            subprocess.run(["umount", "-l", mountpoint], stderr=subprocess.DEVNULL)
-    try:
-        process.wait(timeout=MOUNT_BOUND_S)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    # ntfs-3g and fusefat mount as root, through the kernel's table: umount takes them down.
+    unmount_view(process, mountpoint, ("umount",), ("umount", "-l"))
 
 
 def copy_in_order(source, target, written):
