@@ -8,10 +8,23 @@ COUNT folders: the first are the catalogue's language folders (English first), t
 rest, past 27, are folders with other names, which the launcher lists as English.
 """
 import os
+import re
 import shutil
 import sys
 
-from kit.preview.languages import catalogue_folder_names
+# The launcher's catalogue source, which holds its folder names once.
+CATALOGUE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "Autorun", "catalogue", "LanguageCatalogue.cpp")
+
+
+def catalogue_folder_names(path=CATALOGUE_SOURCE):
+    """The catalogue's folder names in code order (index 0 is code 151)."""
+    with open(path, encoding="utf-8") as source:
+        text = source.read()
+    block = re.search(r"kFolderNames\[\]\s*=\s*\{(.*?)\};", text, re.S)
+    if not block:
+        raise ValueError("no folder name table in %s" % path)
+    return re.findall(r'L"([^"]*)"', block.group(1))
 
 # English first, then the catalogue's other folders in code order.
 FOLDER_NAMES = ["English"] + [n for n in catalogue_folder_names() if n != "English"]
