@@ -4,7 +4,7 @@ and one group of mistakes per kind."""
 import os
 
 from tests.lib.checker_runner import ROOT, X64_DLL, X64_DRIVER, X64_PROGRAM, case, link, subsystem_version
-from tests.lib.scenario_runner import (DIRECTORY, INSTALLER, INSTALLER_AT_SECTIONS_END, INSTALLER_CUT_A_BYTE_SHORT,
+from tests.lib.scenario_runner import (DIRECTORY, INSTALLER_AT_SECTIONS_END, INSTALLER_CUT_A_BYTE_SHORT,
                              language_folder as lang, package)
 
 ENGLISH, FRENCH, GERMAN, ITALIAN, PORTUGUESE, SPANISH = 156, 158, 159, 162, 168, 173
