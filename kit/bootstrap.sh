@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs, as root on Debian, what the package authors' kit needs to check a
-# package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
-# FUSE with fusepy, pycdlib and 7zip. With --preview also what the preview
-# needs: Xvfb, ImageMagick, fonts for every script the dialog shows and the
-# locale of each resource language. With --sign also what kit/sign.sh needs:
-# osslsigncode and openssl. With --make also what kit/make-package.sh masters
-# media with: xorriso (disc images), dosfstools and mtools (FAT stick images).
-# Idempotent: when everything is already present it only checks and returns.
-#
-#   kit/bootstrap.sh [--check] [--preview] [--sign] [--make]
-#
-# --check (anyone): exit 0 when nothing is missing, else 1, naming what is
-# missing on stderr and installing nothing.
+# Installs what the package authors' kit needs. Its help text is usage() below;
+# sourced (by tools/bootstrap.sh) it only defines the lists and functions.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/command_line.sh"
+
+# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
+usage() {
+  print_usage "${1:-2}" <<'EOF'
+Installs, as root on Debian, what the package authors' kit needs to check a
+package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
+FUSE with fusepy, pycdlib and 7zip. With --preview also what the preview
+needs: Xvfb, ImageMagick, fonts for every script the dialog shows and the
+locale of each resource language. With --sign also what kit/sign.sh needs:
+osslsigncode and openssl. With --make also what kit/make-package.sh masters
+media with: xorriso (disc images), dosfstools and mtools (FAT stick images).
+Idempotent: when everything is already present it only checks and returns.
+
+Usage: kit/bootstrap.sh [--check] [--preview] [--sign] [--make]
+
+--check (anyone): exit 0 when nothing is missing, else 1, naming what is
+missing on stderr and installing nothing. Exit code: 0 everything in place,
+1 something is missing (or could not be installed), 2 wrong arguments.
+EOF
+}
 
 checking=(
   wine wine32:i386 wine64
@@ -92,7 +102,6 @@ provide() {
   fi
 }
 
-# Sourced (by tools/bootstrap.sh) it only defines the lists and functions above.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   check_only="" packages=("${checking[@]}") locales=()
   for arg in "$@"; do
@@ -101,7 +110,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
       --preview) packages+=("${previewing[@]}"); while IFS= read -r l; do locales+=("$l"); done < <(preview_locales) ;;
       --sign) packages+=("${signing[@]}") ;;
       --make) packages+=("${making[@]}") ;;
-      *) echo "usage: kit/bootstrap.sh [--check] [--preview] [--sign] [--make]" >&2; exit 2 ;;
+      -h|--help) usage 0 ;;
+      *) echo "bootstrap: unknown option $arg" >&2; usage ;;
     esac
   done
   provide "$check_only" bootstrap "${packages[@]}" -- "${locales[@]}"

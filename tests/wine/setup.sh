@@ -4,7 +4,6 @@
 set -euo pipefail
 export WINE_ROOT="$1"
 . "$(dirname "$0")/env.sh"
-. "$(dirname "$0")/../../kit/wine_helpers.sh"
 mkdir -p "$WINE_ROOT"
 
 create_prefix "$WINE_ROOT/win32" win32

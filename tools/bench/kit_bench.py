@@ -41,6 +41,7 @@ import time
 import zipfile
 
 from kit.medium.wine_paths import windows_path
+from kit.preview.wine_box import QUIET_WINE
 from tools.bench.make_package import make_large_package
 
 REPOSITORY = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -98,7 +99,7 @@ class Kit:
 
     def env(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        env.update(QUIET_WINE, WINEPREFIX=self.prefix)
         return env
 
     def stop_wineserver(self):

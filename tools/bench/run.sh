@@ -9,11 +9,11 @@
 # BENCH_BUILD names another build folder than build/tools.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. kit/programs.sh
 if [ "${1:-}" = "--kit" ]; then
   shift
   # The kit builds what it runs, in build/, as an author's checkout does.
-  if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh --extras >&2
-  elif ! tools/bootstrap.sh --check --extras; then sudo tools/bootstrap.sh --extras >&2; fi
+  bootstrap tools/bootstrap.sh --extras >&2
   exec env PYTHONPATH="$PWD" python3 -m tools.bench.kit_bench "$@"
 fi
 build="$(realpath -m "${BENCH_BUILD:-build/tools}")"
