@@ -4,9 +4,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/command_line.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Installs, as root on Debian, what the package authors' kit needs to check a
 package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
 FUSE with fusepy, pycdlib and 7zip. With --preview also what the preview

@@ -5,9 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/wine_helpers.sh"
 . "$(dirname "$0")/programs.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Brands a built Setup.exe on Linux: runs SetupBrand.exe under Wine, which
 writes a copy with the vendor's icon, names and version.
 

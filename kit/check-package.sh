@@ -6,9 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/wine_helpers.sh"
 . "$(dirname "$0")/programs.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Checks a driver package on Linux: runs SetupCheck.exe under Wine on it and
 passes its report and its exit code through.
 

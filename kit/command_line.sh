@@ -1,9 +1,14 @@
 # Sourced by the kit's and the developers' scripts: their help text and their
 # options, read one way everywhere.
 
-# print_usage STATUS: the help text on stdin (the script's here-document), on
-# stdout when STATUS is 0 (asked for with --help), else on stderr; then exits
-# with STATUS.
+# print_usage STATUS: the help text on stdin, on stdout when STATUS is 0 (asked
+# for with --help), else on stderr; then exits with STATUS. Each script keeps
+# its help text as a here-document in its own usage [STATUS], which exits 2
+# unless asked for with --help:
+#   usage() { print_usage "${1:-2}" <<'EOF'
+#   ...
+#   EOF
+#   }
 print_usage() {
   if [ "$1" -eq 0 ]; then cat; else cat >&2; fi
   exit "$1"

@@ -5,9 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/wine_helpers.sh"
 . "$(dirname "$0")/programs.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Makes a driver package from a description file: the package tree and each
 medium it asks for (a disc image, a zip, a FAT stick image), each checked
 by the package checker before it is handed over.

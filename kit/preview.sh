@@ -6,24 +6,23 @@ set -euo pipefail
 . "$(dirname "$0")/wine_helpers.sh"
 . "$(dirname "$0")/programs.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Previews a driver package's own dialog: shows the package's Setup.exe under
 Wine in each of the 28 resource languages, on each platform folder the package
 has (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
 with the language list dropped down, and lays the shots out as one contact sheet.
 
-  kit/preview.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
+  kit/preview.sh PACKAGE_DIR|DISC_IMAGE|STICK_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
 
 Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
 each labelled with the platform, the language and the preselected item. Before
 each shot the package checker runs in the same prefix and language, and the
 dialog's items, selection and caption must be the ones it predicts; a tile that
 differs is named. --languages takes only those locales (en_US,de_DE, say).
-A disc image is shown from a view of the volume Windows reads, a zip unpacked
-into a temporary folder, as kit/check-package.sh reads them. The pictures are
-Wine's: a tile whose caption Windows shows otherwise says what Windows shows.
+A disc image or a stick's image is shown from a view of the volume Windows
+reads, a zip unpacked into a temporary folder, as kit/check-package.sh reads
+them. The pictures are Wine's: a tile whose caption Windows shows otherwise
+says what Windows shows.
 Installs what it needs (kit/bootstrap.sh --preview); from a release bundle it
 runs the bundle's checker and probe, in a source checkout it builds them
 (progress on stderr). It runs the tiles side by side in Wine prefixes and

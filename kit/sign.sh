@@ -3,9 +3,7 @@
 set -euo pipefail
 . "$(dirname "$0")/command_line.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Signs a Windows executable with Authenticode (SHA-256) through osslsigncode.
 
 Usage: kit/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]

@@ -3,9 +3,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../kit/bootstrap.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Installs, as root on Debian, everything the build and the tests need: what
 the authors' kit needs (kit/bootstrap.sh), and the compilers, CMake,
 GoogleTest and the tools the tests use.

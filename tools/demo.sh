@@ -6,9 +6,7 @@ cd "$(dirname "$0")/.."
 . kit/programs.sh
 . kit/wine_helpers.sh
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Builds Setup.exe, makes a sample driver package under build/demo/ with the
 kit's maker (from tools/demo/package.toml) and opens the launcher's dialog
 under Wine.

@@ -5,9 +5,7 @@ cd "$(dirname "$0")/.."
 . kit/command_line.sh
 . kit/programs.sh
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Builds a release from a clean build folder (build-release/) and writes
 dist/Setup-<version>.zip and dist/SHA256SUMS. The version is the CMake
 project version. The zip holds Setup.exe, SetupCheck.exe, SetupBrand.exe and

@@ -5,9 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/../command_line.sh"
 . "$(dirname "$0")/../wine_helpers.sh"
 
-# usage [STATUS]: the help text, and exit code 2 unless asked for with --help.
-usage() {
-  print_usage "${1:-2}" <<'EOF'
+usage() { print_usage "${1:-2}" <<'EOF'
 Wine prefixes and Xvfb displays of their own for the benchmark, the gallery and
 the preview, apart from the test tree's: boxes of one prefix and one display
 each, so that dialogs in different boxes can be shown side by side.
