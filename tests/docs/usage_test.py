@@ -118,10 +118,11 @@ class Usage(unittest.TestCase):
                 self.assertEqual(run.returncode, 2, stderr)
                 self.assertIn(said, stderr)
 
-    def test_scripts_take_values_in_both_forms(self):
+    def test_scripts_read_options_alike(self):
         """Each script reads a value after a blank and after "=" alike: the
         message that follows is about what comes after the value, never an
-        unknown option; an option that ends the line without its value is named."""
+        unknown option; an option that ends the line without its value is named,
+        and an option the script does not know is refused before it does anything."""
         work = tempfile.TemporaryDirectory(prefix="usage-test-")
         self.addCleanup(work.cleanup)
         missing = os.path.join(work.name, "missing")
@@ -136,12 +137,14 @@ class Usage(unittest.TestCase):
             ("kit/preview.sh", [missing, "--out=o", "--languages=en_US"], 2, "preview: %s is neither" % missing),
             ("kit/preview.sh", [missing, "--languages"], 2, "preview: --languages needs a value"),
             ("kit/sign.sh", ["-o", "o.exe", missing, "c.p12", "p"], 1, "sign: no such file: %s" % missing),
-            ("kit/sign.sh", [missing, "c.p12", "p", "-o=o.exe"], 1, "sign: no such file: %s" % missing),
+            ("kit/sign.sh", ["-o=o.exe", missing, "c.p12", "p"], 1, "sign: no such file: %s" % missing),
             ("kit/sign.sh", [missing, "-o"], 2, "sign: -o needs a file"),
             ("kit/preview/winebox.sh", ["start", missing, "--boxes"], 2, "winebox: --boxes needs a value"),
             ("tools/release.sh", ["--build", missing, "--cert", "c.p12"], 2, "a certificate needs --password-file"),
             ("tools/release.sh", ["--build=" + missing, "--cert=c.p12"], 2, "a certificate needs --password-file"),
             ("tools/release.sh", ["--timestamp-url"], 2, "release: --timestamp-url needs a value"),
+            ("kit/bootstrap.sh", ["--check", "--bogus"], 2, "bootstrap: unknown option --bogus"),
+            ("tools/bootstrap.sh", ["--check", "--extras", "--bogus"], 2, "bootstrap: unknown option --bogus"),
         ]
         for script, args, code, said in cases:
             with host_tests.row(self, "%s %s" % (script, " ".join(args))):
