@@ -69,17 +69,17 @@ provide() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   while IFS= read -r l; do want+=("$l"); done < <(missing_locales "${locales[@]}")
+  local named=("${missing[@]}" "${want[@]/#/locale }")
   if [ -n "$check_only" ]; then
-    missing+=("${want[@]/#/locale }")
-    [ "${#missing[@]}" -eq 0 ] || { echo "$name: missing: ${missing[*]}" >&2; return 1; }
+    [ "${#named[@]}" -eq 0 ] || { echo "$name: missing: ${named[*]}" >&2; return 1; }
     return 0
+  fi
+  if [ "${#named[@]}" -gt 0 ] && [ "$(id -u)" -ne 0 ]; then
+    echo "$name: missing: ${named[*]}; run this script as root" >&2
+    return 1
   fi
 
   if [ "${#missing[@]}" -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-      echo "$name: missing packages (${missing[*]}); run this script as root" >&2
-      return 1
-    fi
     export DEBIAN_FRONTEND=noninteractive
     dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
     # Callers may test this function's status, which turns set -e off inside it.
@@ -87,10 +87,6 @@ provide() {
     apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
   fi
   if [ "${#want[@]}" -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-      echo "$name: missing locales (${want[*]}); run this script as root" >&2
-      return 1
-    fi
     for l in "${want[@]}"; do
       grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null || echo "${l} UTF-8" >> /etc/locale.gen
     done
