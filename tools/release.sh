@@ -33,7 +33,8 @@ SETUP_SIGN_PASSWORD_FILE and SETUP_SIGN_TIMESTAMP_URL. Without one nothing is
 signed, and the script says so. SOURCE_DATE_EPOCH, when set, is the time
 stamp of the programs, of the signatures and of the zip's entries; otherwise
 they are fixed (0 in the programs, 1980-01-01 in the zip). Exit code: 0
-written, 1 the build, the branding or the signing failed, 2 wrong arguments.
+written, 1 the build, the branding or the signing failed, 2 wrong arguments
+(a branding input that cannot be used among them, as kit/brand.sh says).
 EOF
 }
 
