@@ -2,7 +2,6 @@
 # Makes a driver package and its media from a description file. Its help text is usage() below.
 set -euo pipefail
 . "$(dirname "$0")/command_line.sh"
-. "$(dirname "$0")/wine_helpers.sh"
 . "$(dirname "$0")/programs.sh"
 
 usage() { print_usage "${1:-2}" <<'EOF'
