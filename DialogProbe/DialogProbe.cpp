@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "ConsoleText.h"
-#include "TextCoding.h"
+#include "JsonText.h"
 #include "resource.h"
 
 // Messages are marshalled across processes; a hung target must not hang the
@@ -195,28 +195,10 @@ static LRESULT SendAcross(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return static_cast<LRESULT>(result);
 }
 
-static std::wstring JsonNumber(long long value)
-{
-    return std::to_wstring(value);
-}
-
 static std::wstring JsonRect(const RECT &rect)
 {
     return L"[" + JsonNumber(rect.left) + L"," + JsonNumber(rect.top) + L"," + JsonNumber(rect.right) + L"," +
            JsonNumber(rect.bottom) + L"]";
-}
-
-static const WCHAR *JsonBool(BOOL value)
-{
-    return value ? L"true" : L"false";
-}
-
-// Appends `member` ("name":value) to the object or array text being built.
-static void AppendMember(std::wstring *json, const std::wstring &member)
-{
-    if (json->size() > 1)
-        *json += L",";
-    *json += member;
 }
 
 static std::wstring DescribeComboItems(HWND combo)
@@ -229,7 +211,7 @@ static std::wstring DescribeComboItems(HWND combo)
         if (length > 0)
             SendAcross(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         LRESULT data = SendAcross(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
-        AppendMember(&out, L"{\"text\":" + JsonString(text.data()) + L",\"data\":" +
+        AppendJsonValue(&out, L"{\"text\":" + JsonString(text.data()) + L",\"data\":" +
                                JsonNumber(static_cast<int>(data)) + L"}");
     }
     return out + L"]";
@@ -251,7 +233,7 @@ static BOOL CALLBACK AppendChildDescription(HWND child, LPARAM context)
     std::wstring *out = reinterpret_cast<std::wstring *>(context);
     RECT rect;
     GetWindowRect(child, &rect);
-    AppendMember(out, L"{\"id\":" + JsonNumber(static_cast<int>(GetWindowLongW(child, GWL_ID))) +
+    AppendJsonValue(out, L"{\"id\":" + JsonNumber(static_cast<int>(GetWindowLongW(child, GWL_ID))) +
                           L",\"class\":" + JsonString(GetClassText(child)) +
                           L",\"text\":" + JsonString(GetWindowTextAcross(child)) +
                           L",\"style\":" + JsonNumber(static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE))) +
@@ -389,7 +371,7 @@ static void NoteOtherWindows(DWORD processId, HWND dialog, std::vector<HWND> *se
         if (known)
             continue;
         seen->push_back(window);
-        AppendMember(out, L"{\"class\":" + JsonString(GetClassText(window)) + L",\"text\":" +
+        AppendJsonValue(out, L"{\"class\":" + JsonString(GetClassText(window)) + L",\"text\":" +
                               JsonString(GetWindowTextAcross(window)) + L"}");
     }
 }
@@ -406,7 +388,7 @@ static std::wstring DescribeChildProcesses(DWORD parentId)
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId)
             continue;
-        AppendMember(&out, L"{\"pid\":" + JsonNumber(entry.th32ProcessID) + L",\"exe\":" +
+        AppendJsonValue(&out, L"{\"pid\":" + JsonNumber(entry.th32ProcessID) + L",\"exe\":" +
                                JsonString(entry.szExeFile) + L",\"path\":" +
                                JsonString(GetProcessImagePath(entry.th32ProcessID)) + L"}");
     }
@@ -641,7 +623,7 @@ static int RunListing(const std::wstring &pattern)
     HANDLE listing = FindFirstFileW(pattern.c_str(), &entry);
     if (listing != INVALID_HANDLE_VALUE) {
         do {
-            AppendMember(&report, L"{\"name\":" + JsonString(entry.cFileName) + L",\"directory\":" +
+            AppendJsonValue(&report, L"{\"name\":" + JsonString(entry.cFileName) + L",\"directory\":" +
                                       JsonBool((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) +
                                       L",\"attributes\":" + JsonNumber(entry.dwFileAttributes) + L"}");
         } while (FindNextFileW(listing, &entry));

@@ -1,6 +1,6 @@
 #include "CheckOptions.h"
 
-#include "ConsoleText.h"
+#include "CommandLine.h"
 #include "WindowsReleases.h"
 #include "package/PackagePaths.h"
 

@@ -11,29 +11,15 @@
 #include "FileReading.h"
 #include "GenericNames.h"
 #include "InstallerFile.h"
+#include "OwnedHandle.h"
+#include "SystemLibrary.h"
 #include "TimeStampToken.h"
 
 static const WCHAR kGenericName[] = L"" SETUP_GENERIC_NAME;
 
-// version.dll and crypt32.dll are no known DLLs: imported, they would be
-// looked for first in the checker's own folder, which may be a package's.
-// Loaded here from the system folder, with their own imports from there too.
-static HMODULE LoadSystemLibrary(LPCWSTR name)
-{
-    WCHAR path[MAX_PATH];
-    UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length + 1 + lstrlenW(name) >= MAX_PATH)
-        return NULL;
-    lstrcatW(path, L"\\");
-    lstrcatW(path, name);
-    return LoadLibraryExW(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
-// A function of `module` as the type `T`, or NULL.
-template <typename T> static T GetCall(HMODULE module, const char *name)
-{
-    return reinterpret_cast<T>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)));
-}
+// version.dll, wintrust.dll and crypt32.dll are no known DLLs: imported, they
+// would be looked for first in the checker's own folder, which may be a
+// package's; they are loaded from the system folder (LoadSystemLibrary).
 
 struct VersionCalls {
     decltype(&GetFileVersionInfoSizeW) getSize;
@@ -140,15 +126,15 @@ static void ReadVersionNames(const VersionCalls &calls, LPCWSTR path, ProgramIde
 
 static void GetVersionNames(LPCWSTR path, ProgramIdentity *identity)
 {
-    HMODULE version = LoadSystemLibrary(L"version.dll");
-    if (version == NULL)
+    OwnedModule library = LoadSystemLibrary(L"version.dll");
+    if (!library.IsValid())
         return;
-    VersionCalls calls = {GetCall<decltype(&GetFileVersionInfoSizeW)>(version, "GetFileVersionInfoSizeW"),
-                          GetCall<decltype(&GetFileVersionInfoW)>(version, "GetFileVersionInfoW"),
-                          GetCall<decltype(&VerQueryValueW)>(version, "VerQueryValueW")};
+    HMODULE version = library.Get();
+    VersionCalls calls = {GetLibraryCall<decltype(&GetFileVersionInfoSizeW)>(version, "GetFileVersionInfoSizeW"),
+                          GetLibraryCall<decltype(&GetFileVersionInfoW)>(version, "GetFileVersionInfoW"),
+                          GetLibraryCall<decltype(&VerQueryValueW)>(version, "VerQueryValueW")};
     if (calls.getSize && calls.getInfo && calls.query)
         ReadVersionNames(calls, path, identity);
-    FreeLibrary(version);
 }
 
 // The signer info of `message`, whole, in `buffer`; NULL when it has none.
@@ -287,13 +273,11 @@ static BOOL ReadSigner(const CryptCalls &calls, HCERTSTORE store, HCRYPTMSG mess
 // Whether the file's certificate table holds an entry, read or not.
 static bool HasCertificateEntry(LPCWSTR path)
 {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    OwnedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsValid())
         return false;
     DWORD count = 0;
-    BOOL listed = ImageEnumerateCertificates(file, CERT_SECTION_TYPE_ANY, &count, NULL, 0);
-    CloseHandle(file);
-    return listed && count > 0;
+    return ImageEnumerateCertificates(file.Get(), CERT_SECTION_TYPE_ANY, &count, NULL, 0) && count > 0;
 }
 
 static SignatureState ReadSignature(const CryptCalls &calls, LPCWSTR path, std::wstring *signer,
@@ -315,10 +299,10 @@ static SignatureState ReadSignature(const CryptCalls &calls, LPCWSTR path, std::
 
 LONG VerifyFileTrust(LPCWSTR path)
 {
-    HMODULE wintrust = LoadSystemLibrary(L"wintrust.dll");
-    if (wintrust == NULL)
+    OwnedModule wintrust = LoadSystemLibrary(L"wintrust.dll");
+    if (!wintrust.IsValid())
         return static_cast<LONG>(TRUST_E_PROVIDER_UNKNOWN);
-    decltype(&WinVerifyTrust) verify = GetCall<decltype(&WinVerifyTrust)>(wintrust, "WinVerifyTrust");
+    decltype(&WinVerifyTrust) verify = GetLibraryCall<decltype(&WinVerifyTrust)>(wintrust.Get(), "WinVerifyTrust");
     LONG result = static_cast<LONG>(TRUST_E_PROVIDER_UNKNOWN);
     if (verify != NULL) {
         WINTRUST_FILE_INFO file = {};
@@ -337,7 +321,6 @@ LONG VerifyFileTrust(LPCWSTR path)
         data.dwStateAction = WTD_STATEACTION_CLOSE;
         verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     }
-    FreeLibrary(wintrust);
     return result;
 }
 
@@ -366,22 +349,23 @@ SignatureState GetSignatureState(LPCWSTR path, std::wstring *signer, std::wstrin
 {
     signer->clear();
     std::wstring from, to;
-    HMODULE crypt32 = LoadSystemLibrary(L"crypt32.dll");
-    if (crypt32 == NULL)
+    OwnedModule library = LoadSystemLibrary(L"crypt32.dll");
+    if (!library.IsValid())
         return HasCertificateEntry(path) ? SIGNATURE_UNREADABLE : SIGNATURE_NONE;
-    CryptCalls calls = {GetCall<decltype(&CryptQueryObject)>(crypt32, "CryptQueryObject"),
-                        GetCall<decltype(&CryptMsgGetParam)>(crypt32, "CryptMsgGetParam"),
-                        GetCall<decltype(&CryptMsgClose)>(crypt32, "CryptMsgClose"),
-                        GetCall<decltype(&CertFindCertificateInStore)>(crypt32, "CertFindCertificateInStore"),
-                        GetCall<decltype(&CertGetNameStringW)>(crypt32, "CertGetNameStringW"),
-                        GetCall<decltype(&CertFreeCertificateContext)>(crypt32, "CertFreeCertificateContext"),
-                        GetCall<decltype(&CertCloseStore)>(crypt32, "CertCloseStore"),
-                        GetCall<decltype(&CryptMsgControl)>(crypt32, "CryptMsgControl"),
-                        GetCall<decltype(&CryptVerifyCertificateSignature)>(crypt32, "CryptVerifyCertificateSignature"),
-                        GetCall<decltype(&CertVerifyTimeValidity)>(crypt32, "CertVerifyTimeValidity"),
-                        GetCall<decltype(&CryptDecodeObject)>(crypt32, "CryptDecodeObject"),
-                        GetCall<decltype(&CryptMsgOpenToDecode)>(crypt32, "CryptMsgOpenToDecode"),
-                        GetCall<decltype(&CryptMsgUpdate)>(crypt32, "CryptMsgUpdate")};
+    HMODULE crypt32 = library.Get();
+    CryptCalls calls = {GetLibraryCall<decltype(&CryptQueryObject)>(crypt32, "CryptQueryObject"),
+                        GetLibraryCall<decltype(&CryptMsgGetParam)>(crypt32, "CryptMsgGetParam"),
+                        GetLibraryCall<decltype(&CryptMsgClose)>(crypt32, "CryptMsgClose"),
+                        GetLibraryCall<decltype(&CertFindCertificateInStore)>(crypt32, "CertFindCertificateInStore"),
+                        GetLibraryCall<decltype(&CertGetNameStringW)>(crypt32, "CertGetNameStringW"),
+                        GetLibraryCall<decltype(&CertFreeCertificateContext)>(crypt32, "CertFreeCertificateContext"),
+                        GetLibraryCall<decltype(&CertCloseStore)>(crypt32, "CertCloseStore"),
+                        GetLibraryCall<decltype(&CryptMsgControl)>(crypt32, "CryptMsgControl"),
+                        GetLibraryCall<decltype(&CryptVerifyCertificateSignature)>(crypt32, "CryptVerifyCertificateSignature"),
+                        GetLibraryCall<decltype(&CertVerifyTimeValidity)>(crypt32, "CertVerifyTimeValidity"),
+                        GetLibraryCall<decltype(&CryptDecodeObject)>(crypt32, "CryptDecodeObject"),
+                        GetLibraryCall<decltype(&CryptMsgOpenToDecode)>(crypt32, "CryptMsgOpenToDecode"),
+                        GetLibraryCall<decltype(&CryptMsgUpdate)>(crypt32, "CryptMsgUpdate")};
     SignatureChecks checks = {true, false, true, true, 0};
     SignatureState state = calls.queryObject && calls.getParam && calls.closeMessage && calls.findCertificate &&
                                    calls.getName && calls.freeCertificate && calls.closeStore && calls.control &&
@@ -389,7 +373,6 @@ SignatureState GetSignatureState(LPCWSTR path, std::wstring *signer, std::wstrin
                                    calls.openMessage && calls.updateMessage
                                ? ReadSignature(calls, path, signer, &checks, &from, &to)
                                : SIGNATURE_UNREADABLE;
-    FreeLibrary(crypt32);
     if (state != SIGNATURE_SIGNED)
         return state;
     checks.digestMatches = !IsDigestBroken(path);

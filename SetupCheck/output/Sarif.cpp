@@ -4,6 +4,7 @@
 
 #include "FindingRules.h"
 #include "JsonReport.h"
+#include "JsonText.h"
 #include "TextCoding.h"
 
 static const WCHAR kSarifSchema[] = L"https://json.schemastore.org/sarif-2.1.0.json";

@@ -1,15 +1,10 @@
-// Text for the console programs' standard output and error streams, and
-// their command lines' options.
-#ifndef SETUPCHECK_CONSOLE_TEXT_H
-#define SETUPCHECK_CONSOLE_TEXT_H
+// The console programs' options that take a value, read one way by all of them.
+#ifndef COMMON_COMMAND_LINE_H
+#define COMMON_COMMAND_LINE_H
 
 #include <windows.h>
 
 #include <string>
-
-// Writes `text` to the stream (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE): to a
-// console as it is, or as UTF-8 to a file or pipe.
-void WriteText(DWORD stream, const std::wstring &text);
 
 enum OptionMatch {
     OPTION_OTHER = 0,   // another argument
