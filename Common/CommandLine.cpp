@@ -14,3 +14,14 @@ OptionMatch MatchOptionValue(int argc, const wchar_t *const *argv, int *index, L
     *value = argv[++*index];
     return OPTION_VALUE;
 }
+
+OptionMatch MatchOneOfOptions(int argc, const wchar_t *const *argv, int *index, const LPCWSTR *names, size_t count,
+                              size_t *which, std::wstring *value)
+{
+    for (*which = 0; *which < count; ++*which) {
+        OptionMatch match = MatchOptionValue(argc, argv, index, names[*which], value);
+        if (match != OPTION_OTHER)
+            return match;
+    }
+    return OPTION_OTHER;
+}

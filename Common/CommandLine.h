@@ -17,4 +17,9 @@ enum OptionMatch {
 // moves to the value's argument when it is the next one.
 OptionMatch MatchOptionValue(int argc, const wchar_t *const *argv, int *index, LPCWSTR name, std::wstring *value);
 
+// The same for any of the `count` options `names`: `*which` receives the
+// index in `names` of the one argv[*index] is, when it is one.
+OptionMatch MatchOneOfOptions(int argc, const wchar_t *const *argv, int *index, const LPCWSTR *names, size_t count,
+                              size_t *which, std::wstring *value);
+
 #endif

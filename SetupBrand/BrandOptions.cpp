@@ -137,17 +137,14 @@ BOOL ParseBrandArguments(int argc, const wchar_t *const *argv, BrandRequest *req
             continue;
         }
         std::wstring value;
-        OptionMatch match = OPTION_OTHER;
-        for (size_t o = 0; o < sizeof(kOptions) / sizeof(kOptions[0]) && match == OPTION_OTHER; ++o) {
-            match = MatchOptionValue(argc, argv, &i, kOptions[o], &value);
-            if (match != OPTION_OTHER)
-                arg = kOptions[o];
-        }
+        size_t which;
+        OptionMatch match = MatchOneOfOptions(argc, argv, &i, kOptions, sizeof(kOptions) / sizeof(kOptions[0]),
+                                              &which, &value);
         if (match != OPTION_VALUE) {
             *error = match == OPTION_NO_VALUE ? arg + L" needs a value" : L"unknown option " + arg;
             return FALSE;
         }
-        if (!SetBrandOption(arg, value, request, error))
+        if (!SetBrandOption(kOptions[which], value, request, error))
             return FALSE;
     }
     if (request->input.empty()) {

@@ -6,6 +6,7 @@
 
 #include "FileReading.h"
 #include "InstallerFile.h"
+#include "OwnedHandle.h"
 #include "resource.h"
 
 // A branded launcher with a large icon is a few MiB; a file past this is no launcher to compare.
@@ -106,25 +107,23 @@ void GetLauncherMarks(LPCWSTR path, LPCWSTR referencePath, LauncherMarks *marks)
         return;
 
     // As data only: nothing of either file runs.
-    HMODULE module = LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (module == NULL)
+    OwnedModule module(LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module.IsValid())
         return;
     marks->resourcesRead = true;
-    marks->hasDialog = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(IDD_SETUP_DIALOG),
+    marks->hasDialog = FindResourceExW(module.Get(), RT_DIALOG, MAKEINTRESOURCEW(IDD_SETUP_DIALOG),
                                        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) != NULL;
-    marks->hasNames = HasLauncherNames(module);
+    marks->hasNames = HasLauncherNames(module.Get());
     ResourceBytes dialogs, strings;
-    GetDialogTexts(module, &dialogs, &strings);
-    FreeLibrary(module);
+    GetDialogTexts(module.Get(), &dialogs, &strings);
     if (!marks->hasDialog || !marks->hasNames)
         return;
 
-    HMODULE reference = LoadLibraryExW(referencePath, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (reference == NULL)
+    OwnedModule reference(LoadLibraryExW(referencePath, NULL, LOAD_LIBRARY_AS_DATAFILE));
+    if (!reference.IsValid())
         return;
     ResourceBytes referenceDialogs, referenceStrings;
-    GetDialogTexts(reference, &referenceDialogs, &referenceStrings);
-    FreeLibrary(reference);
+    GetDialogTexts(reference.Get(), &referenceDialogs, &referenceStrings);
     std::vector<BYTE> code, referenceCode;
     marks->referenceRead = GetCodeBytes(ReadFileStart(referencePath, kLauncherReadLimit), &referenceCode) &&
                            !referenceDialogs.empty();

@@ -6,6 +6,7 @@
 #include "FileReading.h"
 #include "InstallerFile.h"
 #include "NameRules.h"
+#include "OwnedHandle.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"
@@ -19,15 +20,14 @@ DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *name
 {
     names->clear();
     WIN32_FIND_DATAW entry;
-    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (listing == INVALID_HANDLE_VALUE)
+    OwnedFind listing(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!listing.IsValid())
         return GetLastError();
     do {
         if (lstrcmpW(entry.cFileName, L".") != 0 && lstrcmpW(entry.cFileName, L"..") != 0)
             names->push_back(entry.cFileName);
-    } while (FindNextFileW(listing, &entry));
+    } while (FindNextFileW(listing.Get(), &entry));
     DWORD error = GetLastError();
-    FindClose(listing);
     return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
 }
 
@@ -229,8 +229,8 @@ static void GetLinks(const std::wstring &folder, const std::wstring &relative, i
                      std::vector<std::wstring> *links)
 {
     WIN32_FIND_DATAW entry;
-    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (listing == INVALID_HANDLE_VALUE)
+    OwnedFind listing(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!listing.IsValid())
         return;
     std::vector<std::wstring> folders;
     do {
@@ -242,8 +242,9 @@ static void GetLinks(const std::wstring &folder, const std::wstring &relative, i
             links->push_back(path);
         else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             folders.push_back(name);
-    } while (FindNextFileW(listing, &entry));
-    FindClose(listing);
+    } while (FindNextFileW(listing.Get(), &entry));
+    // Closed before the folders below are listed: one listing open a level at most.
+    listing.Reset(INVALID_HANDLE_VALUE);
     // A package is a few levels deep; a tree far deeper is no package to walk through.
     for (size_t i = 0; i < folders.size() && depth < 8; i++)
         GetLinks(folder + L"\\" + folders[i], relative.empty() ? folders[i] : relative + L"\\" + folders[i],

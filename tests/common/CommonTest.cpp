@@ -89,6 +89,26 @@ TEST(CommandLine, ValueAfterABlankOrAnEqualsSign)
     }
 }
 
+TEST(CommandLine, OneOfSeveralOptions)
+{
+    static const LPCWSTR kNames[] = {L"--select", L"--timeout"};
+    const wchar_t *argv[] = {L"p", L"--timeout=5", L"--select", L"3", L"--mark", L"x"};
+    std::wstring value;
+    size_t which = 9;
+    int index = 1;
+    EXPECT_EQ(MatchOneOfOptions(6, argv, &index, kNames, 2, &which, &value), OPTION_VALUE);
+    EXPECT_EQ(which, 1u);
+    EXPECT_EQ(value, L"5");
+    index = 2;
+    EXPECT_EQ(MatchOneOfOptions(6, argv, &index, kNames, 2, &which, &value), OPTION_VALUE);
+    EXPECT_EQ(which, 0u);
+    EXPECT_EQ(value, L"3");
+    EXPECT_EQ(index, 3);
+    index = 4;
+    EXPECT_EQ(MatchOneOfOptions(6, argv, &index, kNames, 2, &which, &value), OPTION_OTHER);
+    EXPECT_EQ(index, 4);
+}
+
 TEST(OwnedHandle, ReleasesWhenItGoesAndWhenMoved)
 {
     HANDLE raw;
