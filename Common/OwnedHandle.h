@@ -18,7 +18,7 @@ public:
     Owned(Owned &&other) noexcept : handle_(other.handle_) { other.handle_ = Kind::None(); }
 
     Type Get() const { return handle_; }
-    bool IsValid() const { return handle_ != Kind::None(); }
+    BOOL IsValid() const { return handle_ != Kind::None(); }
 
     // Releases the handle held, if any, and holds `handle`.
     void Reset(Type handle)

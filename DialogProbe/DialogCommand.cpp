@@ -73,7 +73,7 @@ static std::wstring DeliverAnswer(HWND dialog, Answer answer)
 // message box, say) that are not in `seen` yet.
 static void NoteOtherWindows(DWORD processId, HWND dialog, std::vector<HWND> *seen, std::wstring *out)
 {
-    WindowQuery query = {processId, NULL, FALSE};
+    WindowQuery query = {processId, NULL, false};
     for (HWND window : FindWindows(query).windows) {
         BOOL known = window == dialog;
         for (HWND earlier : *seen)
@@ -129,7 +129,7 @@ static std::wstring WatchUntilExit(HANDLE process, DWORD processId, HWND dialog,
 
 int RunDialogAnswer(const std::wstring &launcherPath, Answer answer, int selectCode, DWORD timeoutMs)
 {
-    WindowQuery query = {0, launcherPath.c_str(), TRUE};
+    WindowQuery query = {0, launcherPath.c_str(), true};
     HWND dialog = WaitForWindow(query, NULL, timeoutMs, kSearchPollMs);
     if (dialog == NULL) {
         WriteText(STD_OUTPUT_HANDLE, L"{\"found\":false}\n");
@@ -152,6 +152,6 @@ int RunDialogAnswer(const std::wstring &launcherPath, Answer answer, int selectC
 
 int WaitForDialog(const std::wstring &launcherPath, DWORD timeoutMs)
 {
-    WindowQuery query = {0, launcherPath.c_str(), TRUE};
+    WindowQuery query = {0, launcherPath.c_str(), true};
     return WaitForWindow(query, NULL, timeoutMs, kSearchPollMs) != NULL ? 0 : 1;
 }

@@ -9,7 +9,7 @@ static int unansweredMessages = 0;
 // What a top-level window tells of itself, as far as a query needs it.
 struct WindowFacts {
     DWORD processId;
-    BOOL visible;
+    bool visible;
     std::wstring className;
     std::wstring imagePath;
 };
@@ -40,11 +40,11 @@ std::wstring GetClassText(HWND window)
 // only where the query names one.
 static WindowFacts GatherWindowFacts(HWND window, const WindowQuery &query)
 {
-    WindowFacts facts = {0, FALSE, std::wstring(), std::wstring()};
+    WindowFacts facts = {0, false, std::wstring(), std::wstring()};
     GetWindowThreadProcessId(window, &facts.processId);
     if (query.processId != 0 && facts.processId != query.processId)
         return facts;
-    facts.visible = IsWindowVisible(window);
+    facts.visible = IsWindowVisible(window) != FALSE;
     if (!facts.visible)
         return facts;
     if (query.dialogsOnly)

@@ -22,7 +22,7 @@ const DWORD kDefaultTimeoutMs = 30000;
 struct WindowQuery {
     DWORD processId;        // 0: any process
     const WCHAR *imagePath; // NULL: any image
-    BOOL dialogsOnly;
+    bool dialogsOnly;
 };
 
 // The windows a query found, in Z order, and the union of their rectangles (a

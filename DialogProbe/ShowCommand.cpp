@@ -69,7 +69,7 @@ int ShowAndHold(const std::wstring &path, BOOL drop)
         WriteText(STD_OUTPUT_HANDLE, L"{\"found\":false,\"error\":\"nostart\"}\n");
         return 1;
     }
-    WindowQuery query = {process.processId, NULL, TRUE};
+    WindowQuery query = {process.processId, NULL, true};
     HWND dialog = WaitForWindow(query, process.process.Get(), kStartTimeoutMs, kStartPollMs);
     int status = 1;
     if (dialog == NULL) {
@@ -84,7 +84,7 @@ int ShowAndHold(const std::wstring &path, BOOL drop)
             DropListDown(dialog);
         // Give the last paint time to reach the screen.
         Sleep(500);
-        WindowQuery shown = {process.processId, NULL, FALSE};
+        WindowQuery shown = {process.processId, NULL, false};
         WriteText(STD_OUTPUT_HANDLE, report + L",\"bounds\":" + JsonRect(FindWindows(shown).bounds) + L"}\n");
         WaitForInputLine();
         if (drop)

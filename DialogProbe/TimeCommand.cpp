@@ -34,7 +34,7 @@ static void TimeOneStart(int round, int index, const std::wstring &path, LARGE_I
         WriteText(STD_OUTPUT_HANDLE, line + L",\"status\":\"nostart\"}\n");
         return;
     }
-    WindowQuery query = {process.processId, NULL, FALSE};
+    WindowQuery query = {process.processId, NULL, false};
     HWND window = WaitForWindow(query, process.process.Get(), kStartTimeoutMs, kStartPollMs);
     QueryPerformanceCounter(&shown);
     MarkMoment(markFolder, round, index, L"shown");

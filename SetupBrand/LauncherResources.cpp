@@ -12,7 +12,7 @@ struct ResourceSearch {
     ResourceName type;
     ResourceName name;
     std::vector<Resource> *found;
-    BOOL failed;  // a resource that is listed but cannot be loaded
+    bool failed;  // a resource that is listed but cannot be loaded
 };
 
 static ResourceName NameFromPointer(LPCWSTR name)
@@ -37,7 +37,7 @@ static BOOL CALLBACK AddLanguage(HMODULE module, LPCWSTR, LPCWSTR, WORD language
     HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
     const uint8_t *data = loaded ? static_cast<const uint8_t *>(LockResource(loaded)) : NULL;
     if (!data) {
-        search->failed = TRUE;
+        search->failed = true;
         return FALSE;
     }
     Resource resource = {search->type, search->name, language, std::vector<uint8_t>()};
@@ -91,7 +91,7 @@ static BOOL EnumerateResources(const std::wstring &path, std::vector<Resource> *
     OwnedModule module(LoadLibraryExW(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE));
     if (!module.IsValid())
         return FALSE;
-    ResourceSearch search = {module.Get(), {0, L""}, {0, L""}, resources, FALSE};
+    ResourceSearch search = {module.Get(), {0, L""}, {0, L""}, resources, false};
     // An image without resources fails the enumeration; the caller names what it lacks.
     EnumResourceTypesW(module.Get(), AddType, reinterpret_cast<LONG_PTR>(&search));
     return !search.failed;

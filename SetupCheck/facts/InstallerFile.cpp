@@ -4,7 +4,7 @@
 #include "OwnedHandle.h"
 
 // Whether a failed look-up means the file is not there, rather than there and closed to us.
-static bool IsMissingError(DWORD error)
+static BOOL IsMissingError(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY ||

@@ -41,13 +41,13 @@ const PlatformFacts &OtherPlatform(const PackageFacts &facts, const PlatformFact
     return facts.platforms[1 - PlatformIndex(platform.platformClass)];
 }
 
-bool LauncherIsNotSetup(const PackageFacts &facts)
+BOOL LauncherIsNotSetup(const PackageFacts &facts)
 {
     return facts.launcherExists &&
            (facts.launcherBuild == LAUNCHER_OTHER_PROGRAM || facts.launcherBuild == LAUNCHER_DAMAGED);
 }
 
-bool ItemStarts(const ItemFacts &item)
+BOOL ItemStarts(const ItemFacts &item)
 {
     return item.installerState == INSTALLER_STARTS && item.installer.size() < MAX_PATH;
 }
@@ -216,7 +216,7 @@ static std::wstring GetParentFolder(const std::wstring &folder)
 }
 
 // Whether `folder` looks like a package root: the launcher and a platform folder.
-static bool IsPackageRoot(const std::wstring &folder)
+static BOOL IsPackageRoot(const std::wstring &folder)
 {
     return IsFile(folder + L"\\" + kLauncherName) &&
            (IsFolder(folder + L"\\" + PlatformFolderName(PLATFORM_CLASS_WIN32)) ||

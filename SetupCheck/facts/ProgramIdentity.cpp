@@ -150,12 +150,12 @@ static const CMSG_SIGNER_INFO *GetSignerInfo(const CryptCalls &calls, HCRYPTMSG 
 }
 
 // The time an RFC 3161 token (a signed message whose content is a TSTInfo) says it was made at.
-static bool GetTokenTime(const CryptCalls &calls, const CRYPT_ATTR_BLOB &token, FILETIME *time)
+static BOOL GetTokenTime(const CryptCalls &calls, const CRYPT_ATTR_BLOB &token, FILETIME *time)
 {
     HCRYPTMSG message = calls.openMessage(X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0, 0, 0, NULL, NULL);
     if (message == NULL)
-        return false;
-    bool found = false;
+        return FALSE;
+    BOOL found = FALSE;
     DWORD size = 0;
     if (calls.updateMessage(message, token.pbData, token.cbData, TRUE) &&
         calls.getParam(message, CMSG_CONTENT_PARAM, 0, NULL, &size) && size > 0) {
@@ -271,11 +271,11 @@ static BOOL ReadSigner(const CryptCalls &calls, HCERTSTORE store, HCRYPTMSG mess
 }
 
 // Whether the file's certificate table holds an entry, read or not.
-static bool HasCertificateEntry(LPCWSTR path)
+static BOOL HasCertificateEntry(LPCWSTR path)
 {
     OwnedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
     if (!file.IsValid())
-        return false;
+        return FALSE;
     DWORD count = 0;
     return ImageEnumerateCertificates(file.Get(), CERT_SECTION_TYPE_ANY, &count, NULL, 0) && count > 0;
 }
@@ -327,20 +327,20 @@ LONG VerifyFileTrust(LPCWSTR path)
 // Whether the file's bytes no longer match the digest its signature holds:
 // the one part of WinVerifyTrust's verdict that is the same on every machine
 // (whether the signer is trusted is each machine's own; nothing is fetched).
-static bool IsDigestBroken(LPCWSTR path)
+static BOOL IsDigestBroken(LPCWSTR path)
 {
     return VerifyFileTrust(path) == static_cast<LONG>(TRUST_E_BAD_DIGEST);
 }
 
 // Whether bytes follow the file's certificate table, which signing tools put at its end.
-static bool HasDataAfterTable(LPCWSTR path)
+static BOOL HasDataAfterTable(LPCWSTR path)
 {
     std::vector<BYTE> start = ReadFileStart(path, INSTALLER_HEADER_READ_SIZE);
     ExecutableRange table = {};
     WIN32_FILE_ATTRIBUTE_DATA file = {};
     if (!ReadCertificateTable(start.data(), start.size(), &table) ||
         !GetFileAttributesExW(path, GetFileExInfoStandard, &file))
-        return false;
+        return FALSE;
     uint64_t size = (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
     return size > table.offset + table.size;
 }
