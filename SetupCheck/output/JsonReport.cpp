@@ -81,7 +81,7 @@ static std::wstring JsonAutoPlay(const AutoPlayFacts &autoPlay)
            L", \"program\": " + JsonStringOrNull(autoPlay.program) + L", \"program_state\": " +
            JsonString(WideFromAscii(AutoPlayProgramStateName(autoPlay.programState))) + L", \"icon\": " +
            JsonStringOrNull(autoPlay.icon) + L", \"icon_resolves\": " +
-           (autoPlay.icon.empty() ? L"null" : autoPlay.iconResolves ? L"true" : L"false") + L", \"label\": " +
+           (autoPlay.icon.empty() ? L"null" : JsonBool(autoPlay.iconResolves)) + L", \"label\": " +
            JsonStringOrNull(autoPlay.label) + L"}";
 }
 
