@@ -16,7 +16,10 @@
 
 const WCHAR kLauncherName[] = L"Setup.exe";
 
-DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names)
+// Every entry name of a folder, "." and ".." left out. Returns ERROR_SUCCESS
+// when the listing ran to its end, else the error that stopped it (the names
+// listed before an error stay).
+static DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names)
 {
     names->clear();
     WIN32_FIND_DATAW entry;

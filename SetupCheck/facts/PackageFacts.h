@@ -148,9 +148,4 @@ std::wstring ShownPath(const PackageFacts &facts, const std::wstring &path);
 // root's for a zip, else the root's as read here.
 size_t RootLengthOnWindows(const PackageFacts &facts);
 
-// Every entry name of a folder, "." and ".." left out. Returns ERROR_SUCCESS
-// when the listing ran to its end, else the error that stopped it (the names
-// listed before an error stay).
-DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names);
-
 #endif

@@ -12,6 +12,7 @@
 #include "JsonText.h"
 #include "TextCoding.h"
 #include "WholeFile.h"
+#include "res/resource.h"
 
 // "width,height,[r,g,b]" of an icon, as an object; null for none.
 static std::wstring IconJson(HICON icon)
@@ -99,7 +100,7 @@ int wmain(int argc, wchar_t **argv)
     if (module) {
         static const int kSizes[] = {16, 32, 48};
         for (int side : kSizes) {
-            HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(102), IMAGE_ICON, side, side, 0));
+            HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, side, side, 0));
             json += L",\"loaded_" + JsonNumber(side) + L"\":" + IconJson(icon);
             if (icon)
                 DestroyIcon(icon);
