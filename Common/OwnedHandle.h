@@ -64,4 +64,17 @@ struct ModuleHandleKind {
 };
 typedef Owned<ModuleHandleKind> OwnedModule;
 
+// Calls `release` once when it goes out of scope: for what a call looked up at
+// run time releases (crypt32's stores, messages and certificates).
+template <typename Release> class ReleasedAtExit {
+public:
+    explicit ReleasedAtExit(Release release) : release_(release) {}
+    ~ReleasedAtExit() { release_(); }
+    ReleasedAtExit(const ReleasedAtExit &) = delete;
+    ReleasedAtExit &operator=(const ReleasedAtExit &) = delete;
+
+private:
+    Release release_;
+};
+
 #endif

@@ -155,6 +155,7 @@ static BOOL GetTokenTime(const CryptCalls &calls, const CRYPT_ATTR_BLOB &token, 
     HCRYPTMSG message = calls.openMessage(X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0, 0, 0, NULL, NULL);
     if (message == NULL)
         return FALSE;
+    ReleasedAtExit closeMessage([&] { calls.closeMessage(message); });
     BOOL found = FALSE;
     DWORD size = 0;
     if (calls.updateMessage(message, token.pbData, token.cbData, TRUE) &&
@@ -167,7 +168,6 @@ static BOOL GetTokenTime(const CryptCalls &calls, const CRYPT_ATTR_BLOB &token, 
                 calls.decode(X509_ASN_ENCODING, X509_CHOICE_OF_TIME, content.data() + offset,
                              static_cast<DWORD>(length), 0, time, &timeSize);
     }
-    calls.closeMessage(message);
     return found;
 }
 
@@ -230,10 +230,10 @@ static void CheckSigner(const CryptCalls &calls, HCERTSTORE store, HCRYPTMSG mes
     PCCERT_CONTEXT issuer = calls.findCertificate(store, X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
                                                   CERT_FIND_SUBJECT_NAME, &certificate->pCertInfo->Issuer, NULL);
     if (issuer != NULL) {
+        ReleasedAtExit freeIssuer([&] { calls.freeCertificate(issuer); });
         checks->certificateVerifies =
             calls.verifyCertificate(0, X509_ASN_ENCODING, certificate->pbCertEncoded, certificate->cbCertEncoded,
                                     &issuer->pCertInfo->SubjectPublicKeyInfo) != FALSE;
-        calls.freeCertificate(issuer);
     }
     FILETIME stampTime;
     int stamped = GetStampTime(calls, info, &stampTime);
@@ -258,12 +258,12 @@ static BOOL ReadSigner(const CryptCalls &calls, HCERTSTORE store, HCRYPTMSG mess
                                                         CERT_FIND_SUBJECT_CERT, &wanted, NULL);
     if (certificate == NULL)
         return FALSE;
+    ReleasedAtExit freeCertificate([&] { calls.freeCertificate(certificate); });
     WCHAR name[256];
     DWORD length = calls.getName(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, name, 256);
     CheckSigner(calls, store, message, info, certificate, checks);
     *validFrom = DateText(certificate->pCertInfo->NotBefore);
     *validTo = DateText(certificate->pCertInfo->NotAfter);
-    calls.freeCertificate(certificate);
     if (length <= 1)
         return FALSE;
     *signer = name;
@@ -291,9 +291,11 @@ static SignatureState ReadSignature(const CryptCalls &calls, LPCWSTR path, std::
         // No signature crypt32 reads: none at all, or an entry that holds none it can parse.
         return HasCertificateEntry(path) ? SIGNATURE_UNREADABLE : SIGNATURE_NONE;
     }
+    ReleasedAtExit close([&] {
+        calls.closeMessage(message);
+        calls.closeStore(store, 0);
+    });
     BOOL named = ReadSigner(calls, store, message, signer, checks, validFrom, validTo);
-    calls.closeMessage(message);
-    calls.closeStore(store, 0);
     return named ? SIGNATURE_SIGNED : SIGNATURE_UNREADABLE;
 }
 

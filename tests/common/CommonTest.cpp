@@ -128,6 +128,16 @@ TEST(OwnedHandle, ReleasesWhenItGoesAndWhenMoved)
     EXPECT_EQ(none.Get(), INVALID_HANDLE_VALUE);
 }
 
+TEST(OwnedHandle, ReleasedAtExitCallsOnceWhenItGoes)
+{
+    int calls = 0;
+    {
+        ReleasedAtExit release([&] { calls++; });
+        EXPECT_EQ(calls, 0);
+    }
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(SystemLibrary, LoadsFromTheSystemFolderOnly)
 {
     WCHAR system[MAX_PATH], loaded[MAX_PATH];
