@@ -207,11 +207,25 @@ VersionNode LauncherBlock()
     return VersionNode{u"VS_VERSION_INFO", 0, 52, fixed, {strings, vars}};
 }
 
+// The text of a string node's value, read as a version block's reader reads
+// it: UTF-16 little-endian, up to its terminator.
+std::u16string NodeText(const VersionNode &node)
+{
+    std::u16string text;
+    for (size_t i = 0; i + 1 < node.value.size(); i += 2) {
+        char16_t c = static_cast<char16_t>(node.value[i] | node.value[i + 1] << 8);
+        if (c == 0)
+            break;
+        text.push_back(c);
+    }
+    return text;
+}
+
 std::vector<std::u16string> Keys(const VersionNode &root)
 {
     std::vector<std::u16string> keys;
     for (const VersionNode &node : root.children[0].children[0].children)
-        keys.push_back(node.key + u"=" + VersionNodeText(node));
+        keys.push_back(node.key + u"=" + NodeText(node));
     return keys;
 }
 
