@@ -24,8 +24,8 @@ static std::wstring JsonItem(const PackageFacts &facts, const ItemFacts &item, c
            L", \"description_exists\": " + JsonBool(item.descriptionExists) + L"}";
 }
 
-static std::wstring JsonPlatform(const PackageFacts &facts, const PlatformFacts &platform, bool asWritten,
-                                 bool dialog, const DisplayNames &names)
+static std::wstring JsonPlatform(const PackageFacts &facts, const PlatformFacts &platform, BOOL asWritten,
+                                 BOOL dialog, const DisplayNames &names)
 {
     std::wstring out = L"    {\"class\": " + JsonNumber(platform.platformClass) + L", \"folder\": " +
                        JsonString(platform.folder) + L", \"windows\": " +
@@ -38,7 +38,7 @@ static std::wstring JsonPlatform(const PackageFacts &facts, const PlatformFacts 
     if (!dialog)
         return out + L",\n     \"caption\": null, \"captions\": null, \"preselection\": null}";
     std::wstring caption;
-    bool listed = PredictCaption(platform, &caption) != FALSE;
+    BOOL listed = PredictCaption(platform, &caption);
     out += L",\n     \"caption\": " + (listed ? JsonString(caption) : L"null");
     std::wstring ntfs, disc, folder, here;
     out += L",\n     \"captions\": {\"ntfs\": " +
@@ -95,8 +95,8 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
                        JsonNumber(facts.systemClass) + L", \"language\": " + JsonNumber(facts.systemCode) +
                        L"},\n  \"platforms\": [\n";
     // The caption on the medium is known where the items stand in its own order.
-    bool mediumOrder = facts.listing == MEDIUM_LISTING_WRITTEN || facts.listing == MEDIUM_LISTING_BY_NAME;
-    bool dialog = !LauncherIsNotSetup(facts);
+    BOOL mediumOrder = facts.listing == MEDIUM_LISTING_WRITTEN || facts.listing == MEDIUM_LISTING_BY_NAME;
+    BOOL dialog = !LauncherIsNotSetup(facts);
     out += JsonPlatform(facts, facts.platforms[0], mediumOrder, dialog, names) + L",\n" +
            JsonPlatform(facts, facts.platforms[1], mediumOrder, dialog, names) + L"\n  ],\n";
     out += L"  \"findings\": [";
