@@ -2,11 +2,11 @@
 
 #include <tlhelp32.h>
 
+#include "ConsoleText.h"
 #include "DialogReading.h"
 #include "JsonText.h"
 #include "OwnedHandle.h"
 #include "ProbeWindows.h"
-#include "ConsoleText.h"
 #include "res/resource.h"
 
 Answer ParseAnswer(const std::wstring &name)
