@@ -28,6 +28,7 @@
 //     what GetVersionExW tells this program (run it under the launcher's file
 //     name to learn what Wine's per-program version setting gives the launcher)
 //
+// Each option takes its value as --option VALUE or as --option=VALUE.
 // Exit code 0 when the dialog was found (and, for show, closed), 1 when no
 // dialog appeared in time, 2 on a usage error.
 #include <windows.h>
