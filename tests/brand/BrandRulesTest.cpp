@@ -207,18 +207,12 @@ VersionNode LauncherBlock()
     return VersionNode{u"VS_VERSION_INFO", 0, 52, fixed, {strings, vars}};
 }
 
-// The text of a string node's value, read as a version block's reader reads
-// it: UTF-16 little-endian, up to its terminator.
+// The text of a string node's value up to its terminator (UTF-16, little-endian as x86 is).
 std::u16string NodeText(const VersionNode &node)
 {
-    std::u16string text;
-    for (size_t i = 0; i + 1 < node.value.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(node.value[i] | node.value[i + 1] << 8);
-        if (c == 0)
-            break;
-        text.push_back(c);
-    }
-    return text;
+    std::u16string text(node.value.size() / 2, u'\0');
+    memcpy(&text[0], node.value.data(), 2 * text.size());
+    return text.substr(0, text.find(u'\0'));
 }
 
 std::vector<std::u16string> Keys(const VersionNode &root)
