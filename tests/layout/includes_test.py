@@ -41,10 +41,11 @@ def objects_and_includes(ninja, build):
     return {files[0]: files[1:] for files in objects.values() if files}
 
 
-def folder_of(path, source):
-    """The top folder of the source tree that holds `path`, or None outside it."""
+def folder_of(path, source, build):
+    """The top folder of the source tree that holds `path`, or None outside it
+    and in the build tree (which may lie inside it): the headers the build writes."""
     relative = os.path.relpath(path, source)
-    if relative.startswith(".."):
+    if relative.startswith("..") or not os.path.relpath(path, build).startswith(".."):
         return None
     return relative.split(os.sep)[0]
 
@@ -56,18 +57,19 @@ class Includes(unittest.TestCase):
     def setUpClass(cls):
         o = cls.options
         cls.source = os.path.realpath(o.source)
-        cls.sources = objects_and_includes(o.ninja, os.path.realpath(o.build))
+        cls.build = os.path.realpath(o.build)
+        cls.sources = objects_and_includes(o.ninja, cls.build)
 
     def test_each_folder_includes_only_what_it_may(self):
         compiled = {}
         for source, included in sorted(self.sources.items()):
-            owner = folder_of(source, self.source)
+            owner = folder_of(source, self.source, self.build)
             if owner not in MAY_INCLUDE:
                 continue
             compiled[owner] = compiled.get(owner, 0) + 1
-            # Headers the build writes (the configured version) are outside the source tree.
+            # Headers the build writes (the configured version) belong to no folder.
             foreign = sorted({path for path in included
-                              if folder_of(path, self.source) not in MAY_INCLUDE[owner] | {None}})
+                              if folder_of(path, self.source, self.build) not in MAY_INCLUDE[owner] | {None}})
             with host_tests.row(self, os.path.relpath(source, self.source)):
                 self.assertEqual([], [os.path.relpath(p, self.source) for p in foreign],
                                  "headers of another program's folder")
