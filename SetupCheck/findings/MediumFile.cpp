@@ -11,20 +11,20 @@
 // meanings are in the checker's table of findings (FindingRules.cpp), like
 // those made from the file's facts (disc-names-..., zip-case-twins,
 // zip-symbolic-link, zip-root-too-deep, package-one-folder-down).
-static const char *const kMediumFileFindings[] = {
-    "disc-joliet-names-cut", "disc-udf-past-xp", "disc-udf-iso-differ",
-    "zip-entry-climbs",      "zip-name-not-utf8", "zip-method-refused",
-    "zip-needs-password",
+static const FindingId kMediumFileFindings[] = {
+    FINDING_DISC_JOLIET_NAMES_CUT, FINDING_DISC_UDF_PAST_XP, FINDING_DISC_UDF_ISO_DIFFER,
+    FINDING_ZIP_ENTRY_CLIMBS,      FINDING_ZIP_NAME_NOT_UTF8, FINDING_ZIP_METHOD_REFUSED,
+    FINDING_ZIP_NEEDS_PASSWORD,
 };
 
-// The rule of a finding the file may name, or NULL.
-static const FindingRule *MediumFileRuleFromId(const std::string &id)
+// The finding of `id` that the file may name, or FINDING_NONE.
+static FindingId MediumFileFindingFromId(const std::string &id)
 {
     for (size_t i = 0; i < sizeof(kMediumFileFindings) / sizeof(kMediumFileFindings[0]); i++) {
-        if (id == kMediumFileFindings[i])
-            return FindingRuleFromId(kMediumFileFindings[i]);
+        if (id == FindingRuleOf(kMediumFileFindings[i]).id)
+            return kMediumFileFindings[i];
     }
-    return NULL;
+    return FINDING_NONE;
 }
 
 BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
@@ -88,15 +88,14 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
             medium->unpackRoot = path;
             medium->unpackBy = value;
         } else {
-            const FindingRule *rule = NULL;
+            FindingId rule = FINDING_NONE;
             if (std::all_of(id.begin(), id.end(), [](WCHAR c) { return c < 0x80; }))
-                rule = MediumFileRuleFromId(std::string(id.begin(), id.end()));
-            if (rule == NULL) {
+                rule = MediumFileFindingFromId(std::string(id.begin(), id.end()));
+            if (rule == FINDING_NONE) {
                 *error = L"line " + std::to_wstring(number) + L" names the unknown finding " + id;
                 return FALSE;
             }
-            Finding finding = {rule->id, rule->severity, PlatformClassOfPath(path), path, value};
-            medium->findings.push_back(finding);
+            medium->findings.push_back(Finding(rule, PlatformClassOfPath(path), path, value));
         }
     }
     return TRUE;

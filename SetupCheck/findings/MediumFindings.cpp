@@ -71,24 +71,12 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                          JoinNames(shown, L" and ") + L", which the tree names " + (anyUnknown ? L"probably " : L"") +
                          JoinNames(tree, L" and ");
     if (english.empty()) {
-        AddRuleFinding("disc-names-differ", platform.platformClass, platform.folder,
+        AddRuleFinding(FINDING_DISC_NAMES_DIFFER, platform.platformClass, platform.folder,
                        names + L". The list offers the same languages, but other names than the tree's; master the "
                        L"disc with Joliet or UDF, which keep the names as written.", findings);
         return;
     }
-    // The folders that count as English and the English named several times follow from this one cause.
-    findings->erase(std::remove_if(findings->begin(), findings->end(),
-                                   [&platform, &shown](const Finding &f) {
-                                       if (f.platformClass != platform.platformClass)
-                                           return false;
-                                       if (lstrcmpA(f.id, "several-english-items") == 0)
-                                           return true;
-                                       return lstrcmpA(f.id, "folder-counts-as-english") == 0 &&
-                                              std::find(shown.begin(), shown.end(),
-                                                        f.folder.substr(platform.folder.size() + 1)) != shown.end();
-                                   }),
-                    findings->end());
-    AddRuleFinding("disc-names-change-list", platform.platformClass, platform.folder,
+    Finding &finding = AddRuleFinding(FINDING_DISC_NAMES_CHANGE_LIST, platform.platformClass, platform.folder,
                    names + L". The launcher compares folder names with case, so " +
                        (englishItems == platform.items.size() ? std::wstring(L"on Windows every folder counts as English")
                                                               : JoinNames(english, L" and ") + L" count as English") +
@@ -98,6 +86,10 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
                        JoinNames(lost, L" or ") +
                        L". Master the disc with Joliet or UDF, which keep the names as written (see the guide).",
                        findings);
+    // The English named several times and the folders that count as English follow from this one cause.
+    finding.covers.push_back(platform.folder);
+    for (size_t i = 0; i < shown.size(); i++)
+        finding.covers.push_back(platform.folder + L"\\" + shown[i]);
 }
 
 void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vector<bool> &isFolder,
@@ -147,9 +139,11 @@ void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vecto
                              L"keep where two hold a file of one name; name them alike, or remove all but one"
                        : std::wstring(L"Windows' unpacker keeps only one of them (it asks whether to replace the "
                                       L"first), so what users get depends on the answer; rename or remove all but one");
-        AddRuleFinding("zip-case-twins", PlatformClassOfPath(paths[i]), paths[i],
+        // Names the unpacker here writes apart are these twins, which say what Windows' unpacker does with them.
+        AddRuleFinding(FINDING_ZIP_CASE_TWINS, PlatformClassOfPath(paths[i]), paths[i],
                        L"The zip holds " + quoted + L" in " + where + L", which differ only in letter case: " +
-                           what + L".", findings);
+                           what + L".", findings)
+            .covers.push_back(paths[i]);
     }
 }
 
@@ -186,7 +180,7 @@ static void FindPackageOneFolderDown(const PackageFacts &facts, const MediumFact
                        folder + L" first, where " + launcher + L" lists " + facts.root + L"; " + checked + L".";
         message += L" Put the folder's contents at the top of the " + what + L".";
     }
-    AddRuleFinding("package-one-folder-down", PLATFORM_CLASS_NONE, L"", message, findings);
+    AddRuleFinding(FINDING_PACKAGE_ONE_FOLDER_DOWN, PLATFORM_CLASS_NONE, L"", message, findings);
 }
 
 // Entries the zip stores as symbolic links, which Windows' unpacker writes as
@@ -206,29 +200,27 @@ static void FindZipLinks(const PackageFacts &facts, const MediumFacts &medium, s
         }
         size_t separator = link.find(L'\\');
         PlatformClass platformClass = PlatformClassOfPath(link);
+        Finding finding(FINDING_ZIP_SYMBOLIC_LINK, platformClass, link, L"");
         std::wstring missed;
         if (platformClass != PLATFORM_CLASS_NONE && separator != std::wstring::npos &&
             link.find(L'\\', separator + 1) == std::wstring::npos) {
             // A language folder: the other platform's finding that it is missing here follows from this.
             std::wstring name = link.substr(separator + 1);
-            size_t before = findings->size();
-            findings->erase(std::remove_if(findings->begin(), findings->end(),
-                                           [&name, platformClass](const Finding &f) {
-                                               size_t at = f.folder.find(L'\\');
-                                               return lstrcmpA(f.id, "language-on-one-platform") == 0 &&
-                                                      f.platformClass != platformClass && at != std::wstring::npos &&
-                                                      IsSameNtfsName(f.folder.substr(at + 1).c_str(), name.c_str());
-                                           }),
-                            findings->end());
+            for (const PlatformFacts &other : facts.platforms) {
+                if (other.platformClass != platformClass)
+                    finding.covers.push_back(other.folder + L"\\" + name);
+            }
+            bool offeredThere = std::any_of(findings->begin(), findings->end(),
+                                            [&finding](const Finding &f) { return IsSupersededBy(f, finding); });
             missed = L", so " + link.substr(0, separator) + L" offers no " + name + L" folder" +
-                     (findings->size() < before ? L" and its users cannot choose that language" : L"");
+                     (offeredThere ? L" and its users cannot choose that language" : L"");
         }
-        AddRuleFinding("zip-symbolic-link", platformClass, link,
-                       L"The zip stores " + link + L" as a symbolic link (to " + medium.zipLinkTargets[i] +
-                           L"): Windows' unpacker makes no link of it but a small file of that name holding the "
-                           L"link's target" + missed + L"; put the " +
-                           (missed.empty() ? std::wstring(L"file or folder") : std::wstring(L"folder")) +
-                           L" itself into the zip (zip without -y stores what a link points to).", findings);
+        finding.message = L"The zip stores " + link + L" as a symbolic link (to " + medium.zipLinkTargets[i] +
+                          L"): Windows' unpacker makes no link of it but a small file of that name holding the "
+                          L"link's target" + missed + L"; put the " +
+                          (missed.empty() ? std::wstring(L"file or folder") : std::wstring(L"folder")) +
+                          L" itself into the zip (zip without -y stores what a link points to).";
+        findings->push_back(finding);
     }
 }
 
@@ -238,22 +230,11 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
     FindZipLinks(facts, medium, findings);
     for (int side = 0; side < 2; side++)
         FindRenamedFolders(facts.platforms[side], medium, findings);
-    std::vector<Finding> twins;
-    FindZipCaseTwins(medium.zipEntries, medium.zipEntryIsFolder, &twins);
-    // Names the unpacker here writes apart are the zip's twins, which say what Windows' unpacker does with them.
-    findings->erase(std::remove_if(findings->begin(), findings->end(),
-                                   [&twins](const Finding &f) {
-                                       return lstrcmpA(f.id, "case-twins") == 0 &&
-                                              std::any_of(twins.begin(), twins.end(), [&f](const Finding &t) {
-                                                  return IsSameNtfsName(t.folder.c_str(), f.folder.c_str());
-                                              });
-                                   }),
-                    findings->end());
-    findings->insert(findings->end(), twins.begin(), twins.end());
+    FindZipCaseTwins(medium.zipEntries, medium.zipEntryIsFolder, findings);
     for (size_t i = 0; i < medium.findings.size(); i++) {
         const Finding &finding = medium.findings[i];
         // Vista and later read UDF past 2.01.
-        if (lstrcmpA(finding.id, "disc-udf-past-xp") == 0 && facts.oldestWindows >= 0x0600)
+        if (finding.rule == FINDING_DISC_UDF_PAST_XP && facts.oldestWindows >= 0x0600)
             continue;
         findings->push_back(finding);
     }
@@ -262,7 +243,7 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
     if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {
         int length = static_cast<int>(medium.unpackRoot.size());
         if (length > installers || length > titles)
-            AddRuleFinding("zip-root-too-deep", PLATFORM_CLASS_NONE, L"",
+            AddRuleFinding(FINDING_ZIP_ROOT_TOO_DEEP, PLATFORM_CLASS_NONE, L"",
                            L"The package is unpacked at " + medium.unpackRoot + L" (" + std::to_wstring(length) +
                                L" characters), " + medium.unpackBy + L"; " +
                                (length > installers ? L"installers start only from a root of up to " +
@@ -273,4 +254,5 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
                                L"names or the zip's name, or tell users to unpack it to a short folder such as "
                                L"C:\\Drivers.", findings);
     }
+    SettleFindings(facts.medium, findings);
 }

@@ -121,11 +121,13 @@ TEST(ParseMediumFindings, RefusesWhatItDoesNotKnow)
     }
 }
 
-// A WIN32 folder listing `folders` as the checker gathers them below `root`.
-static PackageFacts PackageWith(const std::wstring &root, std::initializer_list<std::pair<LPCWSTR, int>> folders)
+// A WIN32 folder listing `folders` as the checker gathers them below `root` on `medium`.
+static PackageFacts PackageWith(const std::wstring &root, std::initializer_list<std::pair<LPCWSTR, int>> folders,
+                                PackageMedium medium = PACKAGE_MEDIUM_DISC)
 {
     PackageFacts facts;
     facts.root = root;
+    facts.medium = medium;
     facts.platforms[0].platformClass = PLATFORM_CLASS_WIN32;
     facts.platforms[0].folder = L"WIN32";
     facts.platforms[1].platformClass = PLATFORM_CLASS_WIN64;
@@ -229,10 +231,52 @@ TEST(FindMediumProblems, ConsequencesFoldIntoTheirCause)
     EXPECT_EQ(0, count("disc-udf-past-xp"));
 }
 
+// A finding the table says another supersedes goes where that one covers its
+// place (a Windows name: case-blind), and nowhere else; a finding of one
+// medium goes on every other.
+TEST(SettleFindings, SupersededAndOtherMediumsFindingsGo)
+{
+    struct Case {
+        FindingId kept;
+        LPCWSTR folder;
+        FindingId by;         // FINDING_NONE: no other finding
+        LPCWSTR covers;
+        PackageMedium medium;
+        bool stays;
+    } cases[] = {
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_ZIP_CASE_TWINS, L"win32\\GERMAN", PACKAGE_MEDIUM_ZIP, false},
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_ZIP_CASE_TWINS, L"WIN32\\French", PACKAGE_MEDIUM_ZIP, true},
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_ZIP_CASE_TWINS, L"", PACKAGE_MEDIUM_ZIP, true},
+        // Covering the place is not enough: the table names who supersedes whom.
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_DISC_NAMES_CHANGE_LIST, L"WIN32\\German", PACKAGE_MEDIUM_DISC,
+         true},
+        {FINDING_LANGUAGE_ON_ONE_PLATFORM, L"WIN64\\German", FINDING_ZIP_SYMBOLIC_LINK, L"WIN64\\German",
+         PACKAGE_MEDIUM_ZIP, false},
+        {FINDING_DISC_UDF_PAST_XP, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_DISC, true},
+        {FINDING_DISC_UDF_PAST_XP, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_ZIP, false},
+        {FINDING_ZIP_NEEDS_PASSWORD, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_STICK, false},
+        {FINDING_AUTORUN_MISSING, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_TREE, true},
+        {FINDING_AUTORUN_MISSING, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_DISC, false},
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_NONE, L"", PACKAGE_MEDIUM_STICK, true},
+    };
+    for (const Case &c : cases) {
+        std::vector<Finding> findings = {Finding(c.kept, PLATFORM_CLASS_WIN32, c.folder, L"")};
+        if (c.by != FINDING_NONE) {
+            findings.push_back(Finding(c.by, PLATFORM_CLASS_WIN32, L"WIN32", L""));
+            if (c.covers[0])
+                findings.back().covers.push_back(c.covers);
+        }
+        SettleFindings(c.medium, &findings);
+        bool stays = std::any_of(findings.begin(), findings.end(), [&c](const Finding &f) { return f.rule == c.kept; });
+        EXPECT_EQ(c.stays, stays) << FindingRuleOf(c.kept).id << " beside " << FindingRuleOf(c.by).id << " on medium "
+                                  << c.medium;
+    }
+}
+
 TEST(FindMediumProblems, TheUnpackRootAgainstTheDeepestRoot)
 {
     // \Win32\English\Install.exe has 26 characters: roots up to 259 - 26 = 233 characters work.
-    PackageFacts facts = PackageWith(L"Z:\\p", {{L"English", 156}});
+    PackageFacts facts = PackageWith(L"Z:\\p", {{L"English", 156}}, PACKAGE_MEDIUM_ZIP);
     struct Case {
         size_t length;
         bool tooDeep;
