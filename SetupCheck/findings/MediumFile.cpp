@@ -2,30 +2,9 @@
 
 #include <algorithm>
 
-#include "FindingRules.h"
 #include "MediumOrder.h"
 #include "NameRules.h"
 #include "TextCoding.h"
-
-// The findings a medium findings file may name; their severities and
-// meanings are in the checker's table of findings (FindingRules.cpp), like
-// those made from the file's facts (disc-names-..., zip-case-twins,
-// zip-symbolic-link, zip-root-too-deep, package-one-folder-down).
-static const FindingId kMediumFileFindings[] = {
-    FINDING_DISC_JOLIET_NAMES_CUT, FINDING_DISC_UDF_PAST_XP, FINDING_DISC_UDF_ISO_DIFFER,
-    FINDING_ZIP_ENTRY_CLIMBS,      FINDING_ZIP_NAME_NOT_UTF8, FINDING_ZIP_METHOD_REFUSED,
-    FINDING_ZIP_NEEDS_PASSWORD,
-};
-
-// The finding of `id` that the file may name, or FINDING_NONE.
-static FindingId MediumFileFindingFromId(const std::string &id)
-{
-    for (size_t i = 0; i < sizeof(kMediumFileFindings) / sizeof(kMediumFileFindings[0]); i++) {
-        if (id == FindingRuleOf(kMediumFileFindings[i]).id)
-            return kMediumFileFindings[i];
-    }
-    return FINDING_NONE;
-}
 
 BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
 {
@@ -87,15 +66,37 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"unpack-root") {
             medium->unpackRoot = path;
             medium->unpackBy = value;
-        } else {
-            FindingId rule = FINDING_NONE;
-            if (std::all_of(id.begin(), id.end(), [](WCHAR c) { return c < 0x80; }))
-                rule = MediumFileFindingFromId(std::string(id.begin(), id.end()));
-            if (rule == FINDING_NONE) {
-                *error = L"line " + std::to_wstring(number) + L" names the unknown finding " + id;
+        } else if (id == L"zip-left-out") {
+            medium->leftOut.push_back(path);
+            medium->leftOutWhy.push_back(value);
+        } else if (id == L"zip-code-page-name") {
+            medium->codePageNames.push_back(path);
+        } else if (id == L"udf-revision") {
+            medium->udfRevision = value;
+        } else if (id == L"shown-volume") {
+            medium->shownVolume = value;
+        } else if (id == L"other-volume") {
+            medium->otherVolume = value;
+        } else if (id == L"joliet-limit") {
+            medium->jolietLimit = static_cast<unsigned>(wcstoul(value.c_str(), NULL, 10));
+        } else if (id == L"joliet-name") {
+            medium->jolietNames.push_back(path);
+            medium->jolietTreeNames.push_back(value);
+        } else if (id == L"volumes-differ") {
+            if (value != L"paths" && value != L"contents") {
+                *error = L"line " + std::to_wstring(number) + L" names a difference neither of paths nor of contents";
                 return FALSE;
             }
-            medium->findings.push_back(Finding(rule, PlatformClassOfPath(path), path, value));
+            (value == L"paths" ? medium->udfPathsDiffer : medium->udfContentsDiffer) = true;
+        } else if (id == L"udf-only") {
+            medium->onlyOnUdf.push_back(path);
+        } else if (id == L"other-only") {
+            medium->onlyOnOther.push_back(path);
+        } else if (id == L"other-not-udf") {
+            medium->otherNotOnUdf.push_back(path);
+        } else {
+            *error = L"line " + std::to_wstring(number) + L" is of the unknown kind " + id;
+            return FALSE;
         }
     }
     return TRUE;

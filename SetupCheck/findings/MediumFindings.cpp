@@ -1,6 +1,7 @@
 #include "MediumFindings.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "FindingRules.h"
@@ -224,6 +225,168 @@ static void FindZipLinks(const PackageFacts &facts, const MediumFacts &medium, s
     }
 }
 
+// "a, b, c and 3 more": the first `listed` of `paths`, and how many follow.
+static std::wstring ListedPaths(const std::vector<std::wstring> &paths, size_t listed)
+{
+    std::wstring out;
+    for (size_t i = 0; i < paths.size() && i < listed; i++)
+        out += (i ? L", " : L"") + paths[i];
+    if (paths.size() > listed)
+        out += L" and " + std::to_wstring(paths.size() - listed) + L" more";
+    return out;
+}
+
+// A UDF revision as the file says it ("2.50") as a number (0x0250).
+static unsigned UdfRevisionOf(const std::wstring &text)
+{
+    size_t dot = text.find(L'.');
+    if (dot == std::wstring::npos)
+        return 0;
+    return static_cast<unsigned>(wcstoul(text.substr(0, dot).c_str(), NULL, 16) << 8 |
+                                 wcstoul(text.substr(dot + 1).c_str(), NULL, 16));
+}
+
+// Windows XP reads UDF up to revision 2.01 (Vista and later up to 2.60, which
+// decides the volume the medium findings file says Windows shows).
+static const unsigned kUdfReadByXp = 0x0201;
+static const size_t kListedMasteringPaths = 6;
+
+// How the disc image is mastered: Joliet names that Windows shows cut, and a
+// UDF volume that a Windows reading its ISO 9660 part instead sees otherwise.
+static void FindMasteringProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings)
+{
+    bool hasUdf = !medium.udfRevision.empty();
+    unsigned revision = UdfRevisionOf(medium.udfRevision);
+    // Some Windows reads the Joliet names: every one where there is no UDF volume it reads, or XP alone.
+    if (medium.jolietLimit > 0 && !(hasUdf && revision <= kUdfReadByXp)) {
+        std::vector<std::wstring> cut;
+        bool named = false;
+        for (size_t i = 0; i < medium.jolietNames.size(); i++) {
+            const std::wstring &path = medium.jolietNames[i], &treeName = medium.jolietTreeNames[i];
+            size_t length = path.size() - (path.rfind(L'\\') == std::wstring::npos ? 0 : path.rfind(L'\\') + 1);
+            // Named longer elsewhere on the image, or of the full length the tool kept to with nothing to compare.
+            if (treeName.empty() ? length >= medium.jolietLimit : treeName.size() > length) {
+                cut.push_back(path);
+                named = named || !treeName.empty();
+            }
+        }
+        std::wstring limit = std::to_wstring(medium.jolietLimit);
+        if (!cut.empty())
+            AddRuleFinding(FINDING_DISC_JOLIET_NAMES_CUT, PlatformClassOfPath(cut[0]), cut[0],
+                           L"Joliet keeps " + limit + L" characters of a name on this image, and Windows shows these "
+                           L"names cut to that length" +
+                               (named ? L"" : L" (probably: they have that full length, and nothing else on the image "
+                                              L"names them)") +
+                               L": " + ListedPaths(cut, kListedMasteringPaths) + L"; a file looked up by its whole "
+                               L"name is not found there; shorten the names to " + limit + L" characters, or add UDF.",
+                           findings);
+    }
+    if (!hasUdf || medium.otherVolume.empty())
+        return;
+    // Vista and later read UDF past 2.01: XP's view counts only where the package supports XP.
+    if (medium.shownVolume == L"udf" && revision > kUdfReadByXp && medium.udfPathsDiffer &&
+        facts.oldestWindows < 0x0600)
+        AddRuleFinding(FINDING_DISC_UDF_PAST_XP, PLATFORM_CLASS_NONE, L"",
+                       L"The UDF volume has revision " + medium.udfRevision + L", which Windows XP does not read (it "
+                       L"reads up to 2.01): XP users see the " + medium.otherVolume + L" part instead, which names "
+                       L"the entries otherwise: " + ListedPaths(medium.otherNotOnUdf, kListedMasteringPaths) +
+                           L"; master the UDF volume at revision 2.01 or lower, or give that part the same names "
+                           L"(Joliet).", findings);
+    if (!medium.udfContentsDiffer)
+        return;
+    std::wstring detail;
+    if (medium.otherVolume == L"ISO 9660") {
+        detail = L"their files and folders differ in number, depth or size";  // cut names compare by shape alone
+    } else {
+        if (!medium.onlyOnUdf.empty())
+            detail = L"only in UDF: " + ListedPaths(medium.onlyOnUdf, kListedMasteringPaths);
+        if (!medium.onlyOnOther.empty())
+            detail += (detail.empty() ? L"" : L"; ") + (L"only in " + medium.otherVolume + L": ") +
+                      ListedPaths(medium.onlyOnOther, kListedMasteringPaths);
+        if (detail.empty())
+            detail = L"some files differ in size";
+    }
+    AddRuleFinding(FINDING_DISC_UDF_ISO_DIFFER, PLATFORM_CLASS_NONE, L"",
+                   L"The UDF volume and the " + medium.otherVolume + L" part of this image hold different trees (" +
+                       detail + L"): Windows reads UDF, " +
+                       (revision > kUdfReadByXp ? L"Windows XP" : L"a Windows that reads no UDF") +
+                       L" reads the other; master both from one tree.", findings);
+}
+
+// The name of a compression method Windows' unpacker refuses, as the zip's
+// `method N` or `strong-encryption` says it.
+static std::wstring RefusedMethodName(const std::wstring &why)
+{
+    static const struct {
+        unsigned method;
+        LPCWSTR name;
+    } kMethods[] = {{1, L"Shrink"},     {6, L"Implode"}, {12, L"bzip2"},   {14, L"LZMA"}, {93, L"Zstandard"},
+                    {95, L"XZ"},        {96, L"JPEG"},   {97, L"WavPack"}, {98, L"PPMd"}, {99, L"AES-encrypted"}};
+    if (why == L"strong-encryption")
+        return L"strongly encrypted";
+    unsigned method = static_cast<unsigned>(wcstoul(why.c_str() + 7, NULL, 10));
+    for (size_t i = 0; i < sizeof(kMethods) / sizeof(kMethods[0]); i++) {
+        if (kMethods[i].method == method)
+            return kMethods[i].name;
+    }
+    return why;
+}
+
+static const size_t kListedEntries = 5;
+
+// What the unpacker left out of a zip, and names stored in a code page.
+static void FindUnpackProblems(const MediumFacts &medium, std::vector<Finding> *findings)
+{
+    std::map<std::wstring, std::vector<std::wstring>> refused;  // by the method's name
+    std::vector<std::wstring> locked;
+    for (size_t i = 0; i < medium.leftOut.size(); i++) {
+        const std::wstring &name = medium.leftOut[i], &why = medium.leftOutWhy[i];
+        LPCWSTR climbs = why == L"absolute" ? L"an absolute path"
+                         : why == L"drive"  ? L"a drive letter"
+                         : why == L"dots"   ? L"a \"..\" part"
+                                            : NULL;
+        if (climbs != NULL)
+            AddRuleFinding(FINDING_ZIP_ENTRY_CLIMBS, PLATFORM_CLASS_NONE, L"",
+                           L"The zip entry " + Quoted(name) + L" names a place outside the folder it is unpacked into (" +
+                               climbs + L"): it was not unpacked, and an unpacker that writes it puts a file outside "
+                               L"the package; remove it from the zip.", findings);
+        else if (why == L"password")
+            locked.push_back(name);
+        else
+            refused[RefusedMethodName(why)].push_back(name);
+    }
+    for (const std::wstring &path : medium.codePageNames) {
+        // Read in a code page, a name in ASCII reads the same everywhere.
+        if (std::all_of(path.begin(), path.end(), [](WCHAR c) { return c < 0x80; }))
+            continue;
+        std::wstring name = path;
+        std::replace(name.begin(), name.end(), L'\\', L'/');
+        AddRuleFinding(FINDING_ZIP_NAME_NOT_UTF8, PlatformClassOfPath(path), path,
+                       L"The zip stores the name " + Quoted(name) + L" without the UTF-8 flag: Windows' unpacker reads "
+                       L"it in the system's OEM code page, so it reads as here (code page 437, an English Windows) "
+                       L"only where that code page is 437; store the names as UTF-8 (the flag is set by Python's "
+                       L"zipfile, 7-Zip and `zip` on a UTF-8 system).", findings);
+    }
+    for (const auto &method : refused) {
+        bool one = method.second.size() == 1;
+        AddRuleFinding(FINDING_ZIP_METHOD_REFUSED, PLATFORM_CLASS_NONE, L"",
+                       L"Windows' unpacker refuses the zip's " + method.first + (one ? L" entry (" : L" entries (") +
+                           ListedPaths(method.second, kListedEntries) + L"): Extract All stops with an error and "
+                           L"users get none of them; they are not unpacked here either, so the package's findings "
+                           L"miss them. Make the zip again with deflate, which every zip tool writes (7-Zip: "
+                           L"-mm=Deflate).", findings);
+    }
+    if (!locked.empty()) {
+        bool one = locked.size() == 1;
+        AddRuleFinding(FINDING_ZIP_NEEDS_PASSWORD, PLATFORM_CLASS_NONE, L"",
+                       std::wstring(one ? L"The zip's entry " : L"The zip's entries ") +
+                           ListedPaths(locked, kListedEntries) + (one ? L" is" : L" are") +
+                           L" encrypted with a password (ZipCrypto): Windows' unpacker asks users for it, and "
+                           L"without it they get none of them; they are not unpacked here, so the package's "
+                           L"findings miss them. Make the zip without a password.", findings);
+    }
+}
+
 void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings)
 {
     FindPackageOneFolderDown(facts, medium, findings);
@@ -231,13 +394,8 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
     for (int side = 0; side < 2; side++)
         FindRenamedFolders(facts.platforms[side], medium, findings);
     FindZipCaseTwins(medium.zipEntries, medium.zipEntryIsFolder, findings);
-    for (size_t i = 0; i < medium.findings.size(); i++) {
-        const Finding &finding = medium.findings[i];
-        // Vista and later read UDF past 2.01.
-        if (finding.rule == FINDING_DISC_UDF_PAST_XP && facts.oldestWindows >= 0x0600)
-            continue;
-        findings->push_back(finding);
-    }
+    FindMasteringProblems(facts, medium, findings);
+    FindUnpackProblems(medium, findings);
 
     int installers, titles;
     if (!medium.unpackRoot.empty() && GetDeepestRoots(facts, &installers, &titles)) {

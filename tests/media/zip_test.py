@@ -273,10 +273,11 @@ REFUSED = [
 
 # The checker's side of the findings file, which it refuses when it does not know a line.
 BAD_FINDINGS_FILES = [
-    ("an unknown id", "zip-made-up\t\tA finding no one declared.\n", "unknown finding zip-made-up"),
+    ("an unknown kind", "zip-made-up\t\tA finding no one declared.\n", "unknown kind zip-made-up"),
     ("two fields", "zip-case-twins\tWIN32\n", "line 1 has not three tab-separated fields"),
-    # Which entries are twins is the checker's to decide, from the entries.
-    ("twins named by the file", "zip-case-twins\tWIN32\tx\n", "unknown finding zip-case-twins"),
+    # Every finding is the checker's to decide, from the facts: the file names none.
+    ("twins named by the file", "zip-case-twins\tWIN32\tx\n", "unknown kind zip-case-twins"),
+    ("a finding of the unpacker's", "zip-entry-climbs\t\tThe entry climbs.\n", "unknown kind zip-entry-climbs"),
     ("an entry of no kind", "zip-entry\tWIN32\tlink\n", "names a zip entry neither a folder nor a file"),
     ("not UTF-8", b"zip-case-twins\t\xff\tx\n", "is not UTF-8"),
     ("no such file", None, "cannot open"),
