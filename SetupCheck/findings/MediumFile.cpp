@@ -28,9 +28,7 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         }
         std::wstring id = line.substr(0, tab1), path = line.substr(tab1 + 1, tab2 - tab1 - 1),
                      value = line.substr(tab2 + 1);
-        if (id == L"volume") {
-            medium->volume = value;
-        } else if (id == L"medium-kind") {
+        if (id == L"medium-kind") {
             if (value != L"disc" && value != L"stick" && value != L"zip") {
                 *error = L"line " + std::to_wstring(number) + L" names a medium neither a disc, a stick nor a zip";
                 return FALSE;
@@ -77,6 +75,14 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
             medium->shownVolume = value;
         } else if (id == L"other-volume") {
             medium->otherVolume = value;
+        } else if (id == L"iso-names") {
+            medium->isoNames = value;
+        } else if (id == L"has-volume") {
+            if (value != L"rock-ridge") {
+                *error = L"line " + std::to_wstring(number) + L" names a volume the checker does not read of";
+                return FALSE;
+            }
+            medium->rockRidge = true;
         } else if (id == L"joliet-limit") {
             medium->jolietLimit = static_cast<unsigned>(wcstoul(value.c_str(), NULL, 10));
         } else if (id == L"joliet-name") {

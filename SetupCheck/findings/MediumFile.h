@@ -16,7 +16,6 @@
 // path it is about (relative to the root, or empty) and its value. The file
 // holds facts only: the checker decides every finding from them.
 struct MediumFacts {
-    std::wstring volume;                // `volume`: the names Windows reads there, said for a person
     std::wstring kind;                  // `medium-kind`: "disc", "stick" or "zip"; empty when not said
     std::wstring listing;               // `listing`: "written" (FAT, UDF) or "by-name" (Joliet, ISO 9660),
                                         // the order of the `listed` lines; empty when not said
@@ -46,13 +45,18 @@ struct MediumFacts {
     // `zip-code-page-name`: an entry whose name is stored without the UTF-8 flag.
     std::vector<std::wstring> codePageNames;
 
-    // A disc image's volumes. `udf-revision`: its UDF volume's ("2.50"), empty
-    // for none; `shown-volume`: the one Windows reads ("udf", "joliet",
-    // "iso9660"); `other-volume`: its ISO 9660 part beside the UDF volume,
-    // as named ("Joliet", "ISO 9660"), empty for none.
-    std::wstring udfRevision;
+    // An image's volumes. `shown-volume`: the one Windows reads ("udf",
+    // "joliet", "iso9660"; a stick's "FAT12", "FAT16", "FAT32"); `iso-names`:
+    // how ISO 9660 names are recorded there ("with-case", "short": upper case
+    // and 8.3, "upper"); `udf-revision`: the UDF volume's ("2.50"), empty for
+    // none; `other-volume`: the ISO 9660 part beside the UDF volume, as named
+    // ("Joliet", "ISO 9660"), empty for none; `has-volume` `rock-ridge`: the
+    // Rock Ridge names that Linux shows.
     std::wstring shownVolume;
+    std::wstring isoNames;
+    std::wstring udfRevision;
     std::wstring otherVolume;
+    bool rockRidge = false;
     // `joliet-limit`: the name length the tool that wrote the Joliet volume
     // kept to, 0 without one; `joliet-name`: a Joliet name the tree names
     // longer (its name there), or with nothing else on the image naming it,

@@ -33,6 +33,22 @@ int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName)
     return LanguageCodeFromFolderName(shown);
 }
 
+// The names Windows reads on the medium, said for a person.
+static std::wstring ShownNames(const MediumFacts &medium)
+{
+    if (medium.shownVolume == L"udf")
+        return L"the names of its UDF " + medium.udfRevision + L" volume, as written";
+    if (medium.shownVolume == L"joliet")
+        return L"its Joliet names";
+    if (medium.shownVolume != L"iso9660")
+        return L"the names of its " + medium.shownVolume + L" volume, as written";
+    return std::wstring(medium.isoNames == L"with-case" ? L"its ISO 9660 names, which this image records with their letter case"
+                        : medium.isoNames == L"short" ? L"its ISO 9660 names, upper case and cut to 8 characters"
+                                                      : L"its ISO 9660 names, upper case") +
+           L" (the image has no Joliet volume and no UDF volume it reads)" +
+           (medium.rockRidge ? L"; Linux shows the Rock Ridge names, which Windows does not read" : L"");
+}
+
 // Language folders that Windows shows under other names than the tree's: an
 // error when that changes what the list offers.
 static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts &medium,
@@ -68,7 +84,7 @@ static void FindRenamedFolders(const PlatformFacts &platform, const MediumFacts 
     }
     if (shown.empty())
         return;
-    std::wstring names = L"Windows reads " + medium.volume + L": " + platform.folder + L" shows " +
+    std::wstring names = L"Windows reads " + ShownNames(medium) + L": " + platform.folder + L" shows " +
                          JoinNames(shown, L" and ") + L", which the tree names " + (anyUnknown ? L"probably " : L"") +
                          JoinNames(tree, L" and ");
     if (english.empty()) {

@@ -576,25 +576,15 @@ def keeps_case(name):
     return name != name.upper()
 
 
-def iso_names_text(root):
-    """How the image records its ISO 9660 names, from the names themselves."""
+def iso_names(root):
+    """How the image records its ISO 9660 names, from the names themselves:
+    `with-case`, `short` (upper case, 8.3) or `upper`."""
     names = [e.name for _, e in walk(root)]
     if any(keeps_case(n) for n in names):
-        return "its ISO 9660 names, which this image records with their letter case"
+        return "with-case"
     if all(len(n.rpartition(".")[0] or n) <= 8 and len(n.rpartition(".")[2] if "." in n else "") <= 3 for n in names):
-        return "its ISO 9660 names, upper case and cut to 8 characters"
-    return "its ISO 9660 names, upper case"
-
-
-def volume_text(disc, view):
-    if view.kind == "udf":
-        return "the names of its %s volume, as written" % view.describe()
-    if view.kind == "joliet":
-        return "its Joliet names"
-    text = iso_names_text(view.root) + " (the image has no Joliet volume and no UDF volume it reads)"
-    if disc.rock_ridge is not None:
-        text += "; Linux shows the Rock Ridge names, which Windows does not read"
-    return text
+        return "short"
+    return "upper"
 
 
 def joliet_pairs(disc):
@@ -670,19 +660,20 @@ def listed_lines(root, path=""):
 
 
 def mastering_lines(disc):
-    """The lines of the checker's medium findings file for this image: which
-    names Windows reads, the tree's name of every entry Windows names
+    """The lines of the checker's medium findings file for this image: the
+    volume Windows reads and how it records its names, the tree's name of every entry Windows names
     otherwise (empty when the image does not record it), and the facts the
     checker judges the mastering by: its volumes, the Joliet names and where
     the UDF volume and the ISO 9660 part differ."""
     view = disc.windows_volume()
     # UDF records a folder's entries in the order written, Joliet and ISO 9660 by name.
-    lines = [("volume", "", volume_text(disc, view)), ("medium-kind", "", "disc"),
-             ("listing", "", "written" if view.kind == "udf" else "by-name"),
+    lines = [("medium-kind", "", "disc"), ("listing", "", "written" if view.kind == "udf" else "by-name"),
              ("shown-volume", "", view.kind)] + listed_lines(view.root)
     pairs = joliet_pairs(disc) if disc.joliet is not None else []
     if view.kind == "iso9660":
+        lines.append(("iso-names", "", iso_names(view.root)))
         if disc.rock_ridge is not None:
+            lines.append(("has-volume", "", "rock-ridge"))
             lines += [("tree-name", backslashed(p), n) for p, n in paired_names(view.root, disc.rock_ridge, True)]
         else:
             # Nothing names them otherwise; a name recorded with its case is the tree's own.

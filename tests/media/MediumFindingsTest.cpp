@@ -39,7 +39,7 @@ TEST(ParseMediumFindings, ReadsFindingsAndFacts)
 {
     MediumFacts medium;
     std::wstring error;
-    ASSERT_TRUE(ParseMediumFindings(L"volume\t\tits Joliet names\r\n"
+    ASSERT_TRUE(ParseMediumFindings(L"shown-volume\t\tjoliet\r\n"
                                     L"\n"
                                     L"tree-name\tWIN32\\GERMAN\tGerman\n"
                                     L"zip-left-out\t../x\tdots\n"
@@ -50,7 +50,7 @@ TEST(ParseMediumFindings, ReadsFindingsAndFacts)
                                     L"unpack-root\tC:\\Users\\u\\Downloads\\d\tby the unpacker",
                                     &medium, &error))
         << error;
-    EXPECT_EQ(L"its Joliet names", medium.volume);
+    EXPECT_EQ(L"joliet", medium.shownVolume);
     ASSERT_EQ(1u, medium.shownPaths.size());
     EXPECT_EQ(L"WIN32\\GERMAN", medium.shownPaths[0]);
     EXPECT_EQ(L"German", medium.treeNames[0]);
@@ -114,7 +114,8 @@ TEST(ParseMediumFindings, RefusesWhatItDoesNotKnow)
         L"volumes-differ\t\tnames\n",      // neither paths nor contents
         L"zip-case-twins\tWIN32\n",         // two fields
         L"zip-case-twins\ta\tb\tc\n",       // four
-        L"volume\t\tok\nnonsense\n",        // a later line
+        L"shown-volume\t\tudf\nnonsense\n",  // a later line
+        L"has-volume\t\thfs\n",            // no volume the checker knows of
         L"zip-case-tw\u00efns\t\tx\n",       // not ASCII
         L"medium-kind\t\tfloppy\n",         // no medium the kit reads
         L"listing\t\tshuffled\n",           // no order a medium lists in
@@ -188,7 +189,8 @@ TEST(FindMediumProblems, TheChangedListIsNamed)
 {
     MediumFacts medium;
     std::wstring error;
-    ASSERT_TRUE(ParseMediumFindings(L"volume\t\tits ISO 9660 names\ntree-name\tWIN32\\ENGLISH\tEnglish\n"
+    ASSERT_TRUE(ParseMediumFindings(L"shown-volume\t\tiso9660\niso-names\t\tshort\nhas-volume\t\trock-ridge\n"
+                                    L"tree-name\tWIN32\\ENGLISH\tEnglish\n"
                                     L"tree-name\tWIN32\\GERMAN\tGerman\ntree-name\tWIN32\\S_CHINES\tS_Chinese\n",
                                     &medium, &error));
     std::vector<Finding> findings;
@@ -197,7 +199,9 @@ TEST(FindMediumProblems, TheChangedListIsNamed)
     ASSERT_EQ(1u, findings.size());
     EXPECT_EQ(FINDING_ERROR, findings[0].severity);
     EXPECT_EQ(1, findings[0].platformClass);
-    for (LPCWSTR words : {L"its ISO 9660 names", L"ENGLISH, GERMAN and S_CHINES", L"every folder counts as English",
+    for (LPCWSTR words : {L"Windows reads its ISO 9660 names, upper case and cut to 8 characters (the image has no "
+                          L"Joliet volume and no UDF volume it reads); Linux shows the Rock Ridge names, which "
+                          L"Windows does not read: ", L"ENGLISH, GERMAN and S_CHINES", L"every folder counts as English",
                           L"English 3 times", L"no German or S_Chinese"})
         EXPECT_NE(std::wstring::npos, findings[0].message.find(words)) << words << "\n" << findings[0].message.c_str();
 }
