@@ -1,5 +1,5 @@
 // The findings the checker knows: for each id its severity, the medium it is
-// reported on, the finding that says its cause where both are met, and the
+// reported on, the findings whose cause it names where both are met, and the
 // sentence the package authors' guide gives it (Markdown). The SARIF log's
 // rules come from this table, and every finding takes its severity from it;
 // the guide's findings table is held to it by a test.
@@ -10,7 +10,7 @@
 
 #include "FindingIds.h"  // made by the build from the table: FINDING_CASE_TWINS for "case-twins"...
 
-// No finding; the superseding column's value for a finding that nothing supersedes.
+// No finding.
 static const FindingId FINDING_NONE = FINDING_RULE_COUNT;
 
 enum FindingSeverity {
@@ -28,13 +28,17 @@ enum FindingMedium {
     ON_ZIP
 };
 
+// The findings a finding supersedes: those whose cause it names.
+struct FindingSet {
+    FindingId first = FINDING_NONE, second = FINDING_NONE;
+};
+
 struct FindingRule {
     const char *id;
     FindingSeverity severity;
     FindingMedium medium;
-    // The finding that names this one's cause: where it covers this one's
-    // place, this one is not reported. FINDING_NONE for most.
-    FindingId supersededBy;
+    // Where it covers their places, these are not reported beside it. None for most.
+    FindingSet supersedes;
     const char *help;  // the guide's "What it means", in Markdown (ASCII)
 };
 

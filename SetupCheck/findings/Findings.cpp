@@ -25,7 +25,8 @@ Finding &AddRuleFinding(FindingId id, PlatformClass platformClass, const std::ws
 
 bool IsSupersededBy(const Finding &other, const Finding &by)
 {
-    if (FindingRuleOf(other.rule).supersededBy != by.rule || by.rule == FINDING_NONE)
+    const FindingSet &superseded = FindingRuleOf(by.rule).supersedes;
+    if (other.rule == FINDING_NONE || (superseded.first != other.rule && superseded.second != other.rule))
         return false;
     return std::any_of(by.covers.begin(), by.covers.end(),
                        [&other](const std::wstring &place) { return IsSameNtfsName(place.c_str(), other.folder.c_str()); });
@@ -49,11 +50,15 @@ static bool IsReportedOn(const FindingRule &rule, PackageMedium medium)
 
 void SettleFindings(PackageMedium medium, std::vector<Finding> *findings)
 {
+    std::vector<const Finding *> covering;  // few: those that name a cause
+    for (const Finding &f : *findings) {
+        if (!f.covers.empty())
+            covering.push_back(&f);
+    }
     std::vector<Finding> kept;
     for (const Finding &f : *findings) {
-        bool superseded = FindingRuleOf(f.rule).supersededBy != FINDING_NONE &&
-                          std::any_of(findings->begin(), findings->end(),
-                                      [&f](const Finding &by) { return IsSupersededBy(f, by); });
+        bool superseded = std::any_of(covering.begin(), covering.end(),
+                                      [&f](const Finding *by) { return IsSupersededBy(f, *by); });
         if (!superseded && IsReportedOn(FindingRuleOf(f.rule), medium))
             kept.push_back(f);
     }

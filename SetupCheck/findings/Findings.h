@@ -31,8 +31,8 @@ struct Finding {
     // One cause met in several places is one finding, whose message lists
     // them; these are its places after the first (`folder`, `file`, `line`).
     std::vector<FindingPlace> morePlaces;
-    // The places whose findings this one says the cause of: a finding there
-    // that the table says this rule supersedes is not reported.
+    // The places whose findings this one names the cause of: a finding there
+    // of an id this one's row supersedes is not reported.
     std::vector<std::wstring> covers;
 
     Finding() : rule(FINDING_NONE), id(""), severity(FINDING_NOTE), platformClass(PLATFORM_CLASS_NONE) {}
