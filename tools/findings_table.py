@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the findings table of the package authors' guide from the checker's
-table of findings, row for row: id, severity and sentence.
+table of findings, row for row (id, severity and sentence): errors, warnings,
+then notes, each in the table's order.
 
   python3 -m tools.findings_table [--write]
 
@@ -24,13 +25,16 @@ ROW = re.compile(r'^    \{"([a-z0-9-]+)", FINDING_([A-Z]+), ON_[A-Z_]+, \{[A-Z0-
 PIECE = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
+SEVERITIES = ("ERROR", "WARNING", "NOTE")
+
+
 def rows(source):
-    """The guide's table rows of the C++ table's text, in its order."""
+    """The guide's table rows of the C++ table's text, by severity."""
     out = []
     for m in ROW.finditer(source):
         sentence = "".join(re.sub(r"\\(.)", r"\1", piece) for piece in PIECE.findall(m.group(3)))
-        out.append("| `%s` | %s | %s |\n" % (m.group(1), m.group(2).lower(), sentence))
-    return out
+        out.append((SEVERITIES.index(m.group(2)), "| `%s` | %s | %s |\n" % (m.group(1), m.group(2).lower(), sentence)))
+    return [row for _, row in sorted(out, key=lambda r: r[0])]
 
 
 def main():

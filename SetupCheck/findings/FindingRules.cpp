@@ -1,8 +1,10 @@
 #include "FindingRules.h"
 
-// In the order of the guide's table: errors, warnings, notes. The build makes
-// FindingIds.h from the rows, one constant per id in this order, so each row
-// opens a line of its own as these do: {"id", FINDING_<severity>,
+// Errors, warnings, notes, then each row added since, whatever its severity:
+// an id keeps its place, its number in the SARIF log (ruleIndex), and the
+// guide's table lists the rows by severity (tools/findings_table.py). The
+// build makes FindingIds.h from the rows, one constant per id in this order,
+// so each row opens a line of its own as these do: {"id", FINDING_<severity>,
 // ON_<medium>, {the findings it supersedes}.
 static const FindingRule kFindingRules[] = {
     {"launcher-missing", FINDING_ERROR, ON_EVERY_MEDIUM, {},
