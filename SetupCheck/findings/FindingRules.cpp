@@ -193,6 +193,10 @@ static const FindingRule kFindingRules[] = {
     {"autorun-missing", FINDING_NOTE, ON_TREE, {},
      "The tree holds no `autorun.inf` at its root, or a folder of that name stands in its place: pressed "
      "on a disc, it offers nothing in AutoPlay (the checker cannot know the medium a tree ships on)."},
+    {"zip-name-not-on-windows", FINDING_WARNING, ON_ZIP, {},
+     "A zip entry's name (a file's or a folder's, anywhere in the zip) ends in a dot or a blank, holds a "
+     "character Windows forbids, or is a device name (`CON`, `NUL`, `COM1`...): Windows' unpacker makes no "
+     "file or folder of that name, so users do not get it as the zip holds it."},
 };
 
 static_assert(sizeof(kFindingRules) / sizeof(kFindingRules[0]) == FINDING_RULE_COUNT,

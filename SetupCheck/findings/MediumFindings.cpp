@@ -164,6 +164,37 @@ void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vecto
     }
 }
 
+// Entry names of which Windows makes no file or folder: each named once, by
+// its path in the zip; what lies below a folder so named goes with it.
+static void FindZipNamesNotOnWindows(const MediumFacts &medium, std::vector<Finding> *findings)
+{
+    std::vector<std::wstring> named;
+    for (size_t i = 0; i < medium.zipEntries.size(); i++) {
+        const std::wstring &entry = medium.zipEntries[i];
+        for (size_t start = 0; start <= entry.size();) {
+            size_t end = std::min(entry.find(L'\\', start), entry.size());
+            std::wstring path = entry.substr(0, end), name = entry.substr(start, end - start);
+            LPCWSTR problem = NameProblemFromName(name.c_str());
+            if (problem == NULL) {
+                start = end + 1;
+                continue;
+            }
+            if (std::find(named.begin(), named.end(), path) == named.end()) {
+                named.push_back(path);
+                bool folder = end < entry.size() || medium.zipEntryIsFolder[i];
+                size_t separator = path.rfind(L'\\');
+                AddRuleFinding(FINDING_ZIP_NAME_NOT_ON_WINDOWS, PlatformClassOfPath(path), path,
+                               L"The zip holds the " + std::wstring(folder ? L"folder " : L"file ") + Quoted(name) +
+                                   L" in " + (separator == std::wstring::npos ? L"the zip's top" : path.substr(0, separator)) +
+                                   L", whose name " + problem + L": Windows' unpacker makes no " +
+                                   (folder ? L"folder" : L"file") + L" of that name, so users do not get it as the "
+                                   L"zip holds it; rename it in the zip.", findings);
+            }
+            break;
+        }
+    }
+}
+
 // The package one folder down on a medium: what users of that medium see,
 // and that the package there is the one checked.
 static void FindPackageOneFolderDown(const PackageFacts &facts, const MediumFacts &medium,
@@ -410,6 +441,7 @@ void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, st
     for (int side = 0; side < 2; side++)
         FindRenamedFolders(facts.platforms[side], medium, findings);
     FindZipCaseTwins(medium.zipEntries, medium.zipEntryIsFolder, findings);
+    FindZipNamesNotOnWindows(medium, findings);
     FindMasteringProblems(facts, medium, findings);
     FindUnpackProblems(medium, findings);
 

@@ -121,6 +121,16 @@ CASES = [
     case("folders that differ only in a letter outside ASCII",
          SOUND + language("WIN32", "\u00c9t\u00e9") + language("WIN32", "\u00e9t\u00e9"), exit_code=1,
          findings=[("zip-case-twins", "WIN32\\\u00c9t\u00e9")], items=(156, 159, 156)),
+    # Names made on Linux that Windows makes nothing of, each named once: a folder's covers what is in it.
+    case("names Windows makes no file or folder of",
+         SOUND + [("WIN32/German/Read me: first.txt", "a"), ("Notes./a.txt", "b"), ("Notes./b.txt", "c"),
+                  ("aux.txt", "d"), ("Tools /x.txt", "e")],
+         findings=[("zip-name-not-on-windows", "Notes."), ("zip-name-not-on-windows", "Tools "),
+                   ("zip-name-not-on-windows", "WIN32\\German\\Read me: first.txt"),
+                   ("zip-name-not-on-windows", "aux.txt")],
+         messages=["the file \"Read me: first.txt\" in WIN32\\German, whose name holds a character that Windows "
+                   "forbids", "the folder \"Notes.\" in the zip's top, whose name ends with a dot",
+                   "\"aux.txt\" in the zip's top, whose name is a device name on Windows"]),
     case("a name without the UTF-8 flag", SOUND + [(StoredName("WIN32/German/Erkl\u00e4rung.txt"), "x")],
          findings=[("zip-name-not-utf8", "WIN32\\German\\Erkl\u00e4rung.txt")]),
     # Unpacked by default at C:\Users\<20 characters>\Downloads\<zip name>\<folder>: 39 + 1 + 97 + 1 + 97
