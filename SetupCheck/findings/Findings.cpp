@@ -66,18 +66,18 @@ void SettleFindings(PackageMedium medium, std::vector<Finding> *findings)
     SortBySeverity(findings);
 }
 
-BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles)
+bool GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles)
 {
     size_t rootLength = facts.root.size();  // the paths' parts below it are what count
     *installers = LongestRootForPath(rootLength, rootLength + 1 + lstrlenW(kLauncherName));
     *titles = *installers;
-    BOOL any = FALSE;
+    bool any = false;
     for (int side = 0; side < 2; side++) {
         const PlatformFacts &platform = facts.platforms[side];
         for (size_t i = 0; i < platform.items.size(); i++) {
             *installers = std::min(*installers, LongestRootForPath(rootLength, platform.items[i].installer.size()));
             *titles = std::min(*titles, LongestRootForPath(rootLength, platform.items[i].description.size()));
-            any = TRUE;
+            any = true;
         }
     }
     return any;

@@ -68,8 +68,8 @@ int LongestRootForPath(size_t rootLength, size_t length);
 
 // The longest package roots, in characters, at which every installer still
 // starts and every title is still read (the launcher's own path included);
-// FALSE when no item is listed.
-BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
+// false when no item is listed.
+bool GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
 
 // Adds a finding of `id` with the severity the table of findings gives it.
 Finding &AddRuleFinding(FindingId id, PlatformClass platformClass, const std::wstring &folder,

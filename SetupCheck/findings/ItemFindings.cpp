@@ -342,7 +342,7 @@ static void FindFolderNameProblems(const PlatformFacts &platform, const ItemFact
                            L": no Windows medium can hold it as it stands; rename it to its catalogue name.", findings);
 }
 
-// A folder a tool left: TRUE when the item is one. Its name is then its
+// A folder a tool left: true when the item is one. Its name is then its
 // mistake (no near catalogue name is guessed, and it is not counted among the
 // English items); what its installer and description file do is still said.
 static bool FindToolFolder(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,

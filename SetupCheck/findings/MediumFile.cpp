@@ -6,7 +6,7 @@
 #include "NameRules.h"
 #include "TextCoding.h"
 
-BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
+bool ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
 {
     size_t start = 0, number = 0;
     while (start < text.size()) {
@@ -24,20 +24,20 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         size_t tab2 = tab1 == std::wstring::npos ? tab1 : line.find(L'\t', tab1 + 1);
         if (tab2 == std::wstring::npos || line.find(L'\t', tab2 + 1) != std::wstring::npos) {
             *error = L"line " + std::to_wstring(number) + L" has not three tab-separated fields";
-            return FALSE;
+            return false;
         }
         std::wstring id = line.substr(0, tab1), path = line.substr(tab1 + 1, tab2 - tab1 - 1),
                      value = line.substr(tab2 + 1);
         if (id == L"medium-kind") {
             if (value != L"disc" && value != L"stick" && value != L"zip") {
                 *error = L"line " + std::to_wstring(number) + L" names a medium neither a disc, a stick nor a zip";
-                return FALSE;
+                return false;
             }
             medium->kind = value;
         } else if (id == L"listing") {
             if (value != L"written" && value != L"by-name") {
                 *error = L"line " + std::to_wstring(number) + L" names a listing order neither written nor by-name";
-                return FALSE;
+                return false;
             }
             medium->listing = value;
         } else if (id == L"tree-name") {
@@ -54,7 +54,7 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"zip-entry") {
             if (value != L"folder" && value != L"file") {
                 *error = L"line " + std::to_wstring(number) + L" names a zip entry neither a folder nor a file";
-                return FALSE;
+                return false;
             }
             medium->zipEntries.push_back(path);
             medium->zipEntryIsFolder.push_back(value == L"folder");
@@ -80,7 +80,7 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"has-volume") {
             if (value != L"rock-ridge") {
                 *error = L"line " + std::to_wstring(number) + L" names a volume the checker does not read of";
-                return FALSE;
+                return false;
             }
             medium->rockRidge = true;
         } else if (id == L"joliet-limit") {
@@ -91,7 +91,7 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         } else if (id == L"volumes-differ") {
             if (value != L"paths" && value != L"contents") {
                 *error = L"line " + std::to_wstring(number) + L" names a difference neither of paths nor of contents";
-                return FALSE;
+                return false;
             }
             (value == L"paths" ? medium->udfPathsDiffer : medium->udfContentsDiffer) = true;
         } else if (id == L"udf-only") {
@@ -102,10 +102,10 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
             medium->otherNotOnUdf.push_back(path);
         } else {
             *error = L"line " + std::to_wstring(number) + L" is of the unknown kind " + id;
-            return FALSE;
+            return false;
         }
     }
-    return TRUE;
+    return true;
 }
 
 void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform)
@@ -134,14 +134,14 @@ MediumListing ListingOfMedium(const MediumFacts &medium, bool asWritten, bool so
     return orderHanded || !sortedHere ? MEDIUM_LISTING_WRITTEN : MEDIUM_LISTING_NOT_READ;
 }
 
-// `path` without the leading `folder\`, or FALSE when it lies elsewhere.
-static BOOL PathBelow(const std::wstring &folder, const std::wstring &path, std::wstring *rest)
+// `path` without the leading `folder\`, or false when it lies elsewhere.
+static bool PathBelow(const std::wstring &folder, const std::wstring &path, std::wstring *rest)
 {
     if (path.size() <= folder.size() + 1 || path[folder.size()] != L'\\' ||
         !IsSameNtfsName(path.substr(0, folder.size()).c_str(), folder.c_str()))
-        return FALSE;
+        return false;
     *rest = path.substr(folder.size() + 1);
-    return TRUE;
+    return true;
 }
 
 // Keeps the pairs whose path lies below `folder`, made relative to it.

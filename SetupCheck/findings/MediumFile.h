@@ -77,9 +77,9 @@ struct MediumFacts {
     std::vector<std::wstring> otherNotOnUdf;
 };
 
-// Parses the file's text. FALSE, with `*error` naming the line, when a line has
+// Parses the file's text. false, with `*error` naming the line, when a line has
 // no three fields, is of a kind the checker does not know, or has a value its kind does not take.
-BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error);
+bool ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error);
 
 // Reads the file at `path` (UTF-8) and parses it.
 BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error);
