@@ -6,6 +6,113 @@
 #include "NameRules.h"
 #include "TextCoding.h"
 
+// Lines that add their path, and their value, to lists of the facts.
+static const struct {
+    LPCWSTR kind;
+    std::vector<std::wstring> MediumFacts::*paths;
+    std::vector<std::wstring> MediumFacts::*values;  // NULL: the value is not kept
+} kListKinds[] = {
+    {L"tree-name", &MediumFacts::shownPaths, &MediumFacts::treeNames},
+    {L"listed", &MediumFacts::listedFolders, &MediumFacts::listedNames},
+    {L"link", &MediumFacts::links, NULL},
+    {L"zip-link", &MediumFacts::zipLinks, &MediumFacts::zipLinkTargets},
+    {L"zip-left-out", &MediumFacts::leftOut, &MediumFacts::leftOutWhy},
+    {L"zip-code-page-name", &MediumFacts::codePageNames, NULL},
+    {L"joliet-name", &MediumFacts::jolietNames, &MediumFacts::jolietTreeNames},
+    {L"udf-only", &MediumFacts::onlyOnUdf, NULL},
+    {L"other-only", &MediumFacts::onlyOnOther, NULL},
+    {L"other-not-udf", &MediumFacts::otherNotOnUdf, NULL},
+};
+
+// Lines that set one fact to their value: one of `values` (blank-separated) where given.
+static const struct {
+    LPCWSTR kind;
+    std::wstring MediumFacts::*fact;
+    LPCWSTR values;
+} kValueKinds[] = {
+    {L"medium-kind", &MediumFacts::kind, L"disc stick zip"},
+    {L"listing", &MediumFacts::listing, L"written by-name"},
+    {L"shown-volume", &MediumFacts::shownVolume, NULL},
+    {L"iso-names", &MediumFacts::isoNames, L"with-case short upper"},
+    {L"udf-revision", &MediumFacts::udfRevision, NULL},
+    {L"other-volume", &MediumFacts::otherVolume, NULL},
+};
+
+// Lines that set a flag of the facts: the kind's value names which.
+static const struct {
+    LPCWSTR kind;
+    LPCWSTR value;
+    bool MediumFacts::*flag;
+} kFlagKinds[] = {
+    {L"volumes-differ", L"paths", &MediumFacts::udfPathsDiffer},
+    {L"volumes-differ", L"contents", &MediumFacts::udfContentsDiffer},
+    {L"has-volume", L"rock-ridge", &MediumFacts::rockRidge},
+};
+
+// Whether `value` is one of the blank-separated `values`.
+static bool IsOneOf(const std::wstring &value, LPCWSTR values)
+{
+    std::wstring list = L" " + std::wstring(values) + L" ";
+    return !value.empty() && value.find(L' ') == std::wstring::npos && list.find(L" " + value + L" ") != std::wstring::npos;
+}
+
+// Takes one line's fields into the facts; false, with `*error`, for a kind the
+// checker does not know or a value its kind does not take.
+static bool TakeMediumLine(const std::wstring &kind, const std::wstring &path, const std::wstring &value,
+                           MediumFacts *medium, std::wstring *error)
+{
+    for (const auto &list : kListKinds) {
+        if (kind == list.kind) {
+            (medium->*list.paths).push_back(path);
+            if (list.values != NULL)
+                (medium->*list.values).push_back(value);
+            return true;
+        }
+    }
+    for (const auto &one : kValueKinds) {
+        if (kind == one.kind) {
+            if (one.values != NULL && !IsOneOf(value, one.values)) {
+                *error = L"gives " + kind + L" the value \"" + value + L"\", not one of " + one.values;
+                return false;
+            }
+            medium->*one.fact = value;
+            return true;
+        }
+    }
+    bool flagKind = false;
+    for (const auto &flag : kFlagKinds) {
+        if (kind == flag.kind && value == flag.value) {
+            medium->*flag.flag = true;
+            return true;
+        }
+        flagKind = flagKind || kind == flag.kind;
+    }
+    if (flagKind) {
+        *error = L"gives " + kind + L" the value \"" + value + L"\", which it does not take";
+        return false;
+    }
+    if (kind == L"zip-entry") {
+        if (value != L"folder" && value != L"file") {
+            *error = L"names a zip entry neither a folder nor a file";
+            return false;
+        }
+        medium->zipEntries.push_back(path);
+        medium->zipEntryIsFolder.push_back(value == L"folder");
+    } else if (kind == L"medium") {
+        medium->mediumFile = value;
+        medium->mediumRoot = path;
+    } else if (kind == L"unpack-root") {
+        medium->unpackRoot = path;
+        medium->unpackBy = value;
+    } else if (kind == L"joliet-limit") {
+        medium->jolietLimit = static_cast<unsigned>(wcstoul(value.c_str(), NULL, 10));
+    } else {
+        *error = L"is of the unknown kind " + kind;
+        return false;
+    }
+    return true;
+}
+
 bool ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
 {
     size_t start = 0, number = 0;
@@ -26,82 +133,10 @@ bool ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
             *error = L"line " + std::to_wstring(number) + L" has not three tab-separated fields";
             return false;
         }
-        std::wstring id = line.substr(0, tab1), path = line.substr(tab1 + 1, tab2 - tab1 - 1),
-                     value = line.substr(tab2 + 1);
-        if (id == L"medium-kind") {
-            if (value != L"disc" && value != L"stick" && value != L"zip") {
-                *error = L"line " + std::to_wstring(number) + L" names a medium neither a disc, a stick nor a zip";
-                return false;
-            }
-            medium->kind = value;
-        } else if (id == L"listing") {
-            if (value != L"written" && value != L"by-name") {
-                *error = L"line " + std::to_wstring(number) + L" names a listing order neither written nor by-name";
-                return false;
-            }
-            medium->listing = value;
-        } else if (id == L"tree-name") {
-            medium->shownPaths.push_back(path);
-            medium->treeNames.push_back(value);
-        } else if (id == L"listed") {
-            medium->listedFolders.push_back(path);
-            medium->listedNames.push_back(value);
-        } else if (id == L"link") {
-            medium->links.push_back(path);
-        } else if (id == L"medium") {
-            medium->mediumFile = value;
-            medium->mediumRoot = path;
-        } else if (id == L"zip-entry") {
-            if (value != L"folder" && value != L"file") {
-                *error = L"line " + std::to_wstring(number) + L" names a zip entry neither a folder nor a file";
-                return false;
-            }
-            medium->zipEntries.push_back(path);
-            medium->zipEntryIsFolder.push_back(value == L"folder");
-        } else if (id == L"zip-link") {
-            medium->zipLinks.push_back(path);
-            medium->zipLinkTargets.push_back(value);
-        } else if (id == L"unpack-root") {
-            medium->unpackRoot = path;
-            medium->unpackBy = value;
-        } else if (id == L"zip-left-out") {
-            medium->leftOut.push_back(path);
-            medium->leftOutWhy.push_back(value);
-        } else if (id == L"zip-code-page-name") {
-            medium->codePageNames.push_back(path);
-        } else if (id == L"udf-revision") {
-            medium->udfRevision = value;
-        } else if (id == L"shown-volume") {
-            medium->shownVolume = value;
-        } else if (id == L"other-volume") {
-            medium->otherVolume = value;
-        } else if (id == L"iso-names") {
-            medium->isoNames = value;
-        } else if (id == L"has-volume") {
-            if (value != L"rock-ridge") {
-                *error = L"line " + std::to_wstring(number) + L" names a volume the checker does not read of";
-                return false;
-            }
-            medium->rockRidge = true;
-        } else if (id == L"joliet-limit") {
-            medium->jolietLimit = static_cast<unsigned>(wcstoul(value.c_str(), NULL, 10));
-        } else if (id == L"joliet-name") {
-            medium->jolietNames.push_back(path);
-            medium->jolietTreeNames.push_back(value);
-        } else if (id == L"volumes-differ") {
-            if (value != L"paths" && value != L"contents") {
-                *error = L"line " + std::to_wstring(number) + L" names a difference neither of paths nor of contents";
-                return false;
-            }
-            (value == L"paths" ? medium->udfPathsDiffer : medium->udfContentsDiffer) = true;
-        } else if (id == L"udf-only") {
-            medium->onlyOnUdf.push_back(path);
-        } else if (id == L"other-only") {
-            medium->onlyOnOther.push_back(path);
-        } else if (id == L"other-not-udf") {
-            medium->otherNotOnUdf.push_back(path);
-        } else {
-            *error = L"line " + std::to_wstring(number) + L" is of the unknown kind " + id;
+        std::wstring why;
+        if (!TakeMediumLine(line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1),
+                            medium, &why)) {
+            *error = L"line " + std::to_wstring(number) + L" " + why;
             return false;
         }
     }
