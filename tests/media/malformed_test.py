@@ -160,6 +160,7 @@ def check_mutations(work, count=400):
     the reader either reads them or says why not (NotADisc), and never fails
     otherwise, whatever it meets; the findings are made of what it read."""
     from kit.medium import disc_image
+    from kit.medium.volume import NotADisc, walk
     rng = random.Random(15)
     failures = []
     for options in ([], ["-J"], ["-R", "-J", "-udf"]):
@@ -172,7 +173,7 @@ def check_mutations(work, count=400):
         opened.close()
         content = set()
         for volume in (disc.iso9660, disc.joliet, disc.udf):
-            for _, entry in disc_image.walk(volume.root) if volume else ():
+            for _, entry in walk(volume.root) if volume else ():
                 for offset, length in entry.extents:
                     content.update(range(offset // SECTOR, (offset + length + SECTOR - 1) // SECTOR))
         hot = [n for n in range(16, len(sound) // SECTOR) if n not in content and any(sound[n * SECTOR:(n + 1) * SECTOR])]
@@ -186,10 +187,10 @@ def check_mutations(work, count=400):
             try:
                 disc, opened = disc_image.read_disc(path)
                 disc_image.format_lines(disc_image.mastering_lines(disc))
-                for _, entry in disc_image.walk(disc.windows_volume().root):
-                    disc_image.contents(opened, entry, 0, entry.size)
+                for _, entry in walk(disc.windows_volume().root):
+                    opened.contents(entry, 0, entry.size)
                 opened.close()
-            except disc_image.NotADisc:
+            except NotADisc:
                 pass
             except Exception as e:  # noqa: BLE001  (what the test is for)
                 kept = os.path.join(work, "failing-mutant-%d.iso" % len(failures))

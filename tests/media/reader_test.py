@@ -20,6 +20,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from kit.medium import disc_image
+from kit.medium.iso9660 import iso_name
+from kit.medium.volume import walk
 
 import pycdlib  # noqa: E402  (Debian's python3-pycdlib)
 from tests.lib import host_tests
@@ -61,8 +63,8 @@ def ours(disc, image, kind):
         return None
     root = volume if kind == "rock_ridge" else volume.root
     found = {}
-    for path, entry in disc_image.walk(root):
-        data = b"" if entry.is_dir else disc_image.contents(image, entry, 0, entry.size)
+    for path, entry in walk(root):
+        data = b"" if entry.is_dir else image.contents(entry, 0, entry.size)
         found["/" + path] = (entry.is_dir, len(data), hashlib.sha256(data).hexdigest())
     return found
 
@@ -72,10 +74,10 @@ def theirs(iso, kind):
     found = {}
     for folder, dirs, files in iso.walk(**{option: "/"}):
         for name in dirs + files:
-            shown = disc_image.iso_name(name.encode("latin-1")) if kind == "iso9660" else name
+            shown = iso_name(name.encode("latin-1")) if kind == "iso9660" else name
             path = folder.rstrip("/") + "/" + name
             key = (folder.rstrip("/") if kind != "iso9660" else
-                   "/".join(disc_image.iso_name(p.encode("latin-1")) for p in folder.split("/"))).rstrip("/")
+                   "/".join(iso_name(p.encode("latin-1")) for p in folder.split("/"))).rstrip("/")
             if name in dirs:
                 found[key + "/" + shown] = (True, 0, hashlib.sha256(b"").hexdigest())
             else:

@@ -17,6 +17,8 @@ import tempfile
 import unittest
 import zipfile
 
+from kit.medium import check_medium
+from kit.medium.mounts import unmount_view
 from kit.medium.wine_paths import windows_path
 from tests.lib import host_tests
 
@@ -262,6 +264,22 @@ def run_case(args, c, work):
     return failures
 
 
+# What the view of a zip holds, where names are one name in a Windows folder:
+# (name, entries in the zip's order, {path in the view: bytes of a file, or None for a folder}).
+GERMAN_TWINS = [("WIN32/German/Install.exe", "first"), ("WIN32/german/Install.exe", "second"),
+                ("WIN32/german/DRVINFO.INI", "only in the second")]
+MERGED = [
+    ("files, the first kept", [("ReadMe.txt", "a"), ("README.TXT", "b")], {"ReadMe.txt": b"a"}),
+    ("folders, with the files of both", GERMAN_TWINS,
+     {"WIN32": None, "WIN32/German": None, "WIN32/German/Install.exe": b"first",
+      "WIN32/German/DRVINFO.INI": b"only in the second"}),
+    ("a letter outside ASCII", [("\u00c9t\u00e9/a", "1"), ("\u00e9t\u00e9/b", "2"), ("\u00e9t\u00e9/a", "3")],
+     {"\u00c9t\u00e9": None, "\u00c9t\u00e9/a": b"1", "\u00c9t\u00e9/b": b"2"}),
+    ("letters the system's table keeps apart", [("\u0131.txt", "a"), ("I.txt", "b"), ("\u00b5", "c"), ("\u039c", "d")],
+     {"\u0131.txt": b"a", "I.txt": b"b", "\u00b5": b"c", "\u039c": b"d"}),
+]
+
+
 # Files the driver refuses before any checker runs: (name, bytes of a sound zip -> bytes, words of the message).
 REFUSED = [
     ("cut in half", lambda b: b[:len(b) // 2], "it is truncated"),
@@ -300,6 +318,28 @@ class Downloads(unittest.TestCase):
                 failures = run_case(self.options, c, self.work)
                 if failures:
                     self.fail("\n".join(failures))
+
+    def test_view_merges_names_as_windows(self):
+        """The view holds one entry for names that are one name in a Windows
+        folder, named and filled as the zip gives it first."""
+        for name, entries, want in MERGED:
+            with host_tests.row(self, name):
+                archive = os.path.join(self.work, "merged.zip")
+                write_zip(archive, entries, programs(self.options), self.work)
+                mount, decoded = os.path.join(self.work, "merged"), os.path.join(self.work, "decoded")
+                with open(os.path.join(self.work, "view.log"), "w+b") as log:
+                    view = check_medium.mount_view(archive, mount, log, None, "kit.medium.zip_download", [decoded])
+                    try:
+                        got = {}
+                        for folder, folders, names in os.walk(mount):
+                            got.update((os.path.relpath(os.path.join(folder, n), mount), None) for n in folders)
+                            for n in names:
+                                with open(os.path.join(folder, n), "rb") as f:
+                                    got[os.path.relpath(f.name, mount)] = f.read()
+                    finally:
+                        unmount_view(view, mount)
+                    os.rmdir(mount)
+                self.assertEqual(want, got)
 
     def test_unpacker_refuses_what_it_cannot_read(self):
         """The unpacker exits 2 with one line that says why, and no checker runs."""
