@@ -33,9 +33,7 @@ from kit.medium.volume import MAX_DEPTH, MAX_ENTRIES, Entry, Image, NotADisc, u1
 OEM_CODE_PAGE = "cp437"
 ATTR_DIRECTORY, ATTR_VOLUME, ATTR_LONG_NAME = 0x10, 0x08, 0x0F
 CASE_LOWER_BASE, CASE_LOWER_EXTENSION = 0x08, 0x10
-# Partition types that hold FAT (MBR), and those that name exFAT or NTFS.
-FAT_PARTITIONS = (0x01, 0x04, 0x06, 0x0B, 0x0C, 0x0E)
-PROTECTIVE_GPT = 0xEE
+PROTECTIVE_GPT = 0xEE  # the partition type of a GPT disk's protective MBR
 
 
 class NotAStick(NotADisc):
