@@ -215,7 +215,7 @@ def main():
                                         + disc + [view], checkers)
                 return checker.wait()
             drive = windows_path(view)
-            # A disc and a stick are read at a drive's root; a zip is unpacked into a folder.
+            # A disc and a stick are read at a drive's root; a zip is unpacked into a folder (its view's).
             if dosdevices and kind != "zip":
                 drive = link_drive(dosdevices, view, links)
             checker = start_process(command + ["--medium-findings", windows_path(findings)] + options + [drive],

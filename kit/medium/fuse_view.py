@@ -17,6 +17,7 @@ import socket
 import stat
 import struct
 import subprocess
+import traceback
 
 from kit.medium.volume import SECTOR
 
@@ -207,6 +208,9 @@ def serve(device, answer):
                 failed, reply = answer(opcode, inode, body)
             except OSError as e:
                 failed, reply = e.errno or errno.EIO, b""
+            except Exception:  # noqa: BLE001  (a damaged medium's bytes: that read fails, the view stays)
+                traceback.print_exc()
+                failed, reply = errno.EIO, b""
         try:
             os.write(device, OUT_HEADER.pack(OUT_HEADER.size + len(reply), -failed, unique) + reply)
         except OSError as e:

@@ -3,7 +3,7 @@ names or its Rock Ridge ones, and Joliet's. Each reader gives the root Entry
 of a volume with its entries in the order of their records, or raises
 NotADisc."""
 
-from kit.medium.volume import MAX_DEPTH, MAX_ENTRIES, SECTOR, Entry, NotADisc, u32
+from kit.medium.volume import MAX_ENTRIES, SECTOR, Entry, NotADisc, entered, u32
 
 
 def iso_name(identifier):
@@ -57,11 +57,7 @@ def rock_ridge_name(image, system_use, skip):
 def read_iso_directory(image, record, names, what, path, depth, seen, counter, skip=0, rock_ridge=False):
     """The entries of the directory whose record is `record`, in record order."""
     location, length = u32(record, 2), u32(record, 10)
-    if location in seen:
-        raise NotADisc("the %s directory tree has a loop: %s leads back to a folder above it" % (what, path or "/"))
-    if depth > MAX_DEPTH:
-        raise NotADisc("the %s directory tree is more than %d folders deep" % (what, MAX_DEPTH))
-    seen = seen | {location}
+    seen = entered(seen, location, depth, "the %s directory tree" % what, path or "/")
     data = image.read(location * SECTOR, length, "the %s folder %s" % (what, path or "/"))
     entries, at = [], 0
     while at < len(data):

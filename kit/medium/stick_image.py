@@ -29,7 +29,7 @@ import sys
 
 from kit.medium import disc_image
 from kit.medium.fuse_view import serve_view
-from kit.medium.volume import MAX_DEPTH, MAX_ENTRIES, Entry, Image, NotADisc, u16, u32, walk
+from kit.medium.volume import MAX_ENTRIES, Entry, Image, NotADisc, entered, u16, u32, walk
 OEM_CODE_PAGE = "cp437"
 ATTR_DIRECTORY, ATTR_VOLUME, ATTR_LONG_NAME = 0x10, 0x08, 0x0F
 CASE_LOWER_BASE, CASE_LOWER_EXTENSION = 0x08, 0x10
@@ -280,11 +280,7 @@ class FatReader:
 
     def directory(self, first, path, depth, seen):
         what = "the folder %s" % (path or "\\")
-        if first in seen:
-            raise NotAStick("the directory tree has a loop: %s leads back to a folder above it" % (path or "\\"))
-        if depth > MAX_DEPTH:
-            raise NotAStick("the directory tree is more than %d folders deep" % MAX_DEPTH)
-        seen = seen | {first}
+        seen = entered(seen, first, depth, "the directory tree", path or "\\", NotAStick)
         entries = []
         for name, attributes, cluster, size in directory_entries(self.directory_bytes(first, what)):
             self.counter += 1

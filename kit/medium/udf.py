@@ -1,7 +1,7 @@
 """The UDF volume of a disc image: its root Entry with the entries of each
 folder in the order written, and its revision; raises NotADisc."""
 
-from kit.medium.volume import MAX_DEPTH, MAX_ENTRIES, SECTOR, Entry, NotADisc, u16, u32, u64
+from kit.medium.volume import MAX_ENTRIES, SECTOR, Entry, NotADisc, entered, u16, u32, u64
 
 
 def udf_tag(data, at=0):
@@ -76,11 +76,7 @@ class UdfReader:
 
     def directory(self, lbn, path, depth, seen):
         what = "the UDF folder %s" % (path or "/")
-        if lbn in seen:
-            raise NotADisc("the UDF directory tree has a loop: %s leads back to a folder above it" % (path or "/"))
-        if depth > MAX_DEPTH:
-            raise NotADisc("the UDF directory tree is more than %d folders deep" % MAX_DEPTH)
-        seen = seen | {lbn}
+        seen = entered(seen, lbn, depth, "the UDF directory tree", path or "/")
         is_dir, size, extents, data = self.file_entry(lbn, what)
         if not is_dir:
             raise NotADisc("%s is not a folder" % what)

@@ -78,6 +78,17 @@ def u64(data, at):
     return struct.unpack_from("<Q", data, at)[0]
 
 
+def entered(seen, folder, depth, tree, path, error=NotADisc):
+    """`seen` (the folders above) with `folder` added, once a walk into it is
+    known to end: raises `error` when it is one of those above it (a loop) or
+    lies deeper than MAX_DEPTH in `tree` ("the UDF directory tree", say)."""
+    if folder in seen:
+        raise error("%s has a loop: %s leads back to a folder above it" % (tree, path))
+    if depth > MAX_DEPTH:
+        raise error("%s is more than %d folders deep" % (tree, MAX_DEPTH))
+    return seen | {folder}
+
+
 def walk(entry, path=""):
     """(path with "/", entry) of every entry below `entry`, in record order."""
     for child in entry.children:
