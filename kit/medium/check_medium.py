@@ -43,6 +43,8 @@ from kit.medium.wine_paths import windows_path
 from kit.medium.mounts import is_mounted, unmount_view, wait_for_mount
 
 PYTHON = "/usr/bin/python3"
+# The folder that holds this kit: `python3 -m` imports from the folder it starts in first.
+KIT_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PR_SET_PDEATHSIG = 1
 ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
@@ -81,11 +83,11 @@ def start_process(command, started, **options):
 def start_view(image, mountpoint, log, started=None, reader="kit.medium.disc_image", more=()):
     """Starts the view of `image` at `mountpoint` (its process appended to
     `started`) by the module `reader` (a disc's, a stick's, a zip's, given the
-    arguments `more` too) and returns its process, which reads the image and
-    mounts meanwhile."""
+    paths `more` too) of this kit, wherever this runs, and returns its
+    process, which reads the image and mounts meanwhile."""
     os.makedirs(mountpoint)
-    return start_process([PYTHON, "-m", reader, image, mountpoint] + list(more),
-                         started if started is not None else [],
+    command = [PYTHON, "-m", reader] + [os.path.abspath(p) for p in [image, mountpoint] + list(more)]
+    return start_process(command, started if started is not None else [], cwd=KIT_ROOT,
                          stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
 
 

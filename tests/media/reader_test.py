@@ -161,6 +161,32 @@ class ImageReader(unittest.TestCase):
                     check_medium.unmount_view(process, mount)
         self.assertEqual(["S_Chinese", "German", "English"], listed, "the reversed UDF folder's listing")
 
+    def test_view_is_this_kits_wherever_started(self):
+        """The view is this kit's own, also when started in a folder that
+        holds another kit (python3 -m imports from there first)."""
+        from kit.medium import check_medium
+        image = os.path.join(self.work, "elsewhere.iso")
+        subprocess.run(["genisoimage", "-quiet", "-J", "-o", image, self.tree], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        other = os.path.join(self.work, "other-kit")
+        os.makedirs(os.path.join(other, "kit", "medium"), exist_ok=True)
+        for name, text in (("__init__.py", ""), ("medium/__init__.py", ""),
+                           ("medium/disc_image.py", "raise SystemExit('the other kit ran')\n")):
+            with open(os.path.join(other, "kit", name), "w") as f:
+                f.write(text)
+        mount, here = os.path.join(self.work, "elsewhere"), os.getcwd()
+        with open(os.path.join(self.work, "view.log"), "w+b") as log:
+            views = []
+            os.chdir(other)
+            try:
+                check_medium.mount_view(os.path.relpath(image), os.path.relpath(mount), log, views)
+                listed = sorted(os.listdir(mount))
+            finally:
+                os.chdir(here)
+                for process in views:
+                    check_medium.unmount_view(process, mount)
+        self.assertIn("WIN32", listed)
+
     def test_view_taken_down_before_it_has_mounted(self):
         """A run interrupted while its view starts takes the view down at once:
         no process serving it and no mount left, dead or alive."""

@@ -84,11 +84,14 @@ class Kit:
                                 "console-1")
         return os.path.join(self.checkout, "build", "check", "wine")
 
+    # Each from its own checkout: `python3 -m` imports the kit from the folder it is started in first.
     def check(self, target):
-        return timed([os.path.join(self.checkout, "kit", "check-package.sh"), target])
+        return timed([os.path.join(self.checkout, "kit", "check-package.sh"), os.path.abspath(target)],
+                     cwd=self.checkout)
 
     def preview(self, package, out, languages):
-        return timed([os.path.join(self.checkout, "kit", "preview.sh"), package, "--out", out] + languages)
+        return timed([os.path.join(self.checkout, "kit", "preview.sh"), os.path.abspath(package), "--out",
+                      os.path.abspath(out)] + languages, cwd=self.checkout)
 
     def checker(self):
         """The checker the kit runs (known once the kit has run: the build names it)."""
