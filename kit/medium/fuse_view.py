@@ -11,6 +11,7 @@ without asking and keeps a folder's listing); and every answer, found or not,
 is kept for the run, since nothing on the view ever changes."""
 
 import errno
+import gc
 import os
 import signal
 import socket
@@ -227,6 +228,8 @@ def serve_view(image, root, mountpoint, name):
     `name`) and serves it in the foreground until it is unmounted or one of
     ENDING_SIGNALS comes, which unmounts it."""
     answer = make_view(image, root)
+    # The tree is kept for the whole run: no collection need walk it again.
+    gc.freeze()
     for number in ENDING_SIGNALS:
         signal.signal(number, on_signal)
     device = None

@@ -25,6 +25,8 @@ zipfile reads no Deflate64, so those entries are decoded by Debian's 7-Zip
 """
 
 import contextlib
+import functools
+import gc
 import mmap
 import os
 import re
@@ -328,6 +330,23 @@ class ZipBytes:
         return content
 
 
+def without_collection(function):
+    """`function` run with Python's cycle collector paused: the tens of
+    thousands of entries it makes are no garbage, and each collection walked
+    all those made so far (the cost grew with the square of the entries)."""
+    @functools.wraps(function)
+    def run(*args, **options):
+        was = gc.isenabled()
+        gc.disable()
+        try:
+            return function(*args, **options)
+        finally:
+            if was:
+                gc.enable()
+    return run
+
+
+@without_collection
 def read_zip(zip_path, decoded, check=True):
     """The tree of folders and files Windows' unpacker writes of `zip_path`,
     as the root Entry, and the findings lines; with `check`, every entry's
