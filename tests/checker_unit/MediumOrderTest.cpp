@@ -10,7 +10,7 @@
 
 #include "MediumOrder.h"
 #include "TextCoding.h"
-#include "../lib/FileBytes.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -153,7 +153,9 @@ std::map<WCHAR, WCHAR> ReadKitUpcaseTable()
     DWORD length = GetEnvironmentVariableW(L"UPCASE_TABLE", path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return table;
-    std::istringstream lines(ReadFileBytes(path));
+    std::string bytes;
+    ReadWholeFile(path, SIZE_MAX, &bytes);
+    std::istringstream lines(bytes);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.empty() || line[0] == '#')
