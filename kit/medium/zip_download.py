@@ -377,8 +377,9 @@ def read_zip(zip_path, decoded, check=True):
                     entry = ZipEntry(parts[-1], info, decoded_file)
                 folder.children.append(entry)
                 made[key] = entry
-            elif not entry.is_dir and (n < len(parts) or directory):
-                raise NotAZip("cannot unpack its entry %s: %s is a file" % (info.filename, "/".join(parts[:n])))
+            elif entry.is_dir != (n < len(parts) or directory):
+                raise NotAZip("cannot unpack its entry %s: %s is a %s" % (info.filename, "/".join(parts[:n]),
+                                                                        "folder" if entry.is_dir else "file"))
             folder = entry
         return folder
 
