@@ -9,6 +9,11 @@ static uint32_t BigDword(const uint8_t *p)
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | p[2] << 8 | p[3];
 }
 
+// An icon file and an icon group resource start alike: reserved 0, type 1, the
+// count. An icon file's entry ends in the image's size and offset; a group's in
+// the image's size and RT_ICON id, after the 12 bytes both share.
+static const size_t kHeaderSize = 6, kFileEntrySize = 16, kGroupEntrySize = 14, kGroupIdOffset = 12;
+
 static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 static const size_t kBitmapHeaderSize = 40;
 
@@ -64,16 +69,17 @@ int ReadIconFile(const uint8_t *bytes, size_t size, std::vector<IconImage> *imag
 {
     images->clear();
     *failedImage = 0;
-    if (size < 6 || Word(bytes) != 0 || Word(bytes + 2) != 1)
+    if (size < kHeaderSize || Word(bytes) != 0 || Word(bytes + 2) != 1)
         return ICON_FILE_NOT_AN_ICON;
     size_t count = Word(bytes + 4);
     if (count == 0)
         return ICON_FILE_NO_IMAGES;
-    if (size < 6 + 16 * count)
+    if (size < kHeaderSize + kFileEntrySize * count)
         return ICON_FILE_CUT_DIRECTORY;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t *entry = bytes + 6 + 16 * i;
+        const uint8_t *entry = bytes + kHeaderSize + kFileEntrySize * i;
         IconImage image;
+        static_assert(sizeof image.entry == kGroupIdOffset, "the entry's part an icon group keeps");
         memcpy(image.entry, entry, sizeof image.entry);
         image.width = entry[0] ? entry[0] : 256;
         image.height = entry[1] ? entry[1] : 256;
@@ -114,4 +120,15 @@ std::vector<uint8_t> IconGroupResource(const std::vector<IconImage> &images, uin
         group.push_back(static_cast<uint8_t>(id >> 8));
     }
     return group;
+}
+
+bool ReadIconGroupIds(const uint8_t *group, size_t size, std::vector<uint16_t> *ids)
+{
+    ids->clear();
+    size_t count = size >= kHeaderSize ? Word(group + 4) : 0;
+    if (count == 0 || size < kHeaderSize + kGroupEntrySize * count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        ids->push_back(Word(group + kHeaderSize + kGroupEntrySize * i + kGroupIdOffset));
+    return true;
 }

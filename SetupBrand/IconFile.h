@@ -43,4 +43,8 @@ bool IconHasUncompressedImage(const std::vector<IconImage> &images, uint32_t sid
 // firstId, firstId + 1, ... in the file's order.
 std::vector<uint8_t> IconGroupResource(const std::vector<IconImage> &images, uint16_t firstId);
 
+// The RT_ICON ids the icon group resource in `group` (`size` bytes) names, in
+// its order; false when it names none or is cut short. Never reads outside the buffer.
+bool ReadIconGroupIds(const uint8_t *group, size_t size, std::vector<uint16_t> *ids);
+
 #endif

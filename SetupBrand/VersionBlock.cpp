@@ -100,18 +100,6 @@ std::vector<uint8_t> WriteVersionBlock(const VersionNode &root)
     return out;
 }
 
-std::u16string VersionNodeText(const VersionNode &node)
-{
-    std::u16string text;
-    for (size_t i = 0; i + 1 < node.value.size(); i += 2) {
-        char16_t c = static_cast<char16_t>(node.value[i] | node.value[i + 1] << 8);
-        if (c == 0)
-            break;
-        text.push_back(c);
-    }
-    return text;
-}
-
 static void SetText(const std::u16string &text, VersionNode *node)
 {
     node->type = 1;

@@ -47,7 +47,4 @@ struct VersionBranding {
 // or no string table.
 bool BrandVersionBlock(const VersionBranding &branding, VersionNode *root);
 
-// The text of a string node's value (without its terminator).
-std::u16string VersionNodeText(const VersionNode &node);
-
 #endif

@@ -1,6 +1,7 @@
 #include "CheckOptions.h"
 
-#include "ConsoleText.h"
+#include "CommandLine.h"
+#include "OwnedHandle.h"
 #include "WindowsReleases.h"
 #include "package/PackagePaths.h"
 
@@ -42,20 +43,20 @@ const WCHAR kCheckUsage[] =
 CommandRequest ParseCheckOptions(int argc, const wchar_t *const *argv, CheckOptions *options, std::wstring *message)
 {
     bool json = false, sarif = false;
+    // The options that take a value, and what each needs when it has none.
+    enum { MEDIUM_FINDINGS = 0, OLDEST_WINDOWS, VALUE_OPTIONS };
+    static const LPCWSTR kValueOptions[VALUE_OPTIONS] = {L"--medium-findings", L"--oldest-windows"};
+    static const LPCWSTR kMissingValues[VALUE_OPTIONS] = {L"a file", L"a Windows version"};
     for (int i = 1; i < argc; i++) {
         std::wstring arg = argv[i], value;
-        OptionMatch mediumFindings = MatchOptionValue(argc, argv, &i, L"--medium-findings", &value);
-        OptionMatch oldestWindows =
-            mediumFindings == OPTION_OTHER ? MatchOptionValue(argc, argv, &i, L"--oldest-windows", &value) : OPTION_OTHER;
-        if (mediumFindings == OPTION_NO_VALUE) {
-            *message = L"--medium-findings needs a file\n\n" + std::wstring(kCheckUsage);
+        size_t which;
+        OptionMatch match = MatchOneOfOptions(argc, argv, &i, kValueOptions, VALUE_OPTIONS, &which, &value);
+        if (match == OPTION_NO_VALUE) {
+            *message = std::wstring(kValueOptions[which]) + L" needs " + kMissingValues[which] + L"\n\n" + kCheckUsage;
             return COMMAND_WRONG;
-        } else if (mediumFindings == OPTION_VALUE) {
+        } else if (match == OPTION_VALUE && which == MEDIUM_FINDINGS) {
             options->mediumFile = value;
-        } else if (oldestWindows == OPTION_NO_VALUE) {
-            *message = L"--oldest-windows needs a Windows version\n\n" + std::wstring(kCheckUsage);
-            return COMMAND_WRONG;
-        } else if (oldestWindows == OPTION_VALUE) {
+        } else if (match == OPTION_VALUE && which == OLDEST_WINDOWS) {
             options->oldestWindows = WindowsVersionFromName(value.c_str());
             if (options->oldestWindows == 0) {
                 *message = L"--oldest-windows: " + value +
@@ -133,12 +134,11 @@ BOOL GetPackageRoot(const std::wstring &argument, std::wstring *root, std::wstri
         return FALSE;
     }
     WIN32_FIND_DATAW entry;
-    HANDLE listing = FindFirstFileW((*root + L"\\*").c_str(), &entry);
-    if (listing == INVALID_HANDLE_VALUE) {
+    OwnedFind listing(FindFirstFileW((*root + L"\\*").c_str(), &entry));
+    if (!listing.IsValid()) {
         *message = L"cannot list the package root " + *root + L" (Windows error " + std::to_wstring(GetLastError()) +
                    L")";
         return FALSE;
     }
-    FindClose(listing);
     return TRUE;
 }

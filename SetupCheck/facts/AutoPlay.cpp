@@ -12,7 +12,7 @@
 static const WCHAR kAutoPlayFile[] = L"autorun.inf";
 static const WCHAR kAutoPlaySection[] = L"autorun";
 
-static bool IsBlank(WCHAR c)
+static BOOL IsBlank(WCHAR c)
 {
     return c == L' ' || c == L'\t';
 }
@@ -133,7 +133,7 @@ BOOL IsLabelInCodePage(const BYTE *bytes, size_t size, const std::wstring &label
 }
 
 // Whether Windows misses the file's [autorun] section, which Wine finds.
-static bool IsAutoPlaySectionHidden(const std::wstring &path)
+static BOOL IsAutoPlaySectionHidden(const std::wstring &path)
 {
     // The mark or the NULs that hide the section stand in its first bytes.
     std::vector<BYTE> bytes = ReadFileStart(path.c_str(), 256);
@@ -142,7 +142,7 @@ static bool IsAutoPlaySectionHidden(const std::wstring &path)
 
 // Whether `path` and the root's launcher are one file, compared as Windows
 // looks names up on a disc: case-blind.
-static bool IsLauncher(LPCWSTR root, const std::wstring &path)
+static BOOL IsLauncher(LPCWSTR root, const std::wstring &path)
 {
     WCHAR full[PATH_BUFFER_SIZE], launcher[PATH_BUFFER_SIZE];
     std::wstring launcherPath = std::wstring(root) + L"\\" + kLauncherName;
@@ -159,22 +159,22 @@ static std::wstring ReadValue(LPCWSTR key, const std::wstring &path)
     return value;
 }
 
-static bool HasSection(const std::wstring &path)
+static BOOL HasSection(const std::wstring &path)
 {
     WCHAR names[4096];
     DWORD length = GetPrivateProfileSectionNamesW(names, 4096, path.c_str());
     for (DWORD at = 0; at < length && names[at] != L'\0'; at += lstrlenW(names + at) + 1) {
         if (lstrcmpiW(names + at, kAutoPlaySection) == 0)
-            return true;
+            return TRUE;
     }
-    return false;
+    return FALSE;
 }
 
 // Whether Windows gets an icon from the file at `path`, at `index`.
-static bool ExtractsIcon(const std::wstring &path, int index)
+static BOOL ExtractsIcon(const std::wstring &path, int index)
 {
     if (!IsFile(path))
-        return false;
+        return FALSE;
     HICON icon = NULL;
     UINT extracted = ExtractIconExW(path.c_str(), index, &icon, NULL, 1);
     if (icon != NULL)

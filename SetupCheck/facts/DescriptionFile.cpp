@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "NameRules.h"
+#include "OwnedHandle.h"
+#include "WholeFile.h"
 #include "WindowsReading.h"
 #include "package/LanguageDiscovery.h"
 
@@ -113,15 +115,11 @@ size_t GetStoredTitleLength(LPCWSTR descriptionPath)
     return GetPrivateProfileStringW(L"MODELINFO", L"MODELTITLE", L"", title.data(), kRoom, descriptionPath);
 }
 
-static BOOL WriteWholeFile(const std::wstring &path, const void *data, DWORD size)
+// A new temporary file at `path` holding the `size` bytes at `data`.
+static BOOL WriteNewTemporaryFile(const std::wstring &path, const void *data, DWORD size)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, data, size, &written, NULL) && written == size;
-    CloseHandle(file);
-    return ok;
+    OwnedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, NULL));
+    return file.IsValid() && WriteAllBytes(file.Get(), data, size);
 }
 
 BOOL ReadTitleFromText(const std::wstring &text, std::wstring *title, size_t *storedLength)
@@ -138,7 +136,7 @@ BOOL ReadTitleFromText(const std::wstring &text, std::wstring *title, size_t *st
     std::wstring marked = L"\xFEFF" + text;
     BOOL ok = CreateDirectoryW(root.c_str(), NULL) && CreateDirectoryW(platform.c_str(), NULL) &&
               CreateDirectoryW(folder.c_str(), NULL) &&
-              WriteWholeFile(copy, marked.data(), static_cast<DWORD>(marked.size() * sizeof(WCHAR)));
+              WriteNewTemporaryFile(copy, marked.data(), static_cast<DWORD>(marked.size() * sizeof(WCHAR)));
     if (ok) {
         WCHAR read[PATH_BUFFER_SIZE];
         GetModelTitle(root.c_str(), folderName, read);

@@ -1,5 +1,6 @@
 #include "DisplayNames.h"
 
+#include "OwnedHandle.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PackagePaths.h"
 
@@ -30,7 +31,8 @@ void GetDisplayNames(LPCWSTR launcherPath, DisplayNames *names)
 {
     names->launcher = launcherPath;
     // As data only: nothing of the file runs.
-    HMODULE module = LoadLibraryExW(launcherPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    OwnedModule library(LoadLibraryExW(launcherPath, NULL, LOAD_LIBRARY_AS_DATAFILE));
+    HMODULE module = library.Get();
     names->loaded = module != NULL && FindResourceExW(module, RT_STRING,
                                                       MAKEINTRESOURCEW(LANGUAGE_CODE_FIRST / 16 + 1),
                                                       MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) != NULL;
@@ -49,8 +51,6 @@ void GetDisplayNames(LPCWSTR launcherPath, DisplayNames *names)
             names->shown[i] = folderName;
         }
     }
-    if (module != NULL)
-        FreeLibrary(module);
 }
 
 const std::wstring &EnglishName(const DisplayNames &names, int code)

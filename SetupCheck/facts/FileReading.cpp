@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-bool IsFile(const std::wstring &path)
+#include "OwnedHandle.h"
+
+BOOL IsFile(const std::wstring &path)
 {
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool IsFolder(const std::wstring &path)
+BOOL IsFolder(const std::wstring &path)
 {
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -22,22 +24,21 @@ std::vector<BYTE> ReadFileStart(LPCWSTR path, DWORD limit)
 std::vector<BYTE> ReadFileAt(LPCWSTR path, uint64_t offset, DWORD limit)
 {
     std::vector<BYTE> bytes;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    OwnedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsValid())
         return bytes;
     LARGE_INTEGER size = {}, at = {};
     at.QuadPart = static_cast<LONGLONG>(offset);
-    if (GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) > offset &&
-        SetFilePointerEx(file, at, NULL, FILE_BEGIN))
+    if (GetFileSizeEx(file.Get(), &size) && static_cast<uint64_t>(size.QuadPart) > offset &&
+        SetFilePointerEx(file.Get(), at, NULL, FILE_BEGIN))
         bytes.resize(static_cast<size_t>(std::min<LONGLONG>(size.QuadPart - at.QuadPart, limit)));
     DWORD total = 0;
     while (total < bytes.size()) {
         DWORD read = 0;
-        if (!ReadFile(file, bytes.data() + total, static_cast<DWORD>(bytes.size()) - total, &read, NULL) || read == 0)
+        if (!ReadFile(file.Get(), bytes.data() + total, static_cast<DWORD>(bytes.size()) - total, &read, NULL) || read == 0)
             break;
         total += read;
     }
-    CloseHandle(file);
     bytes.resize(total);
     return bytes;
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 // Whether `path` names a file (not a folder).
-bool IsFile(const std::wstring &path);
+BOOL IsFile(const std::wstring &path);
 
 // Whether `path` names a folder.
-bool IsFolder(const std::wstring &path);
+BOOL IsFolder(const std::wstring &path);
 
 // The file's first bytes, up to `limit`; none when it cannot be opened, those
 // read before an error when reading stops.

@@ -1,9 +1,10 @@
 #include "InstallerFile.h"
 
 #include "FileReading.h"
+#include "OwnedHandle.h"
 
 // Whether a failed look-up means the file is not there, rather than there and closed to us.
-static bool IsMissingError(DWORD error)
+static BOOL IsMissingError(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY ||
@@ -41,14 +42,12 @@ InstallerState GetInstallerState(LPCWSTR path, PlatformClass platformClass, Exec
         return INSTALLER_FOLDER;
 
     // Read access alone, and others may go on reading: the package is never changed.
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    OwnedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsValid())
         return IsMissingError(GetLastError()) ? INSTALLER_MISSING : INSTALLER_UNREADABLE;
     LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file, &size)) {
-        CloseHandle(file);
+    if (!GetFileSizeEx(file.Get(), &size))
         return INSTALLER_UNREADABLE;
-    }
     *fileSize = static_cast<uint64_t>(size.QuadPart);
     static_assert(INSTALLER_HEADER_READ_SIZE <= 65536, "the header buffer lives on the stack");
     BYTE bytes[INSTALLER_HEADER_READ_SIZE];
@@ -57,7 +56,7 @@ InstallerState GetInstallerState(LPCWSTR path, PlatformClass platformClass, Exec
     // A share may hand over fewer bytes than asked for: read on to the size or the end.
     while (total < sizeof(bytes)) {
         DWORD read = 0;
-        if (!ReadFile(file, bytes + total, sizeof(bytes) - total, &read, NULL)) {
+        if (!ReadFile(file.Get(), bytes + total, sizeof(bytes) - total, &read, NULL)) {
             readable = false;
             break;
         }
@@ -65,7 +64,6 @@ InstallerState GetInstallerState(LPCWSTR path, PlatformClass platformClass, Exec
             break;
         total += read;
     }
-    CloseHandle(file);
     if (!readable)
         return INSTALLER_UNREADABLE;
 

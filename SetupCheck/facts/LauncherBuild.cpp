@@ -6,6 +6,7 @@
 
 #include "FileReading.h"
 #include "InstallerFile.h"
+#include "OwnedHandle.h"
 #include "resource.h"
 
 // A branded launcher with a large icon is a few MiB; a file past this is no launcher to compare.
@@ -64,28 +65,28 @@ static void GetDialogTexts(HMODULE module, ResourceBytes *dialogs, ResourceBytes
 // Whether the module has the US English string blocks of every string the
 // dialog loads (the names 151 to 177 and the labels up to 193). By block, not
 // by LoadStringW, which loads the thread's language, where a name may be empty.
-static bool HasLauncherNames(HMODULE module)
+static BOOL HasLauncherNames(HMODULE module)
 {
     WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
     for (UINT block = 151 / 16 + 1; block <= IDS_SELECT_LANGUAGE / 16 + 1; block++) {
         if (FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(block), english) == NULL)
-            return false;
+            return FALSE;
     }
-    return true;
+    return TRUE;
 }
 
 // The code sections' bytes one after the other; false when they cannot be read.
-static bool GetCodeBytes(const std::vector<BYTE> &file, std::vector<BYTE> *code)
+static BOOL GetCodeBytes(const std::vector<BYTE> &file, std::vector<BYTE> *code)
 {
     ExecutableRange ranges[16];
     int count = ReadCodeRanges(file.data(), file.size(), ranges, 16);
     if (count < 0 || count > 16)
-        return false;
+        return FALSE;
     code->clear();
     for (int i = 0; i < count; i++)
         code->insert(code->end(), file.begin() + static_cast<std::ptrdiff_t>(ranges[i].offset),
                      file.begin() + static_cast<std::ptrdiff_t>(ranges[i].offset + ranges[i].size));
-    return true;
+    return TRUE;
 }
 
 void GetLauncherMarks(LPCWSTR path, LPCWSTR referencePath, LauncherMarks *marks)
@@ -106,25 +107,23 @@ void GetLauncherMarks(LPCWSTR path, LPCWSTR referencePath, LauncherMarks *marks)
         return;
 
     // As data only: nothing of either file runs.
-    HMODULE module = LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (module == NULL)
+    OwnedModule module(LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module.IsValid())
         return;
     marks->resourcesRead = true;
-    marks->hasDialog = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(IDD_SETUP_DIALOG),
+    marks->hasDialog = FindResourceExW(module.Get(), RT_DIALOG, MAKEINTRESOURCEW(IDD_SETUP_DIALOG),
                                        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) != NULL;
-    marks->hasNames = HasLauncherNames(module);
+    marks->hasNames = HasLauncherNames(module.Get());
     ResourceBytes dialogs, strings;
-    GetDialogTexts(module, &dialogs, &strings);
-    FreeLibrary(module);
+    GetDialogTexts(module.Get(), &dialogs, &strings);
     if (!marks->hasDialog || !marks->hasNames)
         return;
 
-    HMODULE reference = LoadLibraryExW(referencePath, NULL, LOAD_LIBRARY_AS_DATAFILE);
-    if (reference == NULL)
+    OwnedModule reference(LoadLibraryExW(referencePath, NULL, LOAD_LIBRARY_AS_DATAFILE));
+    if (!reference.IsValid())
         return;
     ResourceBytes referenceDialogs, referenceStrings;
-    GetDialogTexts(reference, &referenceDialogs, &referenceStrings);
-    FreeLibrary(reference);
+    GetDialogTexts(reference.Get(), &referenceDialogs, &referenceStrings);
     std::vector<BYTE> code, referenceCode;
     marks->referenceRead = GetCodeBytes(ReadFileStart(referencePath, kLauncherReadLimit), &referenceCode) &&
                            !referenceDialogs.empty();

@@ -13,7 +13,7 @@ static WCHAR UpperCodeUnit(WCHAR c)
     return RtlUpcaseUnicodeChar(c);
 }
 
-static int CompareCodeUnits(LPCWSTR a, LPCWSTR b, bool upper)
+static int CompareCodeUnits(LPCWSTR a, LPCWSTR b, BOOL upper)
 {
     for (;; a++, b++) {
         WCHAR x = upper ? UpperCodeUnit(*a) : *a;
@@ -28,13 +28,13 @@ static int CompareCodeUnits(LPCWSTR a, LPCWSTR b, bool upper)
 
 int CompareNtfsNames(LPCWSTR a, LPCWSTR b)
 {
-    int order = CompareCodeUnits(a, b, true);
-    return order != 0 ? order : CompareCodeUnits(a, b, false);
+    int order = CompareCodeUnits(a, b, TRUE);
+    return order != 0 ? order : CompareCodeUnits(a, b, FALSE);
 }
 
 BOOL IsSameNtfsName(LPCWSTR a, LPCWSTR b)
 {
-    return CompareCodeUnits(a, b, true) == 0;
+    return CompareCodeUnits(a, b, TRUE) == 0;
 }
 
 std::vector<std::vector<size_t>> GroupSameNtfsNames(const std::vector<std::wstring> &names)
@@ -57,7 +57,7 @@ std::vector<std::vector<size_t>> GroupSameNtfsNames(const std::vector<std::wstri
 
 int CompareDiscNames(LPCWSTR a, LPCWSTR b)
 {
-    return CompareCodeUnits(a, b, false);
+    return CompareCodeUnits(a, b, FALSE);
 }
 
 std::vector<size_t> ListingOrderOnMedium(const std::vector<std::wstring> &names, MediumOrder order)

@@ -56,7 +56,7 @@ std::vector<int> LanguageCodesFromNearName(LPCWSTR name, BOOL *caseOnly)
     return nearest;
 }
 
-bool IsNearName(const std::wstring &name, LPCWSTR wanted)
+BOOL IsNearName(const std::wstring &name, LPCWSTR wanted)
 {
     return lstrcmpiW(name.c_str(), wanted) != 0 && EditDistance(name, wanted) <= 2;
 }

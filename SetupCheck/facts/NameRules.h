@@ -19,7 +19,7 @@ std::vector<int> LanguageCodesFromNearName(LPCWSTR name, BOOL *caseOnly);
 
 // A name one or two edits (letter case ignored) from `wanted` but not
 // `wanted` itself in any case.
-bool IsNearName(const std::wstring &name, LPCWSTR wanted);
+BOOL IsNearName(const std::wstring &name, LPCWSTR wanted);
 
 // The name of the platform folder of `platformClass`: "WIN32" or "WIN64".
 LPCWSTR PlatformFolderName(PlatformClass platformClass);

@@ -6,6 +6,7 @@
 #include "FileReading.h"
 #include "InstallerFile.h"
 #include "NameRules.h"
+#include "OwnedHandle.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/LanguageDiscovery.h"
@@ -15,19 +16,21 @@
 
 const WCHAR kLauncherName[] = L"Setup.exe";
 
-DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names)
+// Every entry name of a folder, "." and ".." left out. Returns ERROR_SUCCESS
+// when the listing ran to its end, else the error that stopped it (the names
+// listed before an error stay).
+static DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names)
 {
     names->clear();
     WIN32_FIND_DATAW entry;
-    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (listing == INVALID_HANDLE_VALUE)
+    OwnedFind listing(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!listing.IsValid())
         return GetLastError();
     do {
         if (lstrcmpW(entry.cFileName, L".") != 0 && lstrcmpW(entry.cFileName, L"..") != 0)
             names->push_back(entry.cFileName);
-    } while (FindNextFileW(listing, &entry));
+    } while (FindNextFileW(listing.Get(), &entry));
     DWORD error = GetLastError();
-    FindClose(listing);
     return error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error;
 }
 
@@ -41,13 +44,13 @@ const PlatformFacts &OtherPlatform(const PackageFacts &facts, const PlatformFact
     return facts.platforms[1 - PlatformIndex(platform.platformClass)];
 }
 
-bool LauncherIsNotSetup(const PackageFacts &facts)
+BOOL LauncherIsNotSetup(const PackageFacts &facts)
 {
     return facts.launcherExists &&
            (facts.launcherBuild == LAUNCHER_OTHER_PROGRAM || facts.launcherBuild == LAUNCHER_DAMAGED);
 }
 
-bool ItemStarts(const ItemFacts &item)
+BOOL ItemStarts(const ItemFacts &item)
 {
     return item.installerState == INSTALLER_STARTS && item.installer.size() < MAX_PATH;
 }
@@ -216,7 +219,7 @@ static std::wstring GetParentFolder(const std::wstring &folder)
 }
 
 // Whether `folder` looks like a package root: the launcher and a platform folder.
-static bool IsPackageRoot(const std::wstring &folder)
+static BOOL IsPackageRoot(const std::wstring &folder)
 {
     return IsFile(folder + L"\\" + kLauncherName) &&
            (IsFolder(folder + L"\\" + PlatformFolderName(PLATFORM_CLASS_WIN32)) ||
@@ -229,8 +232,8 @@ static void GetLinks(const std::wstring &folder, const std::wstring &relative, i
                      std::vector<std::wstring> *links)
 {
     WIN32_FIND_DATAW entry;
-    HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (listing == INVALID_HANDLE_VALUE)
+    OwnedFind listing(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+    if (!listing.IsValid())
         return;
     std::vector<std::wstring> folders;
     do {
@@ -242,8 +245,9 @@ static void GetLinks(const std::wstring &folder, const std::wstring &relative, i
             links->push_back(path);
         else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             folders.push_back(name);
-    } while (FindNextFileW(listing, &entry));
-    FindClose(listing);
+    } while (FindNextFileW(listing.Get(), &entry));
+    // Closed before the folders below are listed: one listing open a level at most.
+    listing.Reset(INVALID_HANDLE_VALUE);
     // A package is a few levels deep; a tree far deeper is no package to walk through.
     for (size_t i = 0; i < folders.size() && depth < 8; i++)
         GetLinks(folder + L"\\" + folders[i], relative.empty() ? folders[i] : relative + L"\\" + folders[i],

@@ -131,11 +131,11 @@ void GetPackageFacts(LPCWSTR root, PackageFacts *facts);
 
 // Whether the root holds a Setup.exe that shows no launcher dialog: another
 // program, or one Windows does not start. Nothing of the dialog is predicted then.
-bool LauncherIsNotSetup(const PackageFacts &facts);
+BOOL LauncherIsNotSetup(const PackageFacts &facts);
 
 // Whether OK on the item starts its installer: a program the platform runs,
 // by a path CreateProcessW takes.
-bool ItemStarts(const ItemFacts &item);
+BOOL ItemStarts(const ItemFacts &item);
 
 // `path` below the package root without the root, as the report names it.
 std::wstring RelativePath(const PackageFacts &facts, const std::wstring &path);
@@ -147,10 +147,5 @@ std::wstring ShownPath(const PackageFacts &facts, const std::wstring &path);
 // The length of the package root on users' Windows: the default unpack
 // root's for a zip, else the root's as read here.
 size_t RootLengthOnWindows(const PackageFacts &facts);
-
-// Every entry name of a folder, "." and ".." left out. Returns ERROR_SUCCESS
-// when the listing ran to its end, else the error that stopped it (the names
-// listed before an error stay).
-DWORD GetFolderNames(const std::wstring &folder, std::vector<std::wstring> *names);
 
 #endif

@@ -11,29 +11,15 @@
 #include "FileReading.h"
 #include "GenericNames.h"
 #include "InstallerFile.h"
+#include "OwnedHandle.h"
+#include "SystemLibrary.h"
 #include "TimeStampToken.h"
 
 static const WCHAR kGenericName[] = L"" SETUP_GENERIC_NAME;
 
-// version.dll and crypt32.dll are no known DLLs: imported, they would be
-// looked for first in the checker's own folder, which may be a package's.
-// Loaded here from the system folder, with their own imports from there too.
-static HMODULE LoadSystemLibrary(LPCWSTR name)
-{
-    WCHAR path[MAX_PATH];
-    UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length + 1 + lstrlenW(name) >= MAX_PATH)
-        return NULL;
-    lstrcatW(path, L"\\");
-    lstrcatW(path, name);
-    return LoadLibraryExW(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
-// A function of `module` as the type `T`, or NULL.
-template <typename T> static T GetCall(HMODULE module, const char *name)
-{
-    return reinterpret_cast<T>(reinterpret_cast<void (*)(void)>(GetProcAddress(module, name)));
-}
+// version.dll, wintrust.dll and crypt32.dll are no known DLLs: imported, they
+// would be looked for first in the checker's own folder, which may be a
+// package's; they are loaded from the system folder (LoadSystemLibrary).
 
 struct VersionCalls {
     decltype(&GetFileVersionInfoSizeW) getSize;
@@ -140,15 +126,15 @@ static void ReadVersionNames(const VersionCalls &calls, LPCWSTR path, ProgramIde
 
 static void GetVersionNames(LPCWSTR path, ProgramIdentity *identity)
 {
-    HMODULE version = LoadSystemLibrary(L"version.dll");
-    if (version == NULL)
+    OwnedModule library = LoadSystemLibrary(L"version.dll");
+    if (!library.IsValid())
         return;
-    VersionCalls calls = {GetCall<decltype(&GetFileVersionInfoSizeW)>(version, "GetFileVersionInfoSizeW"),
-                          GetCall<decltype(&GetFileVersionInfoW)>(version, "GetFileVersionInfoW"),
-                          GetCall<decltype(&VerQueryValueW)>(version, "VerQueryValueW")};
+    HMODULE version = library.Get();
+    VersionCalls calls = {GetLibraryCall<decltype(&GetFileVersionInfoSizeW)>(version, "GetFileVersionInfoSizeW"),
+                          GetLibraryCall<decltype(&GetFileVersionInfoW)>(version, "GetFileVersionInfoW"),
+                          GetLibraryCall<decltype(&VerQueryValueW)>(version, "VerQueryValueW")};
     if (calls.getSize && calls.getInfo && calls.query)
         ReadVersionNames(calls, path, identity);
-    FreeLibrary(version);
 }
 
 // The signer info of `message`, whole, in `buffer`; NULL when it has none.
@@ -164,12 +150,13 @@ static const CMSG_SIGNER_INFO *GetSignerInfo(const CryptCalls &calls, HCRYPTMSG 
 }
 
 // The time an RFC 3161 token (a signed message whose content is a TSTInfo) says it was made at.
-static bool GetTokenTime(const CryptCalls &calls, const CRYPT_ATTR_BLOB &token, FILETIME *time)
+static BOOL GetTokenTime(const CryptCalls &calls, const CRYPT_ATTR_BLOB &token, FILETIME *time)
 {
     HCRYPTMSG message = calls.openMessage(X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0, 0, 0, NULL, NULL);
     if (message == NULL)
-        return false;
-    bool found = false;
+        return FALSE;
+    ReleasedAtExit closeMessage([&] { calls.closeMessage(message); });
+    BOOL found = FALSE;
     DWORD size = 0;
     if (calls.updateMessage(message, token.pbData, token.cbData, TRUE) &&
         calls.getParam(message, CMSG_CONTENT_PARAM, 0, NULL, &size) && size > 0) {
@@ -181,7 +168,6 @@ static bool GetTokenTime(const CryptCalls &calls, const CRYPT_ATTR_BLOB &token, 
                 calls.decode(X509_ASN_ENCODING, X509_CHOICE_OF_TIME, content.data() + offset,
                              static_cast<DWORD>(length), 0, time, &timeSize);
     }
-    calls.closeMessage(message);
     return found;
 }
 
@@ -244,10 +230,10 @@ static void CheckSigner(const CryptCalls &calls, HCERTSTORE store, HCRYPTMSG mes
     PCCERT_CONTEXT issuer = calls.findCertificate(store, X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
                                                   CERT_FIND_SUBJECT_NAME, &certificate->pCertInfo->Issuer, NULL);
     if (issuer != NULL) {
+        ReleasedAtExit freeIssuer([&] { calls.freeCertificate(issuer); });
         checks->certificateVerifies =
             calls.verifyCertificate(0, X509_ASN_ENCODING, certificate->pbCertEncoded, certificate->cbCertEncoded,
                                     &issuer->pCertInfo->SubjectPublicKeyInfo) != FALSE;
-        calls.freeCertificate(issuer);
     }
     FILETIME stampTime;
     int stamped = GetStampTime(calls, info, &stampTime);
@@ -272,12 +258,12 @@ static BOOL ReadSigner(const CryptCalls &calls, HCERTSTORE store, HCRYPTMSG mess
                                                         CERT_FIND_SUBJECT_CERT, &wanted, NULL);
     if (certificate == NULL)
         return FALSE;
+    ReleasedAtExit freeCertificate([&] { calls.freeCertificate(certificate); });
     WCHAR name[256];
     DWORD length = calls.getName(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, NULL, name, 256);
     CheckSigner(calls, store, message, info, certificate, checks);
     *validFrom = DateText(certificate->pCertInfo->NotBefore);
     *validTo = DateText(certificate->pCertInfo->NotAfter);
-    calls.freeCertificate(certificate);
     if (length <= 1)
         return FALSE;
     *signer = name;
@@ -285,15 +271,13 @@ static BOOL ReadSigner(const CryptCalls &calls, HCERTSTORE store, HCRYPTMSG mess
 }
 
 // Whether the file's certificate table holds an entry, read or not.
-static bool HasCertificateEntry(LPCWSTR path)
+static BOOL HasCertificateEntry(LPCWSTR path)
 {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+    OwnedFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsValid())
+        return FALSE;
     DWORD count = 0;
-    BOOL listed = ImageEnumerateCertificates(file, CERT_SECTION_TYPE_ANY, &count, NULL, 0);
-    CloseHandle(file);
-    return listed && count > 0;
+    return ImageEnumerateCertificates(file.Get(), CERT_SECTION_TYPE_ANY, &count, NULL, 0) && count > 0;
 }
 
 static SignatureState ReadSignature(const CryptCalls &calls, LPCWSTR path, std::wstring *signer,
@@ -307,18 +291,20 @@ static SignatureState ReadSignature(const CryptCalls &calls, LPCWSTR path, std::
         // No signature crypt32 reads: none at all, or an entry that holds none it can parse.
         return HasCertificateEntry(path) ? SIGNATURE_UNREADABLE : SIGNATURE_NONE;
     }
+    ReleasedAtExit close([&] {
+        calls.closeMessage(message);
+        calls.closeStore(store, 0);
+    });
     BOOL named = ReadSigner(calls, store, message, signer, checks, validFrom, validTo);
-    calls.closeMessage(message);
-    calls.closeStore(store, 0);
     return named ? SIGNATURE_SIGNED : SIGNATURE_UNREADABLE;
 }
 
 LONG VerifyFileTrust(LPCWSTR path)
 {
-    HMODULE wintrust = LoadSystemLibrary(L"wintrust.dll");
-    if (wintrust == NULL)
+    OwnedModule wintrust = LoadSystemLibrary(L"wintrust.dll");
+    if (!wintrust.IsValid())
         return static_cast<LONG>(TRUST_E_PROVIDER_UNKNOWN);
-    decltype(&WinVerifyTrust) verify = GetCall<decltype(&WinVerifyTrust)>(wintrust, "WinVerifyTrust");
+    decltype(&WinVerifyTrust) verify = GetLibraryCall<decltype(&WinVerifyTrust)>(wintrust.Get(), "WinVerifyTrust");
     LONG result = static_cast<LONG>(TRUST_E_PROVIDER_UNKNOWN);
     if (verify != NULL) {
         WINTRUST_FILE_INFO file = {};
@@ -337,27 +323,26 @@ LONG VerifyFileTrust(LPCWSTR path)
         data.dwStateAction = WTD_STATEACTION_CLOSE;
         verify(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     }
-    FreeLibrary(wintrust);
     return result;
 }
 
 // Whether the file's bytes no longer match the digest its signature holds:
 // the one part of WinVerifyTrust's verdict that is the same on every machine
 // (whether the signer is trusted is each machine's own; nothing is fetched).
-static bool IsDigestBroken(LPCWSTR path)
+static BOOL IsDigestBroken(LPCWSTR path)
 {
     return VerifyFileTrust(path) == static_cast<LONG>(TRUST_E_BAD_DIGEST);
 }
 
 // Whether bytes follow the file's certificate table, which signing tools put at its end.
-static bool HasDataAfterTable(LPCWSTR path)
+static BOOL HasDataAfterTable(LPCWSTR path)
 {
     std::vector<BYTE> start = ReadFileStart(path, INSTALLER_HEADER_READ_SIZE);
     ExecutableRange table = {};
     WIN32_FILE_ATTRIBUTE_DATA file = {};
     if (!ReadCertificateTable(start.data(), start.size(), &table) ||
         !GetFileAttributesExW(path, GetFileExInfoStandard, &file))
-        return false;
+        return FALSE;
     uint64_t size = (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
     return size > table.offset + table.size;
 }
@@ -366,22 +351,23 @@ SignatureState GetSignatureState(LPCWSTR path, std::wstring *signer, std::wstrin
 {
     signer->clear();
     std::wstring from, to;
-    HMODULE crypt32 = LoadSystemLibrary(L"crypt32.dll");
-    if (crypt32 == NULL)
+    OwnedModule library = LoadSystemLibrary(L"crypt32.dll");
+    if (!library.IsValid())
         return HasCertificateEntry(path) ? SIGNATURE_UNREADABLE : SIGNATURE_NONE;
-    CryptCalls calls = {GetCall<decltype(&CryptQueryObject)>(crypt32, "CryptQueryObject"),
-                        GetCall<decltype(&CryptMsgGetParam)>(crypt32, "CryptMsgGetParam"),
-                        GetCall<decltype(&CryptMsgClose)>(crypt32, "CryptMsgClose"),
-                        GetCall<decltype(&CertFindCertificateInStore)>(crypt32, "CertFindCertificateInStore"),
-                        GetCall<decltype(&CertGetNameStringW)>(crypt32, "CertGetNameStringW"),
-                        GetCall<decltype(&CertFreeCertificateContext)>(crypt32, "CertFreeCertificateContext"),
-                        GetCall<decltype(&CertCloseStore)>(crypt32, "CertCloseStore"),
-                        GetCall<decltype(&CryptMsgControl)>(crypt32, "CryptMsgControl"),
-                        GetCall<decltype(&CryptVerifyCertificateSignature)>(crypt32, "CryptVerifyCertificateSignature"),
-                        GetCall<decltype(&CertVerifyTimeValidity)>(crypt32, "CertVerifyTimeValidity"),
-                        GetCall<decltype(&CryptDecodeObject)>(crypt32, "CryptDecodeObject"),
-                        GetCall<decltype(&CryptMsgOpenToDecode)>(crypt32, "CryptMsgOpenToDecode"),
-                        GetCall<decltype(&CryptMsgUpdate)>(crypt32, "CryptMsgUpdate")};
+    HMODULE crypt32 = library.Get();
+    CryptCalls calls = {GetLibraryCall<decltype(&CryptQueryObject)>(crypt32, "CryptQueryObject"),
+                        GetLibraryCall<decltype(&CryptMsgGetParam)>(crypt32, "CryptMsgGetParam"),
+                        GetLibraryCall<decltype(&CryptMsgClose)>(crypt32, "CryptMsgClose"),
+                        GetLibraryCall<decltype(&CertFindCertificateInStore)>(crypt32, "CertFindCertificateInStore"),
+                        GetLibraryCall<decltype(&CertGetNameStringW)>(crypt32, "CertGetNameStringW"),
+                        GetLibraryCall<decltype(&CertFreeCertificateContext)>(crypt32, "CertFreeCertificateContext"),
+                        GetLibraryCall<decltype(&CertCloseStore)>(crypt32, "CertCloseStore"),
+                        GetLibraryCall<decltype(&CryptMsgControl)>(crypt32, "CryptMsgControl"),
+                        GetLibraryCall<decltype(&CryptVerifyCertificateSignature)>(crypt32, "CryptVerifyCertificateSignature"),
+                        GetLibraryCall<decltype(&CertVerifyTimeValidity)>(crypt32, "CertVerifyTimeValidity"),
+                        GetLibraryCall<decltype(&CryptDecodeObject)>(crypt32, "CryptDecodeObject"),
+                        GetLibraryCall<decltype(&CryptMsgOpenToDecode)>(crypt32, "CryptMsgOpenToDecode"),
+                        GetLibraryCall<decltype(&CryptMsgUpdate)>(crypt32, "CryptMsgUpdate")};
     SignatureChecks checks = {true, false, true, true, 0};
     SignatureState state = calls.queryObject && calls.getParam && calls.closeMessage && calls.findCertificate &&
                                    calls.getName && calls.freeCertificate && calls.closeStore && calls.control &&
@@ -389,7 +375,6 @@ SignatureState GetSignatureState(LPCWSTR path, std::wstring *signer, std::wstrin
                                    calls.openMessage && calls.updateMessage
                                ? ReadSignature(calls, path, signer, &checks, &from, &to)
                                : SIGNATURE_UNREADABLE;
-    FreeLibrary(crypt32);
     if (state != SIGNATURE_SIGNED)
         return state;
     checks.digestMatches = !IsDigestBroken(path);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "OwnedHandle.h"
+
 // How many folders the search for a nearest file lists at most: a package is
 // far smaller, a tree checked by mistake (a whole drive) is not searched whole.
 static const size_t kMostFolders = 512;
@@ -58,10 +60,9 @@ static BOOL FindFolderEntry(const std::wstring &folder, const std::wstring &name
     if (name.empty() || name.find_first_of(L"*?") != std::wstring::npos)
         return FALSE;  // a pattern would match other names
     WIN32_FIND_DATAW data;
-    HANDLE found = FindFirstFileW(LiteralPath(folder + L"\\" + name).c_str(), &data);
-    if (found == INVALID_HANDLE_VALUE)
+    OwnedFind found(FindFirstFileW(LiteralPath(folder + L"\\" + name).c_str(), &data));
+    if (!found.IsValid())
         return FALSE;
-    FindClose(found);
     entry->name = data.cFileName;
     entry->folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return TRUE;
@@ -72,16 +73,15 @@ static std::vector<FolderEntry> GetFolderEntries(const std::wstring &folder)
 {
     std::vector<FolderEntry> entries;
     WIN32_FIND_DATAW data;
-    HANDLE listing = FindFirstFileW(LiteralPath(folder + L"\\*").c_str(), &data);
-    if (listing == INVALID_HANDLE_VALUE)
+    OwnedFind listing(FindFirstFileW(LiteralPath(folder + L"\\*").c_str(), &data));
+    if (!listing.IsValid())
         return entries;
     do {
         if (lstrcmpW(data.cFileName, L".") != 0 && lstrcmpW(data.cFileName, L"..") != 0) {
             FolderEntry entry = {data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
             entries.push_back(entry);
         }
-    } while (FindNextFileW(listing, &data));
-    FindClose(listing);
+    } while (FindNextFileW(listing.Get(), &data));
     return entries;
 }
 

@@ -1,5 +1,6 @@
 #include "WindowsReading.h"
 
+#include "SystemLibrary.h"
 #include "TextCoding.h"
 #include "package/PlatformClass.h"
 
@@ -80,5 +81,5 @@ BOOL ListsFoldersByNameHere(void)
 {
     // ntdll is in every process: its handle is not counted, and not freed.
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != NULL && GetProcAddress(ntdll, "wine_get_version") != NULL;
+    return ntdll != NULL && GetLibraryCall<const char *(*)(void)>(ntdll, "wine_get_version") != NULL;
 }

@@ -6,6 +6,7 @@
 #include "MediumOrder.h"
 #include "NameRules.h"
 #include "TextCoding.h"
+#include "WholeFile.h"
 
 // The findings a medium findings file may name; their severities and
 // meanings are in the checker's table of findings (FindingRules.cpp), like
@@ -218,20 +219,9 @@ void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts)
 
 BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error)
 {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = L"cannot open " + std::wstring(path) + L" (Windows error " + std::to_wstring(GetLastError()) + L")";
-        return FALSE;
-    }
     std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    BOOL ok;
-    while ((ok = ReadFile(file, buffer, sizeof(buffer), &got, NULL)) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    if (!ok) {
-        *error = L"cannot read " + std::wstring(path);
+    if (!ReadWholeFile(path, SIZE_MAX, &bytes)) {
+        *error = L"cannot open " + std::wstring(path) + L" (Windows error " + std::to_wstring(GetLastError()) + L")";
         return FALSE;
     }
     std::wstring text;

@@ -1,35 +1,31 @@
 #include "JsonReport.h"
 
 #include "LauncherPrediction.h"
+#include "JsonText.h"
 #include "StateNames.h"
 #include "TextCoding.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 
-static std::wstring JsonNumber(long value)
-{
-    return std::to_wstring(value);
-}
-
 static std::wstring JsonPlace(const std::wstring &folder, const std::wstring &file, unsigned line)
 {
-    return L"{\"folder\": " + (folder.empty() ? L"null" : JsonString(folder)) + L", \"file\": " +
-           (file.empty() ? L"null" : JsonString(file)) + L", \"line\": " + JsonNumber(line) + L"}";
+    return L"{\"folder\": " + JsonStringOrNull(folder) + L", \"file\": " +
+           JsonStringOrNull(file) + L", \"line\": " + JsonNumber(line) + L"}";
 }
 
 static std::wstring JsonItem(const PackageFacts &facts, const ItemFacts &item, const DisplayNames &names)
 {
     return L"{\"folder\": " + JsonString(item.folder) + L", \"code\": " + JsonNumber(item.code) +
            L", \"name\": " + JsonString(EnglishName(names, item.code)) + L", \"installer\": " +
-           JsonString(ShownPath(facts, item.installer)) + L", \"starts\": " + (ItemStarts(item) ? L"true" : L"false") +
+           JsonString(ShownPath(facts, item.installer)) + L", \"starts\": " + JsonBool(ItemStarts(item)) +
            L", \"installer_state\": " + JsonString(WideFromAscii(ItemStateName(item))) +
            L", \"title\": " + JsonString(item.title) + L", \"title_this_system\": " + JsonString(item.titleHere) +
            L", \"description\": " + JsonString(ShownPath(facts, item.description)) +
-           L", \"description_exists\": " + (item.descriptionExists ? L"true" : L"false") + L"}";
+           L", \"description_exists\": " + JsonBool(item.descriptionExists) + L"}";
 }
 
-static std::wstring JsonPlatform(const PackageFacts &facts, const PlatformFacts &platform, bool asWritten,
-                                 bool dialog, const DisplayNames &names)
+static std::wstring JsonPlatform(const PackageFacts &facts, const PlatformFacts &platform, BOOL asWritten,
+                                 BOOL dialog, const DisplayNames &names)
 {
     std::wstring out = L"    {\"class\": " + JsonNumber(platform.platformClass) + L", \"folder\": " +
                        JsonString(platform.folder) + L", \"windows\": " +
@@ -42,7 +38,7 @@ static std::wstring JsonPlatform(const PackageFacts &facts, const PlatformFacts 
     if (!dialog)
         return out + L",\n     \"caption\": null, \"captions\": null, \"preselection\": null}";
     std::wstring caption;
-    bool listed = PredictCaption(platform, &caption) != FALSE;
+    BOOL listed = PredictCaption(platform, &caption);
     out += L",\n     \"caption\": " + (listed ? JsonString(caption) : L"null");
     std::wstring ntfs, disc, folder, here;
     out += L",\n     \"captions\": {\"ntfs\": " +
@@ -63,22 +59,17 @@ static std::wstring JsonPlatform(const PackageFacts &facts, const PlatformFacts 
     return out + L"]}";
 }
 
-static std::wstring JsonTextOrNull(const std::wstring &text)
-{
-    return text.empty() ? L"null" : JsonString(text);
-}
-
 std::wstring JsonLauncherIdentity(const PackageFacts &facts)
 {
     if (!facts.launcherExists)
         return L"null";
     const ProgramIdentity &launcher = facts.launcher;
     return L"{\"path\": " + JsonString(ShownPath(facts, facts.root + L"\\" + kLauncherName)) + L", \"product\": " +
-           JsonTextOrNull(launcher.product) + L", \"description\": " + JsonTextOrNull(launcher.description) +
-           L", \"company\": " + JsonTextOrNull(launcher.company) + L", \"version\": " +
-           JsonTextOrNull(launcher.version) + L", \"signature\": " +
+           JsonStringOrNull(launcher.product) + L", \"description\": " + JsonStringOrNull(launcher.description) +
+           L", \"company\": " + JsonStringOrNull(launcher.company) + L", \"version\": " +
+           JsonStringOrNull(launcher.version) + L", \"signature\": " +
            JsonString(WideFromAscii(SignatureStateName(launcher.signature))) + L", \"signer\": " +
-           JsonTextOrNull(launcher.signer) + L", \"program\": " +
+           JsonStringOrNull(launcher.signer) + L", \"program\": " +
            JsonString(WideFromAscii(LauncherBuildName(facts.launcherBuild))) + L"}";
 }
 
@@ -86,12 +77,12 @@ static std::wstring JsonAutoPlay(const AutoPlayFacts &autoPlay)
 {
     if (autoPlay.file.empty())
         return L"null";
-    return L"{\"file\": " + JsonString(autoPlay.file) + L", \"open\": " + JsonTextOrNull(autoPlay.open) +
-           L", \"program\": " + JsonTextOrNull(autoPlay.program) + L", \"program_state\": " +
+    return L"{\"file\": " + JsonString(autoPlay.file) + L", \"open\": " + JsonStringOrNull(autoPlay.open) +
+           L", \"program\": " + JsonStringOrNull(autoPlay.program) + L", \"program_state\": " +
            JsonString(WideFromAscii(AutoPlayProgramStateName(autoPlay.programState))) + L", \"icon\": " +
-           JsonTextOrNull(autoPlay.icon) + L", \"icon_resolves\": " +
-           (autoPlay.icon.empty() ? L"null" : autoPlay.iconResolves ? L"true" : L"false") + L", \"label\": " +
-           JsonTextOrNull(autoPlay.label) + L"}";
+           JsonStringOrNull(autoPlay.icon) + L", \"icon_resolves\": " +
+           (autoPlay.icon.empty() ? L"null" : JsonBool(autoPlay.iconResolves)) + L", \"label\": " +
+           JsonStringOrNull(autoPlay.label) + L"}";
 }
 
 std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Finding> &findings,
@@ -104,8 +95,8 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
                        JsonNumber(facts.systemClass) + L", \"language\": " + JsonNumber(facts.systemCode) +
                        L"},\n  \"platforms\": [\n";
     // The caption on the medium is known where the items stand in its own order.
-    bool mediumOrder = facts.listing == MEDIUM_LISTING_WRITTEN || facts.listing == MEDIUM_LISTING_BY_NAME;
-    bool dialog = !LauncherIsNotSetup(facts);
+    BOOL mediumOrder = facts.listing == MEDIUM_LISTING_WRITTEN || facts.listing == MEDIUM_LISTING_BY_NAME;
+    BOOL dialog = !LauncherIsNotSetup(facts);
     out += JsonPlatform(facts, facts.platforms[0], mediumOrder, dialog, names) + L",\n" +
            JsonPlatform(facts, facts.platforms[1], mediumOrder, dialog, names) + L"\n  ],\n";
     out += L"  \"findings\": [";
@@ -114,8 +105,8 @@ std::wstring FormatJsonReport(const PackageFacts &facts, const std::vector<Findi
         out += (i ? L",\n    " : L"\n    ");
         out += L"{\"id\": " + JsonString(WideFromAscii(f.id)) + L", \"severity\": " + JsonString(WideFromAscii(SeverityName(f.severity))) +
                L", \"class\": " + (f.platformClass == PLATFORM_CLASS_NONE ? L"null" : JsonNumber(f.platformClass)) + L", \"folder\": " +
-               (f.folder.empty() ? L"null" : JsonString(f.folder)) + L", \"file\": " +
-               (f.file.empty() ? L"null" : JsonString(f.file)) + L", \"line\": " + JsonNumber(f.line);
+               JsonStringOrNull(f.folder) + L", \"file\": " +
+               JsonStringOrNull(f.file) + L", \"line\": " + JsonNumber(f.line);
         // A cause met in several places: each of them, the first one included.
         if (!f.morePlaces.empty()) {
             out += L", \"places\": [" + JsonPlace(f.folder, f.file, f.line);

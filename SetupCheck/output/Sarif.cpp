@@ -4,6 +4,7 @@
 
 #include "FindingRules.h"
 #include "JsonReport.h"
+#include "JsonText.h"
 #include "TextCoding.h"
 
 static const WCHAR kSarifSchema[] = L"https://json.schemastore.org/sarif-2.1.0.json";
@@ -246,14 +247,14 @@ static std::wstring SarifResult(const PackageFacts &facts, const Finding &findin
     // The line is the place's own; a file that stands for another place, or a medium, is shown from its top.
     unsigned line = paths.mediumUri.empty() && shown.kind == PLACE_FILE && place.line ? place.line : 1;
     std::wstring out = L"      {\"ruleId\": " + JsonString(WideFromAscii(finding.id)) +
-                       (ruleIndex >= 0 ? L", \"ruleIndex\": " + std::to_wstring(ruleIndex) : L"") +
+                       (ruleIndex >= 0 ? L", \"ruleIndex\": " + JsonNumber(ruleIndex) : L"") +
                        L", \"level\": " + JsonString(Level(finding.severity)) + L",\n";
     out += L"       \"message\": {\"text\": " + JsonString(finding.message + PlaceNote(origin, shown)) + L"},\n";
     out += L"       \"locations\": [{\"physicalLocation\": {\"artifactLocation\": " + ArtifactLocation(shown, paths) +
-           L",\n         \"region\": {\"startLine\": " + std::to_wstring(line) + L"}}}]";
+           L",\n         \"region\": {\"startLine\": " + JsonNumber(line) + L"}}}]";
     // The platform class, as the JSON report gives it: null for the whole package.
     out += L",\n       \"properties\": {\"class\": " +
-           (finding.platformClass == PLATFORM_CLASS_NONE ? std::wstring(L"null") : std::to_wstring(finding.platformClass)) + L"}}";
+           (finding.platformClass == PLATFORM_CLASS_NONE ? std::wstring(L"null") : JsonNumber(finding.platformClass)) + L"}}";
     return out;
 }
 

@@ -172,6 +172,14 @@ TEST(IconFile, GroupNamesTheImagesInOrder)
                   Bytes(group.begin() + 6 + 14 * i, group.begin() + 6 + 14 * i + 12));
         EXPECT_EQ(i + 1, size_t(group[6 + 14 * i + 12] | group[6 + 14 * i + 13] << 8));
     }
+    // The group's reader, which finds the images a launcher's group names, reads the same layout.
+    std::vector<uint16_t> ids;
+    ASSERT_TRUE(ReadIconGroupIds(group.data(), group.size(), &ids));
+    EXPECT_EQ(std::vector<uint16_t>({1, 2}), ids);
+    EXPECT_FALSE(ReadIconGroupIds(group.data(), group.size() - 1, &ids)) << "a group cut short";
+    Bytes empty = {0, 0, 1, 0, 0, 0};
+    EXPECT_FALSE(ReadIconGroupIds(empty.data(), empty.size(), &ids)) << "a group of no image";
+    EXPECT_FALSE(ReadIconGroupIds(group.data(), 5, &ids)) << "no whole header";
 }
 
 // A version block laid out as the build's resource compiler lays it out.
@@ -199,11 +207,19 @@ VersionNode LauncherBlock()
     return VersionNode{u"VS_VERSION_INFO", 0, 52, fixed, {strings, vars}};
 }
 
+// The text of a string node's value up to its terminator (UTF-16, little-endian as x86 is).
+std::u16string NodeText(const VersionNode &node)
+{
+    std::u16string text(node.value.size() / 2, u'\0');
+    memcpy(&text[0], node.value.data(), 2 * text.size());
+    return text.substr(0, text.find(u'\0'));
+}
+
 std::vector<std::u16string> Keys(const VersionNode &root)
 {
     std::vector<std::u16string> keys;
     for (const VersionNode &node : root.children[0].children[0].children)
-        keys.push_back(node.key + u"=" + VersionNodeText(node));
+        keys.push_back(node.key + u"=" + NodeText(node));
     return keys;
 }
 

@@ -1,7 +1,9 @@
 # The branding program: a built Setup.exe branded, read back from outside
 # (pefile) and through Windows' own calls, run through the launcher's scenarios.
 add_executable(brand_identity_probe brand/identity_probe.cpp)
-target_link_libraries(brand_identity_probe PRIVATE e2e_json user32 gdi32 shell32 version)
+target_link_libraries(brand_identity_probe PRIVATE TextCoding WholeFile user32 gdi32 shell32 version)
+# res/resource.h: the icon group the branded launcher keeps.
+target_include_directories(brand_identity_probe PRIVATE ${PROJECT_SOURCE_DIR}/Autorun)
 if(NOT MSVC)
   target_link_options(brand_identity_probe PRIVATE -municode)
 endif()

@@ -315,8 +315,20 @@ class Branding(unittest.TestCase):
         cut_setup = os.path.join(work, "cut-setup.exe")
         with open(cut_setup, "wb") as f:
             f.write(read(setup)[:-1000])
+        # The icon group naming more images than it holds entries for, as its count says.
+        damaged_group = os.path.join(work, "damaged-group.exe")
+        image = pefile.PE(setup, fast_load=False)
+        groups = [t for t in image.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 14]
+        group = groups[0].directory.entries[0].directory.entries[0].data.struct
+        at = image.get_offset_from_rva(group.OffsetToData)
+        patched = bytearray(read(setup))
+        patched[at + 4:at + 6] = (group.Size // 14 + 1).to_bytes(2, "little")
+        image.close()
+        with open(damaged_group, "wb") as f:
+            f.write(bytes(patched))
         refused = os.path.join(work, "refused", "Setup.exe")
         cases = [
+            ("an icon group cut short", damaged_group, [], "is not a Setup.exe: its icon group is damaged"),
             ("a launcher cut short", cut_setup, [], "is cut short: its sections run past the end of the file"),
             ("not an icon file", setup, ["--icon", windows(not_icon)], "not an icon file"),
             ("an icon cut short", setup, ["--icon", windows(cut_icon)], "cut short: image 4"),

@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "JsonText.h"
-
-static std::string JsonNumber(unsigned long n) { return std::to_string(n); }
+#include "TextCoding.h"
+#include "WholeFile.h"
+#include "res/resource.h"
 
 // "width,height,[r,g,b]" of an icon, as an object; null for none.
-static std::string IconJson(HICON icon)
+static std::wstring IconJson(HICON icon)
 {
     if (!icon)
-        return "null";
+        return L"null";
     ICONINFO info;
     if (!GetIconInfo(icon, &info))
-        return "null";
+        return L"null";
     BITMAP bitmap = {};
     GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
     int width = bitmap.bmWidth, height = bitmap.bmHeight;
@@ -36,12 +37,12 @@ static std::string IconJson(HICON icon)
     ReleaseDC(NULL, screen);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
-    std::string rgb = "null";
+    std::wstring rgb = L"null";
     if (rows == height && width > 0) {
         const BYTE *p = &pixels[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
-        rgb = "[" + JsonNumber(p[2]) + "," + JsonNumber(p[1]) + "," + JsonNumber(p[0]) + "]";
+        rgb = L"[" + JsonNumber(p[2]) + L"," + JsonNumber(p[1]) + L"," + JsonNumber(p[0]) + L"]";
     }
-    return "{\"width\":" + JsonNumber(width) + ",\"height\":" + JsonNumber(height) + ",\"rgb\":" + rgb + "}";
+    return L"{\"width\":" + JsonNumber(width) + L",\"height\":" + JsonNumber(height) + L",\"rgb\":" + rgb + L"}";
 }
 
 int wmain(int argc, wchar_t **argv)
@@ -49,7 +50,7 @@ int wmain(int argc, wchar_t **argv)
     if (argc != 2)
         return 2;
     const wchar_t *file = argv[1];
-    std::string json = "{";
+    std::wstring json = L"{";
 
     DWORD handle = 0, size = GetFileVersionInfoSizeW(file, &handle);
     std::vector<BYTE> block(size);
@@ -57,13 +58,13 @@ int wmain(int argc, wchar_t **argv)
         VS_FIXEDFILEINFO *fixed = NULL;
         UINT length = 0;
         if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) && fixed) {
-            json += "\"file_version\":[" + JsonNumber(HIWORD(fixed->dwFileVersionMS)) + "," +
-                    JsonNumber(LOWORD(fixed->dwFileVersionMS)) + "," + JsonNumber(HIWORD(fixed->dwFileVersionLS)) +
-                    "," + JsonNumber(LOWORD(fixed->dwFileVersionLS)) + "],";
-            json += "\"product_version\":[" + JsonNumber(HIWORD(fixed->dwProductVersionMS)) + "," +
-                    JsonNumber(LOWORD(fixed->dwProductVersionMS)) + "," +
-                    JsonNumber(HIWORD(fixed->dwProductVersionLS)) + "," +
-                    JsonNumber(LOWORD(fixed->dwProductVersionLS)) + "],";
+            json += L"\"file_version\":[" + JsonNumber(HIWORD(fixed->dwFileVersionMS)) + L"," +
+                    JsonNumber(LOWORD(fixed->dwFileVersionMS)) + L"," + JsonNumber(HIWORD(fixed->dwFileVersionLS)) +
+                    L"," + JsonNumber(LOWORD(fixed->dwFileVersionLS)) + L"],";
+            json += L"\"product_version\":[" + JsonNumber(HIWORD(fixed->dwProductVersionMS)) + L"," +
+                    JsonNumber(LOWORD(fixed->dwProductVersionMS)) + L"," +
+                    JsonNumber(HIWORD(fixed->dwProductVersionLS)) + L"," +
+                    JsonNumber(LOWORD(fixed->dwProductVersionLS)) + L"],";
         }
         // The strings of the first translation, as the file's properties read them.
         WORD *translation = NULL;
@@ -71,7 +72,7 @@ int wmain(int argc, wchar_t **argv)
                            &length) && length >= 4) {
             wchar_t table[64];
             wsprintfW(table, L"\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
-            json += "\"strings\":{";
+            json += L"\"strings\":{";
             static const wchar_t *const kKeys[] = {L"CompanyName", L"FileDescription", L"FileVersion",
                                                    L"InternalName", L"LegalCopyright", L"OriginalFilename",
                                                    L"ProductName", L"ProductVersion"};
@@ -82,34 +83,35 @@ int wmain(int argc, wchar_t **argv)
                 if (!VerQueryValueW(block.data(), (std::wstring(table) + key).c_str(),
                                     reinterpret_cast<void **>(&text), &chars) || !text)
                     continue;
-                json += (first ? "" : ",") + JsonUtf8String(key) + ":" + JsonUtf8String(text);
+                json += (first ? L"" : L",") + JsonString(key) + L":" + JsonString(text);
                 first = false;
             }
-            json += "},";
+            json += L"},";
         }
     }
 
     UINT icons = ExtractIconExW(file, -1, NULL, NULL, 0);
     HICON large = NULL, small = NULL;
     ExtractIconExW(file, 0, &large, &small, 1);
-    json += "\"icon_groups\":" + JsonNumber(icons) + ",\"large\":" + IconJson(large) + ",\"small\":" +
+    json += L"\"icon_groups\":" + JsonNumber(icons) + L",\"large\":" + IconJson(large) + L",\"small\":" +
             IconJson(small);
     // Each size as the resource loader picks it from the first icon group.
     HMODULE module = LoadLibraryExW(file, NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (module) {
         static const int kSizes[] = {16, 32, 48};
         for (int side : kSizes) {
-            HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(102), IMAGE_ICON, side, side, 0));
-            json += ",\"loaded_" + JsonNumber(side) + "\":" + IconJson(icon);
+            HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, side, side, 0));
+            json += L",\"loaded_" + JsonNumber(side) + L"\":" + IconJson(icon);
             if (icon)
                 DestroyIcon(icon);
         }
         FreeLibrary(module);
     }
-    json += "}\n";
+    json += L"}\n";
     if (large)
         DestroyIcon(large);
     if (small)
         DestroyIcon(small);
-    return WriteAllText(GetStdHandle(STD_OUTPUT_HANDLE), json) ? 0 : 1;
+    std::string bytes = Utf8FromWide(json);
+    return WriteAllBytes(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size()) ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "DescriptionFile.h"
 #include "ProgramIdentity.h"
 #include "TextCoding.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -200,12 +201,7 @@ TEST(AutoPlay, WineReadsMarkedProfilesOtherwise)
         WCHAR folder[MAX_PATH], path[MAX_PATH];
         ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
         ASSERT_NE(GetTempFileNameW(folder, L"inf", 0, path), 0u);
-        HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        BOOL wrote = WriteFile(file, f.bytes.data(), static_cast<DWORD>(f.bytes.size()), &written, NULL);
-        CloseHandle(file);
-        ASSERT_TRUE(wrote);
+        ASSERT_TRUE(WriteWholeFile(path, f.bytes));
         WCHAR value[64];
         GetPrivateProfileStringW(L"autorun", L"open", L"", value, 64, path);
         DeleteFileW(path);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ExecutableHeader.h"
+#include "FileReading.h"
+#include "InstallerFile.h"
 #include "TextCoding.h"
 
 namespace {
@@ -385,22 +387,6 @@ TEST(ExecutableHeader, EveryCutOfAProgramIsNone)
     }
 }
 
-// The first 64 KiB of a file on disk, as the checker reads it.
-Bytes ReadFileStart(const std::wstring &path)
-{
-    Bytes b;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return b;
-    b.resize(65536);
-    DWORD read = 0;
-    if (!ReadFile(file, b.data(), static_cast<DWORD>(b.size()), &read, NULL))
-        read = 0;
-    b.resize(read);
-    CloseHandle(file);
-    return b;
-}
-
 std::wstring Environment(const wchar_t *name)
 {
     WCHAR value[MAX_PATH];
@@ -443,7 +429,8 @@ TEST(ExecutableHeader, RealExecutables)
             path = Environment(c.variable);
             ASSERT_FALSE(path.empty()) << Utf8FromWide(c.variable) << " must name a file";
         }
-        Bytes b = ReadFileStart(path);
+        // As much of it as the checker reads of an installer.
+        Bytes b = ReadFileStart(path.c_str(), INSTALLER_HEADER_READ_SIZE);
         ASSERT_GE(b.size(), 1024u) << Utf8FromWide(path);
         ExecutableHeaderFacts facts;
         EXPECT_EQ(ReadExecutableHeader(b.data(), b.size(), &facts), c.result) << Utf8FromWide(path);

@@ -8,8 +8,8 @@
 #include "InstallerFile.h"
 #include "package/InstallerLaunch.h"
 #include "package/PlatformClass.h"
-#include "../lib/FileBytes.h"
 #include "TextCoding.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -27,15 +27,11 @@ std::wstring OwnPath()
     return length > 0 && length < MAX_PATH ? std::wstring(self) : std::wstring();
 }
 
-bool WriteBytes(const std::wstring &path, const std::string &bytes)
+std::string FileBytes(const std::wstring &path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
-    CloseHandle(file);
-    return ok && written == bytes.size();
+    std::string bytes;
+    ReadWholeFile(path.c_str(), SIZE_MAX, &bytes);
+    return bytes;
 }
 
 // A program's headers with `machine` and `characteristics` in place of its own.
@@ -106,8 +102,8 @@ protected:
         folder_ = std::wstring(temp) + L"installer-files-" + std::to_wstring(GetCurrentProcessId());
         ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), NULL));
 
-        std::string x86 = ReadFileBytes(OwnPath().c_str());
-        std::string x64 = ReadFileBytes(Environment(L"X64_GUI_EXE").c_str());
+        std::string x86 = FileBytes(OwnPath().c_str());
+        std::string x64 = FileBytes(Environment(L"X64_GUI_EXE").c_str());
         ASSERT_GT(x86.size(), 65536u) << "the test program is larger than the part that is read";
         // Where the test program's sections end: a copy cut inside the last one,
         // and one cut exactly there (the symbol table after them dropped).
@@ -141,7 +137,7 @@ protected:
             {L"shared.exe", x86},
         };
         for (const auto &f : files)
-            ASSERT_TRUE(WriteBytes(folder_ + L"\\" + f.name, f.bytes)) << Utf8FromWide(f.name);
+            ASSERT_TRUE(WriteWholeFile((folder_ + L"\\" + f.name).c_str(), f.bytes)) << Utf8FromWide(f.name);
         ASSERT_TRUE(SetFileAttributesW((folder_ + L"\\x86-readonly.exe").c_str(), FILE_ATTRIBUTE_READONLY));
         ASSERT_TRUE(CreateDirectoryW((folder_ + L"\\folder.exe").c_str(), NULL));
         // Held open for writing without sharing, as a program that is still being written.
@@ -289,12 +285,12 @@ TEST_F(InstallerFiles, WineRefusesAProgramCutByPages)
 TEST_F(InstallerFiles, LeavesTheFileAsItWas)
 {
     std::wstring path = folder_ + L"\\x64.exe";
-    std::string before = ReadFileBytes(path.c_str());
+    std::string before = FileBytes(path.c_str());
     WIN32_FILE_ATTRIBUTE_DATA was, is;
     ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &was));
     GetInstallerState(path.c_str(), GetPlatformClass(), NULL);
     ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &is));
-    EXPECT_EQ(ReadFileBytes(path.c_str()), before);
+    EXPECT_EQ(FileBytes(path.c_str()), before);
     EXPECT_EQ(CompareFileTime(&was.ftLastWriteTime, &is.ftLastWriteTime), 0);
     // No handle is left open: the file can be taken whole at once.
     HANDLE whole = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);

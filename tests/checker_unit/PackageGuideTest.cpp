@@ -10,10 +10,10 @@
 #include "FindingRules.h"
 #include "Findings.h"
 #include "TextCoding.h"
+#include "WholeFile.h"
 #include "WindowsReading.h"
 #include "catalogue/LanguageCatalogue.h"
 #include "package/PlatformClass.h"
-#include "../lib/FileBytes.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ std::string ReadGuide()
     DWORD length = GetEnvironmentVariableW(L"PACKAGES_MD", path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return std::string();
-    return ReadFileBytes(path);
+    std::string bytes;
+    ReadWholeFile(path, SIZE_MAX, &bytes);
+    return bytes;
 }
 
 std::vector<std::string> Cells(const std::string &line)

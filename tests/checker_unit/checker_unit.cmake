@@ -12,7 +12,6 @@ add_executable(check_tests
   checker_unit/AutoPlayTest.cpp
   checker_unit/MediumOrderTest.cpp
   checker_unit/PackageGuideTest.cpp
-  checker_unit/TextCodingTest.cpp
 )
 target_link_libraries(check_tests PRIVATE SetupCheckCore gtest_main)
 add_dependencies(check_tests Setup startup_baseline)

@@ -3,7 +3,8 @@ add_test(NAME docs.links COMMAND ${PYTHON3} -m tests.docs.links_test ${PROJECT_S
 # Each usage line the docs show is the program's --help, and each value option takes both forms.
 add_test(NAME docs.usage
   COMMAND ${PYTHON3} -m tests.docs.usage_test --source ${PROJECT_SOURCE_DIR}
-    --checker $<TARGET_FILE:SetupCheck> --brand $<TARGET_FILE:SetupBrand> --wine-root ${WINE_ROOT})
+    --checker $<TARGET_FILE:SetupCheck> --brand $<TARGET_FILE:SetupBrand> --probe $<TARGET_FILE:DialogProbe>
+    --wine-root ${WINE_ROOT})
 set_tests_properties(docs.usage PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 # Every example run the pages show, run and held to its output; the scripts run the programs of build/,
 # so only there.

@@ -5,10 +5,10 @@ compared blank for blank with each code line of README.md and docs/*.md that
 gives that program's synopsis (a line that starts with the program and holds
 an option in brackets; its indented lines after it continue it). And every
 option that takes a value is taken as "--option VALUE" and as "--option=VALUE"
-by the checker and the branding program (kit/check-package.sh's are in
-checker.wrapper).
+by the checker, the branding program and the dialog probe
+(kit/check-package.sh's are in checker.wrapper).
 
-  usage_test.py --source DIR --checker EXE --brand EXE --wine-root DIR
+  usage_test.py --source DIR --checker EXE --brand EXE --probe EXE --wine-root DIR
 """
 
 import argparse
@@ -89,15 +89,20 @@ class Usage(unittest.TestCase):
 
     def test_values_in_both_forms(self):
         """Each program takes a value after a blank and after "=" alike: the
-        checker's --oldest-windows, the branding's --out; a bad value gets
-        that option's own message in both forms."""
+        checker's --oldest-windows, the branding's --out, the probe's
+        --timeout and --mark; a bad value gets that option's own message in
+        both forms, an option without its value a usage error."""
         o = self.options
         runs = {
             "SetupCheck.exe": lambda args: run_in_wine([RUN_SH, o.wine_root, PREFIX, "--", o.checker] + args,
                                                        TIMEOUT_S),
             "SetupBrand.exe": lambda args: run_in_wine([RUN_SH, o.wine_root, PREFIX, "--", o.brand] + args,
                                                        TIMEOUT_S),
+            "DialogProbe.exe": lambda args: run_in_wine([RUN_SH, o.wine_root, PREFIX, "--", o.probe] + args,
+                                                        TIMEOUT_S),
         }
+        # The probe looks for no launcher's dialog for 0 ms, and times 0 rounds.
+        probe_usage = "usage: DialogProbe"
         cases = [
             ("SetupCheck.exe", ["--oldest-windows", "2000", "C:\\"], "--oldest-windows: 2000 names no Windows"),
             ("SetupCheck.exe", ["--oldest-windows=2000", "C:\\"], "--oldest-windows: 2000 names no Windows"),
@@ -108,12 +113,24 @@ class Usage(unittest.TestCase):
              "--version takes four numbers"),
             ("SetupBrand.exe", ["C:\\missing.exe", "--out"], "--out needs a value"),
         ]
-        for program, args, said in cases:
+        cases = [(program, args, 2, said, "") for program, args, said in cases] + [
+            ("DialogProbe.exe", ["dialog", "C:\\none.exe", "ok", "--timeout", "0"], 1, "", '{"found":false}'),
+            ("DialogProbe.exe", ["dialog", "C:\\none.exe", "ok", "--timeout=0", "--select=2"], 1, "",
+             '{"found":false}'),
+            ("DialogProbe.exe", ["dialog", "C:\\none.exe", "ok", "--timeout"], 2, probe_usage, ""),
+            ("DialogProbe.exe", ["time", "0", "--mark", "C:\\", "C:\\none.exe"], 0, "", ""),
+            ("DialogProbe.exe", ["time", "0", "--mark=C:\\", "C:\\none.exe"], 0, "", ""),
+            ("DialogProbe.exe", ["time", "0", "--mark"], 2, probe_usage, ""),
+            # FOLDER given after "=" is the option's, and no program is left.
+            ("DialogProbe.exe", ["time", "0", "--mark=C:\\"], 2, probe_usage, ""),
+        ]
+        for program, args, code, said, printed in cases:
             with host_tests.row(self, "%s %s" % (program, " ".join(args))):
                 run = runs[program](args)
                 stderr = run.stderr.decode("utf-8", "replace")
-                self.assertEqual(run.returncode, 2, stderr)
+                self.assertEqual(run.returncode, code, stderr)
                 self.assertIn(said, stderr)
+                self.assertEqual(printed, run.stdout.decode("utf-8", "replace").strip())
 
 
 def main():
@@ -121,6 +138,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--checker", required=True)
     parser.add_argument("--brand", required=True)
+    parser.add_argument("--probe", required=True)
     parser.add_argument("--wine-root", required=True)
     host_tests.main(Usage, parser)
 

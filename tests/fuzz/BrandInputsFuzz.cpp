@@ -20,9 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const IconImage &image : images)
             if (image.offset > size || image.size > size - image.offset)
                 abort();
-        if (IconGroupResource(images, 1).size() != 6 + 14 * images.size())
+        std::vector<uint8_t> group = IconGroupResource(images, 1);
+        std::vector<uint16_t> ids;
+        if (group.size() != 6 + 14 * images.size() || !ReadIconGroupIds(group.data(), group.size(), &ids) ||
+            ids.size() != images.size())
             abort();
     }
+    // A launcher's icon group is read by the same layout.
+    std::vector<uint16_t> ids;
+    if (ReadIconGroupIds(data, size, &ids) && (ids.empty() || size < 6 + 14 * ids.size()))
+        abort();
 
     // A block read is written back as one that reads again to the same bytes.
     VersionNode root;

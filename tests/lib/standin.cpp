@@ -12,6 +12,7 @@
 #include <string>
 
 #include "JsonText.h"
+#include "WholeFile.h"
 
 // A bound for a test that never releases the stand-in, far above the time a
 // loaded machine takes to let the launcher exit.

@@ -1,15 +1,10 @@
-// Text for the console programs' standard output and error streams, and
-// their command lines' options.
-#ifndef SETUPCHECK_CONSOLE_TEXT_H
-#define SETUPCHECK_CONSOLE_TEXT_H
+// The console programs' options that take a value, read one way by all of them.
+#ifndef COMMON_COMMAND_LINE_H
+#define COMMON_COMMAND_LINE_H
 
 #include <windows.h>
 
 #include <string>
-
-// Writes `text` to the stream (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE): to a
-// console as it is, or as UTF-8 to a file or pipe.
-void WriteText(DWORD stream, const std::wstring &text);
 
 enum OptionMatch {
     OPTION_OTHER = 0,   // another argument
@@ -21,5 +16,10 @@ enum OptionMatch {
 // "--out VALUE" or as "--out=VALUE": `value` receives the value, and *index
 // moves to the value's argument when it is the next one.
 OptionMatch MatchOptionValue(int argc, const wchar_t *const *argv, int *index, LPCWSTR name, std::wstring *value);
+
+// The same for any of the `count` options `names`: `*which` receives the
+// index in `names` of the one argv[*index] is, when it is one.
+OptionMatch MatchOneOfOptions(int argc, const wchar_t *const *argv, int *index, const LPCWSTR *names, size_t count,
+                              size_t *which, std::wstring *value);
 
 #endif

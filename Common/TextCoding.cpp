@@ -34,27 +34,3 @@ std::wstring WideFromAscii(const char *text)
         wide += static_cast<WCHAR>(static_cast<unsigned char>(*text));
     return wide;
 }
-
-std::wstring JsonString(const std::wstring &text)
-{
-    std::wstring out = L"\"";
-    for (size_t i = 0; i < text.size(); i++) {
-        WCHAR c = text[i];
-        if (c == L'"' || c == L'\\') {
-            out += L'\\';
-            out += c;
-        } else if (c < 0x20) {
-            WCHAR escaped[8];
-            wsprintfW(escaped, L"\\u%04x", c);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + L"\"";
-}
-
-std::string JsonUtf8String(const std::wstring &text)
-{
-    return Utf8FromWide(JsonString(text));
-}

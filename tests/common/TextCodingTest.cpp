@@ -1,7 +1,8 @@
-// The JSON strings of the report, the SARIF log and the test helpers, and the
-// UTF-8 they are written in.
+// The JSON values of the report, the SARIF log, the probe and the test
+// helpers, and the UTF-8 they are written in.
 #include <gtest/gtest.h>
 
+#include "JsonText.h"
 #include "TextCoding.h"
 
 TEST(TextCoding, JsonStringsAndTheirUtf8)
@@ -24,6 +25,19 @@ TEST(TextCoding, JsonStringsAndTheirUtf8)
         EXPECT_EQ(JsonString(c.text), c.json) << Utf8FromWide(c.text);
         EXPECT_EQ(JsonUtf8String(c.text), c.utf8) << Utf8FromWide(c.text);
     }
+}
+
+TEST(TextCoding, JsonValuesAndTheirSeparators)
+{
+    EXPECT_EQ(JsonStringOrNull(L""), L"null");
+    EXPECT_EQ(JsonStringOrNull(L"a\"b"), L"\"a\\\"b\"");
+    EXPECT_EQ(JsonNumber(-2147483648LL), L"-2147483648");
+    EXPECT_EQ(JsonNumber(4294967295LL), L"4294967295");
+    EXPECT_EQ(JsonBool(true) + JsonBool(false), L"truefalse");
+    std::wstring array = L"[";
+    for (const wchar_t *value : {L"1", L"{}", L"null"})
+        AppendJsonValue(&array, value);
+    EXPECT_EQ(array + L"]", L"[1,{},null]");
 }
 
 TEST(TextCoding, Utf8KeepsEmbeddedNulsAndReplacesALoneSurrogate)

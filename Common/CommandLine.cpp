@@ -1,18 +1,4 @@
-#include "ConsoleText.h"
-
-#include "TextCoding.h"
-
-void WriteText(DWORD stream, const std::wstring &text)
-{
-    HANDLE out = GetStdHandle(stream);
-    DWORD mode, written;
-    if (GetConsoleMode(out, &mode)) {
-        WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, NULL);
-        return;
-    }
-    std::string bytes = Utf8FromWide(text);
-    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
-}
+#include "CommandLine.h"
 
 OptionMatch MatchOptionValue(int argc, const wchar_t *const *argv, int *index, LPCWSTR name, std::wstring *value)
 {
@@ -27,4 +13,15 @@ OptionMatch MatchOptionValue(int argc, const wchar_t *const *argv, int *index, L
         return OPTION_NO_VALUE;
     *value = argv[++*index];
     return OPTION_VALUE;
+}
+
+OptionMatch MatchOneOfOptions(int argc, const wchar_t *const *argv, int *index, const LPCWSTR *names, size_t count,
+                              size_t *which, std::wstring *value)
+{
+    for (*which = 0; *which < count; ++*which) {
+        OptionMatch match = MatchOptionValue(argc, argv, index, names[*which], value);
+        if (match != OPTION_OTHER)
+            return match;
+    }
+    return OPTION_OTHER;
 }
