@@ -15,6 +15,7 @@
 #include "SetupVersion.h"
 
 #include "TextCoding.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -25,17 +26,9 @@ std::string ReadNamedFile(LPCWSTR variable)
 {
     WCHAR path[MAX_PATH];
     DWORD length = GetEnvironmentVariableW(variable, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return "";
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return "";
     std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, NULL) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
+    if (length == 0 || length >= MAX_PATH || !ReadWholeFile(path, 1 << 20, &text))
+        return "";
     return text;
 }
 

@@ -53,7 +53,7 @@ endif()
 # reference files kept as data: the resource languages with their layouts and
 # labels, each layout's dialog template, and every language's names.
 add_executable(resources_test resources/ResourcesTest.cpp)
-target_link_libraries(resources_test PRIVATE project_warnings TextCoding gtest_main)
+target_link_libraries(resources_test PRIVATE project_warnings TextCoding WholeFile gtest_main)
 target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun
                            $<TARGET_PROPERTY:SetupResources,INCLUDE_DIRECTORIES>)
 add_dependencies(resources_test Setup)
