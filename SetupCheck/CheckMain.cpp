@@ -44,7 +44,7 @@ static void GatherFacts(const std::wstring &root, const CheckOptions &options, M
 {
     GetPackageFacts(root.c_str(), facts);
     PackageMedium kind = medium->kind == L"stick"                                ? PACKAGE_MEDIUM_STICK
-                         : medium->kind == L"disc" || !medium->volume.empty()    ? PACKAGE_MEDIUM_DISC
+                         : medium->kind == L"disc" || !medium->shownVolume.empty() ? PACKAGE_MEDIUM_DISC
                          : medium->kind == L"zip" || !medium->unpackRoot.empty() ? PACKAGE_MEDIUM_ZIP
                                                                                  : PACKAGE_MEDIUM_TREE;
     if (kind != PACKAGE_MEDIUM_TREE && !facts->packageBelow.empty()) {

@@ -6,6 +6,7 @@
 #include "FindingFamilies.h"
 #include "FindingRules.h"
 #include "FindingText.h"
+#include "MediumOrder.h"
 #include "NameRules.h"
 #include "PlaceGroups.h"
 #include "WindowsReading.h"
@@ -15,26 +16,68 @@ int LongestRootForPath(size_t rootLength, size_t length)
     return static_cast<int>(MAX_PATH - 1) - static_cast<int>(length - rootLength);
 }
 
-Finding &AddRuleFinding(const char *id, PlatformClass platformClass, const std::wstring &folder,
+Finding &AddRuleFinding(FindingId id, PlatformClass platformClass, const std::wstring &folder,
                         const std::wstring &message, std::vector<Finding> *findings)
 {
-    const FindingRule *rule = FindingRuleFromId(id);
-    findings->push_back(Finding(rule->id, rule->severity, platformClass, folder, message));
+    findings->push_back(Finding(id, platformClass, folder, message));
     return findings->back();
 }
 
-BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles)
+bool IsSupersededBy(const Finding &other, const Finding &by)
+{
+    const FindingSet &superseded = FindingRuleOf(by.rule).supersedes;
+    if (other.rule == FINDING_NONE || (superseded.first != other.rule && superseded.second != other.rule))
+        return false;
+    return std::any_of(by.covers.begin(), by.covers.end(),
+                       [&other](const std::wstring &place) { return IsSameNtfsName(place.c_str(), other.folder.c_str()); });
+}
+
+// Whether the table lets `rule` be reported on `medium`.
+static bool IsReportedOn(const FindingRule &rule, PackageMedium medium)
+{
+    switch (rule.medium) {
+    case ON_TREE:
+        return medium == PACKAGE_MEDIUM_TREE;
+    case ON_DISC:
+        return medium == PACKAGE_MEDIUM_DISC;
+    case ON_ZIP:
+        return medium == PACKAGE_MEDIUM_ZIP;
+    case ON_EVERY_MEDIUM:
+        break;
+    }
+    return true;
+}
+
+void SettleFindings(PackageMedium medium, std::vector<Finding> *findings)
+{
+    std::vector<const Finding *> covering;  // few: those that name a cause
+    for (const Finding &f : *findings) {
+        if (!f.covers.empty())
+            covering.push_back(&f);
+    }
+    std::vector<Finding> kept;
+    for (const Finding &f : *findings) {
+        bool superseded = std::any_of(covering.begin(), covering.end(),
+                                      [&f](const Finding *by) { return IsSupersededBy(f, *by); });
+        if (!superseded && IsReportedOn(FindingRuleOf(f.rule), medium))
+            kept.push_back(f);
+    }
+    findings->swap(kept);
+    SortBySeverity(findings);
+}
+
+bool GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles)
 {
     size_t rootLength = facts.root.size();  // the paths' parts below it are what count
     *installers = LongestRootForPath(rootLength, rootLength + 1 + lstrlenW(kLauncherName));
     *titles = *installers;
-    BOOL any = FALSE;
+    bool any = false;
     for (int side = 0; side < 2; side++) {
         const PlatformFacts &platform = facts.platforms[side];
         for (size_t i = 0; i < platform.items.size(); i++) {
             *installers = std::min(*installers, LongestRootForPath(rootLength, platform.items[i].installer.size()));
             *titles = std::min(*titles, LongestRootForPath(rootLength, platform.items[i].description.size()));
-            any = TRUE;
+            any = true;
         }
     }
     return any;
@@ -45,7 +88,7 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
     size_t rootLength = RootLengthOnWindows(facts);
     size_t launcherLength = rootLength + 1 + lstrlenW(kLauncherName);
     if (launcherLength >= MAX_PATH)
-        AddRuleFinding("launcher-path-too-long", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding(FINDING_LAUNCHER_PATH_TOO_LONG, PLATFORM_CLASS_NONE, L"",
                    L"Here the launcher's own path has " + Number(launcherLength) +
                        L" characters; from 260 on it offers nothing at all; move the package to a shallower folder.",
                        findings);
@@ -53,7 +96,7 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
     int installers, titles;
     if (!GetDeepestRoots(facts, &installers, &titles))
         return;
-    AddRuleFinding("deepest-root", PLATFORM_CLASS_NONE, L"",
+    AddRuleFinding(FINDING_DEEPEST_ROOT, PLATFORM_CLASS_NONE, L"",
                L"Every installer still starts from a package root of up to " + Number(std::max(installers, 0)) +
                    L" characters, and every title is still read up to " + Number(std::max(titles, 0)) +
                    (facts.rootOnWindows.empty() ? L" (this root has " : L" (where Extract All unpacks it, " +
@@ -67,7 +110,7 @@ static void FindDepthLimits(const PackageFacts &facts, std::vector<Finding> *fin
 static void FindLinks(const PackageFacts &facts, std::vector<Finding> *findings)
 {
     for (size_t i = 0; i < facts.links.size(); i++)
-        AddRuleFinding("symbolic-link", PLATFORM_CLASS_NONE, facts.links[i],
+        AddRuleFinding(FINDING_SYMBOLIC_LINK, PLATFORM_CLASS_NONE, facts.links[i],
                    facts.links[i] + L" is a symbolic link: no Windows medium holds one, and the tools that master a "
                    L"disc or zip the tree each make something else of it (an empty file, nothing, or a small file "
                    L"holding the link's target, as zip -y stores it), so what users get is not what is checked "
@@ -80,19 +123,19 @@ static void FindLauncher(const PackageFacts &facts, std::vector<Finding> *findin
     if (facts.launcherExists)
         return;
     if (!facts.packageBelow.empty())
-        AddRuleFinding("package-one-folder-down", PLATFORM_CLASS_NONE, facts.packageBelow,
+        AddRuleFinding(FINDING_PACKAGE_ONE_FOLDER_DOWN, PLATFORM_CLASS_NONE, facts.packageBelow,
                    L"This folder holds no " + std::wstring(kLauncherName) + L" and no platform folder, but the "
                    L"folder " + Quoted(facts.packageBelow) + L" in it holds both: the package's root is " +
                        facts.root + L"\\" + facts.packageBelow + L", one folder down; check that folder instead, and "
                        L"put its contents at the top of a disc or zip, where users look for " + kLauncherName + L".",
                        findings);
     else if (!facts.packageAbove.empty())
-        AddRuleFinding("root-below-package", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding(FINDING_ROOT_BELOW_PACKAGE, PLATFORM_CLASS_NONE, L"",
                    L"This folder holds no " + std::wstring(kLauncherName) + L", but " + facts.packageAbove +
                        L" above it holds one and a platform folder: this is a folder inside that package, not its "
                        L"root; check " + facts.packageAbove + L" instead.", findings);
     else
-        AddRuleFinding("launcher-missing", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding(FINDING_LAUNCHER_MISSING, PLATFORM_CLASS_NONE, L"",
                    L"The package root holds no " + std::wstring(kLauncherName) +
                        L": users find nothing to start and are offered none of the items below; copy the launcher "
                        L"into the root.", findings);
@@ -106,7 +149,7 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     const PlatformFacts &win64 = facts.platforms[1];
     if (win32.state == PLATFORM_FOLDER_MISSING && win64.state == PLATFORM_FOLDER_MISSING &&
         facts.misnamedPlatforms[0].empty() && facts.misnamedPlatforms[1].empty() && facts.packageBelow.empty())
-        AddRuleFinding("no-platform-folder", PLATFORM_CLASS_NONE, L"",
+        AddRuleFinding(FINDING_NO_PLATFORM_FOLDER, PLATFORM_CLASS_NONE, L"",
                    L"The package has neither WIN32 nor WIN64: every user sees an empty list and OK starts nothing; "
                    L"put the language folders into WIN32 (" + std::wstring(WindowsOfPlatformClass(PLATFORM_CLASS_WIN32)) + L") and WIN64 (" +
                        WindowsOfPlatformClass(PLATFORM_CLASS_WIN64) + L").", &findings);
@@ -137,9 +180,9 @@ std::vector<Finding> FindPackageProblems(const PackageFacts &facts)
     FindAutoPlayProblems(facts, &findings);
     FindLinks(facts, &findings);
 
-    AddRuleFinding("nothing-on-9x", PLATFORM_CLASS_NONE, L"",
+    AddRuleFinding(FINDING_NOTHING_ON_9X, PLATFORM_CLASS_NONE, L"",
                L"Windows 95, 98 and Me get an empty list: the launcher offers nothing on that family.", &findings);
-    SortBySeverity(&findings);
+    SettleFindings(facts.medium, &findings);
     return findings;
 }
 

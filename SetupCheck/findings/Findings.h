@@ -20,7 +20,8 @@ struct FindingPlace {
 };
 
 struct Finding {
-    const char *id;
+    FindingId rule;
+    const char *id;              // the rule's id and severity
     FindingSeverity severity;
     PlatformClass platformClass;     // PLATFORM_CLASS_NONE when the finding is about the whole package
     std::wstring folder;   // the folder it is about, relative to the root; empty for none
@@ -30,18 +31,29 @@ struct Finding {
     // One cause met in several places is one finding, whose message lists
     // them; these are its places after the first (`folder`, `file`, `line`).
     std::vector<FindingPlace> morePlaces;
+    // The places whose findings this one names the cause of: a finding there
+    // of an id this one's row supersedes is not reported.
+    std::vector<std::wstring> covers;
 
-    Finding() : id(""), severity(FINDING_NOTE), platformClass(PLATFORM_CLASS_NONE) {}
-    Finding(const char *findingId, FindingSeverity findingSeverity, PlatformClass findingClass, const std::wstring &findingFolder,
+    Finding() : rule(FINDING_NONE), id(""), severity(FINDING_NOTE), platformClass(PLATFORM_CLASS_NONE) {}
+    Finding(FindingId findingRule, PlatformClass findingClass, const std::wstring &findingFolder,
             const std::wstring &findingMessage)
-        : id(findingId), severity(findingSeverity), platformClass(findingClass), folder(findingFolder),
-          message(findingMessage)
+        : rule(findingRule), id(FindingRuleOf(findingRule).id), severity(FindingRuleOf(findingRule).severity),
+          platformClass(findingClass), folder(findingFolder), message(findingMessage)
     {
     }
 };
 
 // Every finding about the package: errors, then warnings, then notes.
 std::vector<Finding> FindPackageProblems(const PackageFacts &facts);
+
+// Whether `by` says the cause of `other`: the table says `by`'s rule
+// supersedes `other`'s, and `other` is about a place `by` covers.
+bool IsSupersededBy(const Finding &other, const Finding &by);
+
+// Drops the findings that another one supersedes and those that the table
+// reports on another medium than `medium`, then sorts them by severity.
+void SettleFindings(PackageMedium medium, std::vector<Finding> *findings);
 
 // Puts errors first, then warnings, then notes, each in the order found:
 // errors are what must be fixed before shipping.
@@ -56,11 +68,11 @@ int LongestRootForPath(size_t rootLength, size_t length);
 
 // The longest package roots, in characters, at which every installer still
 // starts and every title is still read (the launcher's own path included);
-// FALSE when no item is listed.
-BOOL GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
+// false when no item is listed.
+bool GetDeepestRoots(const PackageFacts &facts, int *installers, int *titles);
 
 // Adds a finding of `id` with the severity the table of findings gives it.
-Finding &AddRuleFinding(const char *id, PlatformClass platformClass, const std::wstring &folder,
+Finding &AddRuleFinding(FindingId id, PlatformClass platformClass, const std::wstring &folder,
                         const std::wstring &message, std::vector<Finding> *findings);
 
 #endif

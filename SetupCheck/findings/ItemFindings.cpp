@@ -116,7 +116,7 @@ static void FindNewerWindows(const PackageFacts &facts, const ItemFacts &item, c
                                   : L"no Windows released so far (10 and 11 are 10.0) starts ";
     std::wstring advice = L"link it for an older subsystem version, or tell users which Windows it needs (and say "
                           L"so with --oldest-windows).";
-    AddToGroup(L"installer-needs-newer-windows " + version, "installer-needs-newer-windows", c,
+    AddToGroup(L"installer-needs-newer-windows " + version, FINDING_INSTALLER_NEEDS_NEWER_WINDOWS, c,
                L" asks in its header for Windows " + version + L" or newer: " + who + L"it, so there OK on " +
                    Quoted(item.folder) + L" starts nothing while the launcher runs from " + oldest + L"; " + advice,
                L" ask in their headers for Windows " + version + L" or newer: " + who +
@@ -132,7 +132,7 @@ static void FindSixteenBitInstaller(const PackageFacts &facts, const ItemFacts &
 {
     // Windows 8 made NTVDM an optional feature, off until installed.
     bool everyOneLacksIt = facts.oldestWindows >= 0x0602;
-    AddRuleFinding("installer-needs-ntvdm", c, where,
+    AddRuleFinding(FINDING_INSTALLER_NEEDS_NTVDM, c, where,
                    RelativePath(facts, item.installer) + L" is " + SixteenBitProgram(item.header) +
                        L": 32-bit Windows starts it in its DOS machine, NTVDM, which " +
                        (everyOneLacksIt
@@ -163,7 +163,7 @@ static void FindDotNetInstaller(const PackageFacts &facts, const ItemFacts &item
     std::wstring whereLacking = lacking.empty() ? L""
                                                 : L": " + lacking + L" do not have it as installed, so there the "
                                                   L"installer does not run until users install it";
-    AddToGroup(L"installer-needs-dotnet " + item.runtimeVersion, "installer-needs-dotnet", c,
+    AddToGroup(L"installer-needs-dotnet " + item.runtimeVersion, FINDING_INSTALLER_NEEDS_DOTNET, c,
                L" is a .NET program built for runtime " + item.runtimeVersion + L", which needs " + framework +
                    whereLacking + L"; tell users which .NET Framework to install, or ship one with the package.",
                L" are .NET programs built for runtime " + item.runtimeVersion + L", which need " + framework +
@@ -263,15 +263,16 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         place = Place(where, misplaced, DescriptionLine(item.keys));
 
     if (IsProfilePathTooLong(item.description.size())) {
-        AddRuleFinding("description-path-too-long", dc, where,
+        AddRuleFinding(FINDING_DESCRIPTION_PATH_TOO_LONG, dc, where,
                    description + L" has " + Number(item.description.size()) +
                        L" characters and Windows reads no description file from 260 on: when " + where +
                        L" is listed last the caption is empty" + both + L"; use a shallower root or shorter names.",
                        findings);
     } else if (!item.descriptionExists && item.win64Description) {
         // Every title is read below WIN32; a whole set of files below WIN64 is one mistake.
-        const char *id = c == PLATFORM_CLASS_WIN64 && !shared ? "win64-without-description" : "title-missing";
-        AddToGroup(L"below-win64 " + std::wstring(id, id + strlen(id)), id, dc,
+        FindingId id = c == PLATFORM_CLASS_WIN64 && !shared ? FINDING_WIN64_WITHOUT_DESCRIPTION : FINDING_TITLE_MISSING;
+        const char *name = FindingRuleOf(id).id;
+        AddToGroup(L"below-win64 " + std::wstring(name, name + strlen(name)), id, dc,
                    L" sits below WIN64, where the launcher reads no description file: it reads the title of " +
                        where + L" from " + description + L", which is missing, so the caption is empty when that "
                        L"folder is listed last; move the file to " + description + L".",
@@ -281,13 +282,13 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                    L"WIN32\\<folder>\\DRVINFO.INI).",
                    misplaced, place, groups);
     } else if (!item.descriptionExists && c == PLATFORM_CLASS_WIN64) {
-        AddRuleFinding("win64-without-description", c, where,
+        AddRuleFinding(FINDING_WIN64_WITHOUT_DESCRIPTION, c, where,
                    where + L" has no " + description +
                        (item.descriptionIsFolder ? L" (a folder of that name stands there, not the file)" : L"") +
                        L", where the title of 64-bit items is read: when it is listed last, 64-bit users see an empty "
                        L"caption; add the file below WIN32.", findings);
     } else if (!DescriptionEncodingProblem(item).empty()) {
-        Finding &f = AddRuleFinding("description-encoding", dc, where,
+        Finding &f = AddRuleFinding(FINDING_DESCRIPTION_ENCODING, dc, where,
                                 description + DescriptionEncodingProblem(item) +
                                     (item.title.empty() ? L": when " + where + L" is listed last the caption is empty"
                                                         : std::wstring()) +
@@ -296,7 +297,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         f.file = place.file;
         f.line = place.line;
     } else if (item.title.empty()) {
-        Finding &f = AddRuleFinding("title-missing", dc, where,
+        Finding &f = AddRuleFinding(FINDING_TITLE_MISSING, dc, where,
                                 description + (item.descriptionExists     ? WhyNoTitle(item.keys)
                                                : item.descriptionIsFolder ? L" is a folder, not a file, so the "
                                                                             L"launcher reads no title from it"
@@ -313,7 +314,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
         f.file = place.file;
         f.line = place.line;
     } else if (item.descriptionInCodePage) {
-        AddToGroup(L"title-in-code-page", "title-in-code-page", dc,
+        AddToGroup(L"title-in-code-page", FINDING_TITLE_IN_CODE_PAGE, dc,
                    L" holds letters outside ASCII without a UTF-16 byte order mark: Windows reads it in the "
                    L"system's ANSI code page, so the title (read here as " + Quoted(item.title) +
                        L") shows garbled where that code page differs; save it as UTF-16 LE with a byte order mark.",
@@ -322,7 +323,7 @@ static void FindDescriptionProblems(const PackageFacts &facts, const PlatformFac
                        L") show garbled where that code page differs; save them as UTF-16 LE with a byte order mark.",
                    description, place, groups);
     } else if (item.storedTitleLength >= PATH_BUFFER_SIZE - 1 && item.storedTitleLength > item.title.size()) {
-        Finding &f = AddRuleFinding("title-cut", dc, where,
+        Finding &f = AddRuleFinding(FINDING_TITLE_CUT, dc, where,
                                 L"The title in " + description + L" has " + Number(item.storedTitleLength) +
                                     L" characters; the caption shows only its first " + Number(item.title.size()) +
                                     L". Shorten it.", findings);
@@ -336,12 +337,12 @@ static void FindFolderNameProblems(const PlatformFacts &platform, const ItemFact
 {
     LPCWSTR problem = NameProblemFromName(item.folder.c_str());
     if (problem != NULL)
-        AddRuleFinding("name-not-on-windows", platform.platformClass, platform.folder + L"\\" + item.folder,
+        AddRuleFinding(FINDING_NAME_NOT_ON_WINDOWS, platform.platformClass, platform.folder + L"\\" + item.folder,
                        L"The folder name " + Quoted(item.folder) + L" in " + platform.folder + L" " + problem +
                            L": no Windows medium can hold it as it stands; rename it to its catalogue name.", findings);
 }
 
-// A folder a tool left: TRUE when the item is one. Its name is then its
+// A folder a tool left: true when the item is one. Its name is then its
 // mistake (no near catalogue name is guessed, and it is not counted among the
 // English items); what its installer and description file do is still said.
 static bool FindToolFolder(const PackageFacts &facts, const PlatformFacts &platform, const ItemFacts &item,
@@ -349,7 +350,7 @@ static bool FindToolFolder(const PackageFacts &facts, const PlatformFacts &platf
 {
     if (!IsToolFolderName(item.folder.c_str()))
         return false;
-    AddRuleFinding("tool-folder", platform.platformClass, platform.folder + L"\\" + item.folder,
+    AddRuleFinding(FINDING_TOOL_FOLDER, platform.platformClass, platform.folder + L"\\" + item.folder,
                    Quoted(item.folder) + L" in " + platform.folder + L" is a folder that a tool leaves (version "
                    L"control, or macOS's zipper), not a language: the launcher lists it all the same, as an "
                    L"English item whose OK starts " + RelativePath(facts, item.installer) + L", which " +
@@ -375,7 +376,7 @@ static void FindFolderCountsAsEnglish(const PackageFacts &facts, const PlatformF
                 (caseOnly            ? L" (the letter case differs; case counts)."
                  : meant.size() > 1 ? L" (equally near spellings)."
                                     : L" (a near spelling).");
-    AddRuleFinding("folder-counts-as-english", platform.platformClass, platform.folder + L"\\" + item.folder,
+    AddRuleFinding(FINDING_FOLDER_COUNTS_AS_ENGLISH, platform.platformClass, platform.folder + L"\\" + item.folder,
                    Quoted(item.folder) + L" is not a catalogue folder name, so it is offered as English and "
                    L"starts " + RelativePath(facts, item.installer) + L", which " +
                        (ItemStarts(item) ? L"starts." : L"does not start.") + guess +
@@ -392,34 +393,34 @@ static void FindInstallerProblems(const PackageFacts &facts, const PlatformFacts
     std::wstring subject = L"The item for " + Quoted(item.folder) + L" starts nothing: " + installer;
     size_t before = findings->size();
     if (item.installer.size() >= MAX_PATH)
-        AddRuleFinding("installer-path-too-long", c, where,
+        AddRuleFinding(FINDING_INSTALLER_PATH_TOO_LONG, c, where,
                        subject + L" has " + Number(item.installer.size()) +
                            L" characters and Windows starts no program from 260 on; use a shallower root or "
                            L"shorter names.", findings);
     else if (item.installerState == INSTALLER_MISSING)
         // An item that counts as English starts the English folder's installer: its own folder says nothing of it.
-        AddRuleFinding("installer-missing", c, where,
+        AddRuleFinding(FINDING_INSTALLER_MISSING, c, where,
                        subject + L" is missing" +
                            (FolderNameOf(item.code) == item.folder ? WhatStandsInstead(item.names) : L"") +
                            L"; put the installer there.", findings);
     else if (item.installerState == INSTALLER_FOLDER)
-        AddRuleFinding("installer-is-folder", c, where,
+        AddRuleFinding(FINDING_INSTALLER_IS_FOLDER, c, where,
                        subject + L" is a folder; put the installer there in its place.", findings);
     else if (item.installerState == INSTALLER_EMPTY)
-        AddRuleFinding("installer-empty", c, where,
+        AddRuleFinding(FINDING_INSTALLER_EMPTY, c, where,
                        subject + L" is an empty file; copy the real installer there.", findings);
     else if (item.installerState == INSTALLER_NOT_A_PROGRAM)
-        AddRuleFinding("installer-not-a-program", c, where,
+        AddRuleFinding(FINDING_INSTALLER_NOT_A_PROGRAM, c, where,
                        subject + L" is not a Windows program" + WhatImageIs(item.header, item.installerSize) +
                            L"; copy the real installer there.", findings);
     else if (item.installerState == INSTALLER_WRONG_MACHINE)
-        AddRuleFinding("installer-wrong-machine", c, where,
+        AddRuleFinding(FINDING_INSTALLER_WRONG_MACHINE, c, where,
                        subject + L" is a program for another processor (machine " + Hex(item.header.machine) +
                            L") that " + UsersOf(c) + L" cannot start; put the " +
                            (c == PLATFORM_CLASS_WIN32 ? L"32-bit (x86)" : L"x86 or x64") + L" installer there.",
                            findings);
     else if (item.installerState == INSTALLER_UNREADABLE)
-        AddRuleFinding("installer-unreadable", c, where,
+        AddRuleFinding(FINDING_INSTALLER_UNREADABLE, c, where,
                        subject + L" cannot be read; make it readable to everyone.", findings);
     else if (item.header.sixteenBit != SIXTEEN_BIT_NONE)
         FindSixteenBitInstaller(facts, item, c, where, findings);
@@ -443,7 +444,7 @@ static void FindSeveralEnglishItems(const PlatformFacts &platform, const std::ve
     std::wstring names;
     for (size_t i = 0; i < english.size(); i++)
         names += (i ? L", " : L"") + Quoted(english[i]);
-    AddRuleFinding("several-english-items", platform.platformClass, platform.folder,
+    AddRuleFinding(FINDING_SEVERAL_ENGLISH_ITEMS, platform.platformClass, platform.folder,
                    platform.folder + L" offers English " + Number(english.size()) + L" times (" + names +
                        L"): users see the same name several times and each starts the English installer; rename or "
                        L"remove the folders that are not English.", findings);

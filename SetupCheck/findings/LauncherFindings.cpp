@@ -9,7 +9,7 @@
 
 // A finding about a file at the root, `file`, or about the root itself when
 // `file` is empty; at the line `line` of the file, 0 for none.
-static void AddRootFinding(const char *id, const std::wstring &file, const std::wstring &message,
+static void AddRootFinding(FindingId id, const std::wstring &file, const std::wstring &message,
                            std::vector<Finding> *findings, unsigned line = 0)
 {
     Finding &finding = AddRuleFinding(id, PLATFORM_CLASS_NONE, L"", message, findings);
@@ -24,7 +24,7 @@ static bool FindLauncherBuild(const PackageFacts &facts, std::vector<Finding> *f
     const LauncherMarks &marks = facts.launcherMarks;
     switch (facts.launcherBuild) {
     case LAUNCHER_DAMAGED:
-        AddRootFinding("launcher-damaged", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_DAMAGED, kLauncherName,
                        (marks.cutShort ? L"Setup.exe is cut short: its sections end at byte " +
                                              std::to_wstring(static_cast<unsigned long long>(marks.sectionsEnd)) +
                                              L", but the file has " +
@@ -36,14 +36,14 @@ static bool FindLauncherBuild(const PackageFacts &facts, std::vector<Finding> *f
                            L"launcher there again whole.", findings);
         return false;
     case LAUNCHER_OTHER_PROGRAM:
-        AddRootFinding("launcher-other-program", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_OTHER_PROGRAM, kLauncherName,
                        L"Setup.exe is another program, not the launcher: it has no language dialog or no language "
                        L"names of the launcher (an installer copied there, or another tool renamed); users who "
                        L"open it get that program and no language list, so nothing of the dialog is predicted; put "
                        L"the launcher there (branded with kit/brand.sh, then signed).", findings);
         return false;
     case LAUNCHER_OTHER_BUILD:
-        AddRootFinding("launcher-other-version", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_OTHER_VERSION, kLauncherName,
                        L"Setup.exe is the launcher, but another build of it than the one beside this checker (its "
                        L"code or its dialog and texts differ; its version block says " +
                            (facts.launcher.version.empty() ? std::wstring(L"no version") : facts.launcher.version) +
@@ -63,30 +63,30 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
         return;
     const ProgramIdentity &launcher = facts.launcher;
     if (launcher.signature == SIGNATURE_NONE)
-        AddRootFinding("launcher-unsigned", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_UNSIGNED, kLauncherName,
                        L"Setup.exe is not signed: the elevation prompt that opens before its dialog names the "
                        L"publisher as Unknown, and SmartScreen warns users who download the package; sign it "
                        L"(kit/sign.sh) after branding it.", findings);
     else if (launcher.signature == SIGNATURE_BROKEN)
-        AddRootFinding("launcher-unsigned", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_UNSIGNED, kLauncherName,
                        L"Setup.exe was changed after it was signed (by " + launcher.signer +
                            L"): its signature no longer matches the file, so Windows treats it as unsigned and the "
                            L"elevation prompt names an unknown publisher; sign it again after the last change "
                            L"(kit/sign.sh).", findings);
     else if (launcher.signature == SIGNATURE_DATA_AFTER)
-        AddRootFinding("launcher-unsigned", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_UNSIGNED, kLauncherName,
                        L"Setup.exe has bytes after its signature (by " + launcher.signer +
                            L"), appended after signing: Windows' digest covers them, so the signature no longer "
                            L"matches the file and the elevation prompt names an unknown publisher; remove what was "
                            L"appended, or sign it again after the last change (kit/sign.sh).", findings);
     else if (launcher.signature == SIGNATURE_TAMPERED)
-        AddRootFinding("launcher-unsigned", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_UNSIGNED, kLauncherName,
                        L"Setup.exe's signature (by " + launcher.signer +
                            L") or the certificate it carries was changed: it no longer verifies, on any machine, so "
                            L"Windows treats the file as unsigned and the elevation prompt names an unknown "
                            L"publisher; sign it again (kit/sign.sh).", findings);
     else if (launcher.signature == SIGNATURE_EXPIRED)
-        AddRootFinding("launcher-unsigned", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_UNSIGNED, kLauncherName,
                        L"Setup.exe is signed by " + launcher.signer + L" with a certificate that expired on " +
                            launcher.validTo +
                            L", and no time stamp shows it was signed while the certificate was valid: Windows no "
@@ -94,21 +94,21 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
                            L"it again with a valid certificate and a time-stamp server (kit/sign.sh ... "
                            L"TIMESTAMP_URL), so that the signature outlives the certificate.", findings);
     else if (launcher.signature == SIGNATURE_NOT_YET_VALID)
-        AddRootFinding("launcher-unsigned", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_UNSIGNED, kLauncherName,
                        L"Setup.exe is signed by " + launcher.signer + L" with a certificate that is not valid before " +
                            launcher.validFrom +
                            L": until then Windows does not count the signature, and the elevation prompt names an "
                            L"unknown publisher (a wrong clock where it was signed, or a certificate issued for "
                            L"later); sign it with a certificate that is valid now (kit/sign.sh).", findings);
     else if (launcher.signature == SIGNATURE_UNREADABLE)
-        AddRootFinding("launcher-unsigned", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_UNSIGNED, kLauncherName,
                        L"Setup.exe holds a signature that Windows' calls cannot read, so users see an unknown "
                        L"publisher as for an unsigned program; sign it again (kit/sign.sh).", findings);
 
     bool genericDescription = launcher.description == GetGenericLauncherName();
     bool genericProduct = launcher.product == GetGenericLauncherName();
     if (HasGenericNames(launcher.description.c_str(), launcher.product.c_str()))
-        AddRootFinding("launcher-generic-names", kLauncherName,
+        AddRootFinding(FINDING_LAUNCHER_GENERIC_NAMES, kLauncherName,
                        L"Setup.exe still carries the generic " +
                            std::wstring(genericDescription && genericProduct ? L"description and product name"
                                         : genericDescription                 ? L"description"
@@ -145,7 +145,7 @@ void FindIdentityProblems(const PackageFacts &facts, std::vector<Finding> *findi
     if (places.empty())
         return;
     bool one = places.size() == 1;
-    Finding &finding = AddRuleFinding("installer-unsigned", classes == (PLATFORM_CLASS_WIN32 | PLATFORM_CLASS_WIN64) ? PLATFORM_CLASS_NONE : static_cast<PlatformClass>(classes), places[0].folder,
+    Finding &finding = AddRuleFinding(FINDING_INSTALLER_UNSIGNED, classes == (PLATFORM_CLASS_WIN32 | PLATFORM_CLASS_WIN64) ? PLATFORM_CLASS_NONE : static_cast<PlatformClass>(classes), places[0].folder,
         PlaceList(names) + (one ? L" is" : L" are") + L" not signed, while Setup.exe is signed (by " + launcher.signer +
             L"): " + (one ? L"it starts" : L"they start") +
             L" with the launcher's administrator rights and without a prompt of " + (one ? L"its" : L"their") +
@@ -162,7 +162,7 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
     if (autoPlay.file.empty() && !autoPlay.folderInTheWay.empty()) {
         // Tools make such a folder on purpose, to keep AutoPlay off a stick; on a disc it leaves AutoPlay nothing.
         if (facts.medium != PACKAGE_MEDIUM_ZIP)
-            AddRootFinding(facts.medium == PACKAGE_MEDIUM_DISC ? "disc-autorun-missing" : "autorun-missing",
+            AddRootFinding(facts.medium == PACKAGE_MEDIUM_DISC ? FINDING_DISC_AUTORUN_MISSING : FINDING_AUTORUN_MISSING,
                            autoPlay.folderInTheWay,
                            L"The " + std::wstring(facts.medium == PACKAGE_MEDIUM_DISC ? L"disc's" : L"package") +
                                L" root holds a folder named " + autoPlay.folderInTheWay +
@@ -177,12 +177,12 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
     if (autoPlay.file.empty()) {
         // A download is unpacked, not inserted: AutoPlay never reads it.
         if (facts.medium == PACKAGE_MEDIUM_DISC)
-            AddRootFinding("disc-autorun-missing", L"",
+            AddRootFinding(FINDING_DISC_AUTORUN_MISSING, L"",
                            L"The disc holds no autorun.inf at its root: AutoPlay offers users nothing to run, so they "
                            L"must open the disc and find Setup.exe themselves; add one with [autorun], "
                            L"open=Setup.exe and icon=Setup.exe (see the guide).", findings);
         else if (facts.medium == PACKAGE_MEDIUM_TREE)
-            AddRootFinding("autorun-missing", L"",
+            AddRootFinding(FINDING_AUTORUN_MISSING, L"",
                            L"The package root holds no autorun.inf: pressed on a disc, it offers users nothing in "
                            L"AutoPlay, and they must open the disc and find Setup.exe themselves; for a disc, add "
                            L"one with [autorun], open=Setup.exe and icon=Setup.exe (see the guide).", findings);
@@ -195,7 +195,7 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
                                                                        : autoPlay.programState;
     switch (state) {
     case AUTOPLAY_PROGRAM_NONE:
-        AddRootFinding("autorun-no-open", file,
+        AddRootFinding(FINDING_AUTORUN_NO_OPEN, file,
                        file + (autoPlay.markHidesSection
                                    ? L" is saved with a UTF-8 byte-order mark in front of [autorun], or as UTF-16 "
                                      L"without the little-endian mark: Windows reads those bytes as ANSI text and "
@@ -209,12 +209,12 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
         // The root's own launcher missing is launcher-missing's finding, whatever names it.
         if (!facts.launcherExists && lstrcmpiW(autoPlay.program.c_str(), kLauncherName) == 0)
             break;
-        AddRootFinding("autorun-open-missing", file,
+        AddRootFinding(FINDING_AUTORUN_OPEN_MISSING, file,
                        opens + L", which is not on the medium: AutoPlay's choice to run it starts nothing; make "
                                L"it open=Setup.exe.", findings, autoPlay.openLine);
         break;
     case AUTOPLAY_PROGRAM_OTHER:
-        AddRootFinding("autorun-open-not-launcher", file,
+        AddRootFinding(FINDING_AUTORUN_OPEN_NOT_LAUNCHER, file,
                        opens + L", not the root's Setup.exe: AutoPlay passes the launcher by, so users get no "
                                L"language list and no installer chosen for their Windows; make it open=Setup.exe.",
                        findings, autoPlay.openLine);
@@ -223,7 +223,7 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
         break;  // what AutoPlay should start
     }
     if (autoPlay.labelInCodePage)
-        AddRootFinding("autorun-label-in-code-page", file,
+        AddRootFinding(FINDING_AUTORUN_LABEL_IN_CODE_PAGE, file,
                        file + L"'s label= holds letters outside ASCII (read here as " + Quoted(autoPlay.label) +
                            L") in a file " +
                            (autoPlay.labelInUtf8 ? L"saved as UTF-8" : L"saved in a code page") +
@@ -234,7 +234,7 @@ void FindAutoPlayProblems(const PackageFacts &facts, std::vector<Finding> *findi
                            L"the label in ASCII.", findings);
     bool iconOfMissingLauncher = !facts.launcherExists && lstrcmpiW(autoPlay.iconFile.c_str(), kLauncherName) == 0;
     if (!autoPlay.icon.empty() && !autoPlay.iconResolves && !iconOfMissingLauncher)
-        AddRootFinding("autorun-icon-missing", file,
+        AddRootFinding(FINDING_AUTORUN_ICON_MISSING, file,
                        file + L" names the icon " + Quoted(autoPlay.icon) +
                            L", from which Windows extracts no icon (no such file, no icon at index " +
                            std::to_wstring(autoPlay.iconIndex) +

@@ -2,33 +2,119 @@
 
 #include <algorithm>
 
-#include "FindingRules.h"
 #include "MediumOrder.h"
 #include "NameRules.h"
 #include "TextCoding.h"
 #include "WholeFile.h"
 
-// The findings a medium findings file may name; their severities and
-// meanings are in the checker's table of findings (FindingRules.cpp), like
-// those made from the file's facts (disc-names-..., zip-case-twins,
-// zip-symbolic-link, zip-root-too-deep, package-one-folder-down).
-static const char *const kMediumFileFindings[] = {
-    "disc-joliet-names-cut", "disc-udf-past-xp", "disc-udf-iso-differ",
-    "zip-entry-climbs",      "zip-name-not-utf8", "zip-method-refused",
-    "zip-needs-password",
+// Lines that add their path, and their value, to lists of the facts.
+static const struct {
+    LPCWSTR kind;
+    std::vector<std::wstring> MediumFacts::*paths;
+    std::vector<std::wstring> MediumFacts::*values;  // NULL: the value is not kept
+} kListKinds[] = {
+    {L"tree-name", &MediumFacts::shownPaths, &MediumFacts::treeNames},
+    {L"listed", &MediumFacts::listedFolders, &MediumFacts::listedNames},
+    {L"link", &MediumFacts::links, NULL},
+    {L"zip-link", &MediumFacts::zipLinks, &MediumFacts::zipLinkTargets},
+    {L"zip-left-out", &MediumFacts::leftOut, &MediumFacts::leftOutWhy},
+    {L"zip-code-page-name", &MediumFacts::codePageNames, NULL},
+    {L"joliet-name", &MediumFacts::jolietNames, &MediumFacts::jolietTreeNames},
+    {L"udf-only", &MediumFacts::onlyOnUdf, NULL},
+    {L"other-only", &MediumFacts::onlyOnOther, NULL},
+    {L"other-not-udf", &MediumFacts::otherNotOnUdf, NULL},
 };
 
-// The rule of a finding the file may name, or NULL.
-static const FindingRule *MediumFileRuleFromId(const std::string &id)
+// Lines that set one fact to their value: one of `values` (blank-separated) where given.
+static const struct {
+    LPCWSTR kind;
+    std::wstring MediumFacts::*fact;
+    LPCWSTR values;
+} kValueKinds[] = {
+    {L"medium-kind", &MediumFacts::kind, L"disc stick zip"},
+    {L"listing", &MediumFacts::listing, L"written by-name"},
+    {L"shown-volume", &MediumFacts::shownVolume, NULL},
+    {L"iso-names", &MediumFacts::isoNames, L"with-case short upper"},
+    {L"udf-revision", &MediumFacts::udfRevision, NULL},
+    {L"other-volume", &MediumFacts::otherVolume, NULL},
+};
+
+// Lines that set a flag of the facts: the kind's value names which.
+static const struct {
+    LPCWSTR kind;
+    LPCWSTR value;
+    bool MediumFacts::*flag;
+} kFlagKinds[] = {
+    {L"volumes-differ", L"paths", &MediumFacts::udfPathsDiffer},
+    {L"volumes-differ", L"contents", &MediumFacts::udfContentsDiffer},
+    {L"has-volume", L"rock-ridge", &MediumFacts::rockRidge},
+};
+
+// Whether `value` is one of the blank-separated `values`.
+static bool IsOneOf(const std::wstring &value, LPCWSTR values)
 {
-    for (size_t i = 0; i < sizeof(kMediumFileFindings) / sizeof(kMediumFileFindings[0]); i++) {
-        if (id == kMediumFileFindings[i])
-            return FindingRuleFromId(kMediumFileFindings[i]);
-    }
-    return NULL;
+    std::wstring list = L" " + std::wstring(values) + L" ";
+    return !value.empty() && value.find(L' ') == std::wstring::npos && list.find(L" " + value + L" ") != std::wstring::npos;
 }
 
-BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
+// Takes one line's fields into the facts; false, with `*error`, for a kind the
+// checker does not know or a value its kind does not take.
+static bool TakeMediumLine(const std::wstring &kind, const std::wstring &path, const std::wstring &value,
+                           MediumFacts *medium, std::wstring *error)
+{
+    for (const auto &list : kListKinds) {
+        if (kind == list.kind) {
+            (medium->*list.paths).push_back(path);
+            if (list.values != NULL)
+                (medium->*list.values).push_back(value);
+            return true;
+        }
+    }
+    for (const auto &one : kValueKinds) {
+        if (kind == one.kind) {
+            if (one.values != NULL && !IsOneOf(value, one.values)) {
+                *error = L"gives " + kind + L" the value \"" + value + L"\", not one of " + one.values;
+                return false;
+            }
+            medium->*one.fact = value;
+            return true;
+        }
+    }
+    bool flagKind = false;
+    for (const auto &flag : kFlagKinds) {
+        if (kind == flag.kind && value == flag.value) {
+            medium->*flag.flag = true;
+            return true;
+        }
+        flagKind = flagKind || kind == flag.kind;
+    }
+    if (flagKind) {
+        *error = L"gives " + kind + L" the value \"" + value + L"\", which it does not take";
+        return false;
+    }
+    if (kind == L"zip-entry") {
+        if (value != L"folder" && value != L"file") {
+            *error = L"names a zip entry neither a folder nor a file";
+            return false;
+        }
+        medium->zipEntries.push_back(path);
+        medium->zipEntryIsFolder.push_back(value == L"folder");
+    } else if (kind == L"medium") {
+        medium->mediumFile = value;
+        medium->mediumRoot = path;
+    } else if (kind == L"unpack-root") {
+        medium->unpackRoot = path;
+        medium->unpackBy = value;
+    } else if (kind == L"joliet-limit") {
+        medium->jolietLimit = static_cast<unsigned>(wcstoul(value.c_str(), NULL, 10));
+    } else {
+        *error = L"is of the unknown kind " + kind;
+        return false;
+    }
+    return true;
+}
+
+bool ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error)
 {
     size_t start = 0, number = 0;
     while (start < text.size()) {
@@ -46,61 +132,16 @@ BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wst
         size_t tab2 = tab1 == std::wstring::npos ? tab1 : line.find(L'\t', tab1 + 1);
         if (tab2 == std::wstring::npos || line.find(L'\t', tab2 + 1) != std::wstring::npos) {
             *error = L"line " + std::to_wstring(number) + L" has not three tab-separated fields";
-            return FALSE;
+            return false;
         }
-        std::wstring id = line.substr(0, tab1), path = line.substr(tab1 + 1, tab2 - tab1 - 1),
-                     value = line.substr(tab2 + 1);
-        if (id == L"volume") {
-            medium->volume = value;
-        } else if (id == L"medium-kind") {
-            if (value != L"disc" && value != L"stick" && value != L"zip") {
-                *error = L"line " + std::to_wstring(number) + L" names a medium neither a disc, a stick nor a zip";
-                return FALSE;
-            }
-            medium->kind = value;
-        } else if (id == L"listing") {
-            if (value != L"written" && value != L"by-name") {
-                *error = L"line " + std::to_wstring(number) + L" names a listing order neither written nor by-name";
-                return FALSE;
-            }
-            medium->listing = value;
-        } else if (id == L"tree-name") {
-            medium->shownPaths.push_back(path);
-            medium->treeNames.push_back(value);
-        } else if (id == L"listed") {
-            medium->listedFolders.push_back(path);
-            medium->listedNames.push_back(value);
-        } else if (id == L"link") {
-            medium->links.push_back(path);
-        } else if (id == L"medium") {
-            medium->mediumFile = value;
-            medium->mediumRoot = path;
-        } else if (id == L"zip-entry") {
-            if (value != L"folder" && value != L"file") {
-                *error = L"line " + std::to_wstring(number) + L" names a zip entry neither a folder nor a file";
-                return FALSE;
-            }
-            medium->zipEntries.push_back(path);
-            medium->zipEntryIsFolder.push_back(value == L"folder");
-        } else if (id == L"zip-link") {
-            medium->zipLinks.push_back(path);
-            medium->zipLinkTargets.push_back(value);
-        } else if (id == L"unpack-root") {
-            medium->unpackRoot = path;
-            medium->unpackBy = value;
-        } else {
-            const FindingRule *rule = NULL;
-            if (std::all_of(id.begin(), id.end(), [](WCHAR c) { return c < 0x80; }))
-                rule = MediumFileRuleFromId(std::string(id.begin(), id.end()));
-            if (rule == NULL) {
-                *error = L"line " + std::to_wstring(number) + L" names the unknown finding " + id;
-                return FALSE;
-            }
-            Finding finding = {rule->id, rule->severity, PlatformClassOfPath(path), path, value};
-            medium->findings.push_back(finding);
+        std::wstring why;
+        if (!TakeMediumLine(line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1),
+                            medium, &why)) {
+            *error = L"line " + std::to_wstring(number) + L" " + why;
+            return false;
         }
     }
-    return TRUE;
+    return true;
 }
 
 void OrderItemsAsListed(const MediumFacts &medium, PlatformFacts *platform)
@@ -129,14 +170,14 @@ MediumListing ListingOfMedium(const MediumFacts &medium, bool asWritten, bool so
     return orderHanded || !sortedHere ? MEDIUM_LISTING_WRITTEN : MEDIUM_LISTING_NOT_READ;
 }
 
-// `path` without the leading `folder\`, or FALSE when it lies elsewhere.
-static BOOL PathBelow(const std::wstring &folder, const std::wstring &path, std::wstring *rest)
+// `path` without the leading `folder\`, or false when it lies elsewhere.
+static bool PathBelow(const std::wstring &folder, const std::wstring &path, std::wstring *rest)
 {
     if (path.size() <= folder.size() + 1 || path[folder.size()] != L'\\' ||
         !IsSameNtfsName(path.substr(0, folder.size()).c_str(), folder.c_str()))
-        return FALSE;
+        return false;
     *rest = path.substr(folder.size() + 1);
-    return TRUE;
+    return true;
 }
 
 // Keeps the pairs whose path lies below `folder`, made relative to it.

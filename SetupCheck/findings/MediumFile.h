@@ -1,6 +1,6 @@
 // The medium findings file that kit/check-package.sh writes for a disc image,
-// a stick's image, a zip or a folder checked --as-written: the medium's own
-// findings, and the facts the package's findings on that medium follow from.
+// a stick's image, a zip or a folder checked --as-written: the facts the
+// medium's own findings and the package's findings on that medium follow from.
 #ifndef SETUPCHECK_MEDIUM_FILE_H
 #define SETUPCHECK_MEDIUM_FILE_H
 
@@ -12,13 +12,10 @@
 #include "Findings.h"
 #include "PackageFacts.h"
 
-// One line of the file: three tab-separated fields, either a finding (its id,
-// the path it is about relative to the root or empty, its message) or one of
-// the facts below (`volume`, `medium-kind`, `listing`, `tree-name`,
-// `unpack-root`, `listed`, `medium`, `link`, `zip-entry`, `zip-link`).
+// One line of the file: three tab-separated fields, a fact's kind (below), the
+// path it is about (relative to the root, or empty) and its value. The file
+// holds facts only: the checker decides every finding from them.
 struct MediumFacts {
-    std::vector<Finding> findings;      // the medium's own findings
-    std::wstring volume;                // `volume`: the names Windows reads there, said for a person
     std::wstring kind;                  // `medium-kind`: "disc", "stick" or "zip"; empty when not said
     std::wstring listing;               // `listing`: "written" (FAT, UDF) or "by-name" (Joliet, ISO 9660),
                                         // the order of the `listed` lines; empty when not said
@@ -40,11 +37,49 @@ struct MediumFacts {
     // `zip-link`: an entry stored as a symbolic link, relative to the zip's top, and its target.
     std::vector<std::wstring> zipLinks;
     std::vector<std::wstring> zipLinkTargets;
+    // `zip-left-out`: an entry the unpacker did not write, and why: `absolute`,
+    // `drive` or `dots` (its name, as stored, climbs out of the folder),
+    // `method N` or `strong-encryption` (what Windows' unpacker refuses), `password`.
+    std::vector<std::wstring> leftOut;
+    std::vector<std::wstring> leftOutWhy;
+    // `zip-code-page-name`: an entry whose name is stored without the UTF-8 flag.
+    std::vector<std::wstring> codePageNames;
+
+    // An image's volumes. `shown-volume`: the one Windows reads ("udf",
+    // "joliet", "iso9660"; a stick's "FAT12", "FAT16", "FAT32"); `iso-names`:
+    // how ISO 9660 names are recorded there ("with-case", "short": upper case
+    // and 8.3, "upper"); `udf-revision`: the UDF volume's ("2.50"), empty for
+    // none; `other-volume`: the ISO 9660 part beside the UDF volume, as named
+    // ("Joliet", "ISO 9660"), empty for none; `has-volume` `rock-ridge`: the
+    // Rock Ridge names that Linux shows.
+    std::wstring shownVolume;
+    std::wstring isoNames;
+    std::wstring udfRevision;
+    std::wstring otherVolume;
+    bool rockRidge = false;
+    // `joliet-limit`: the name length the tool that wrote the Joliet volume
+    // kept to, 0 without one; `joliet-name`: a Joliet name the tree names
+    // longer (its name there), or with nothing else on the image naming it,
+    // one of at least Joliet's own length (an empty tree name).
+    unsigned jolietLimit = 0;
+    std::vector<std::wstring> jolietNames;
+    std::vector<std::wstring> jolietTreeNames;
+    // Where the UDF volume and the other differ: `volumes-differ` `paths`
+    // (not the same paths as written in the same order) and `contents` (other
+    // files and folders as Windows compares names, or of other sizes; for
+    // ISO 9660 names, other depths); `udf-only` and `other-only`: paths one
+    // holds and the other not, as Windows compares names, sorted;
+    // `other-not-udf`: the other's paths that UDF does not hold as written.
+    bool udfPathsDiffer = false;
+    bool udfContentsDiffer = false;
+    std::vector<std::wstring> onlyOnUdf;
+    std::vector<std::wstring> onlyOnOther;
+    std::vector<std::wstring> otherNotOnUdf;
 };
 
-// Parses the file's text. FALSE, with `*error` naming the line, when a line has
-// no three fields or a finding id the checker does not know.
-BOOL ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error);
+// Parses the file's text. false, with `*error` naming the line, when a line has
+// no three fields, is of a kind the checker does not know, or has a value its kind does not take.
+bool ParseMediumFindings(const std::wstring &text, MediumFacts *medium, std::wstring *error);
 
 // Reads the file at `path` (UTF-8) and parses it.
 BOOL ReadMediumFindings(LPCWSTR path, MediumFacts *medium, std::wstring *error);
@@ -62,8 +97,8 @@ MediumListing ListingOfMedium(const MediumFacts &medium, bool asWritten, bool so
 
 // Makes the file's facts relative to `folder`, the medium's folder that holds
 // the package: paths below it lose it, paths elsewhere are dropped; the unpack
-// root and the root inside the medium file go one folder down. The medium's
-// own findings and the zip's entries stay as the medium names them.
+// root and the root inside the medium file go one folder down. The facts of
+// the medium as a whole (its volumes, the zip's entries) stay as it names them.
 void RebaseMediumFacts(const std::wstring &folder, MediumFacts *medium);
 
 // The top's AutoPlay facts as the package in `folder` sees them: open= naming

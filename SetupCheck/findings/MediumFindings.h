@@ -1,7 +1,8 @@
 // What the medium a package ships on adds to the findings: a disc image or a
 // zip is read on the Linux side (kit/medium/), which hands the checker a
-// file of the medium's own findings and of the names Windows shows there
-// (MediumFile); these are the findings made from that file's facts.
+// file of facts: the names Windows shows there, the volumes and how they
+// differ, what the unpacker left out and why (MediumFile); these are the
+// findings made from them.
 #ifndef SETUPCHECK_MEDIUM_FINDINGS_H
 #define SETUPCHECK_MEDIUM_FINDINGS_H
 
@@ -27,11 +28,14 @@ int MeantLanguageCode(LPCWSTR shown, LPCWSTR treeName);
 void FindZipCaseTwins(const std::vector<std::wstring> &entries, const std::vector<bool> &isFolder,
                       std::vector<Finding> *findings);
 
-// The medium's own findings, the zip's case twins, the language folders Windows shows under other
-// names than the tree's, and the default unpack root against the deepest root
-// the package allows. The package's findings that follow from a changed list
-// are folded into the medium's finding that names the cause; what only
-// Windows XP meets is left out when the package supports nothing before Vista.
+// The medium's own findings: the disc's mastering (Joliet names cut, a UDF
+// volume XP does not read or that differs from the ISO 9660 part), what the
+// unpacker left out, names stored in a code page, the zip's case twins and
+// links, the language folders Windows shows under other names than the
+// tree's, and the default unpack root against the deepest root the package
+// allows. The package's findings that follow from one of these are dropped
+// for the one that names the cause (SettleFindings); what only Windows XP
+// meets is left out when the package supports nothing before Vista.
 void FindMediumProblems(const PackageFacts &facts, const MediumFacts &medium, std::vector<Finding> *findings);
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "FindingText.h"
 
-void AddToGroup(const std::wstring &key, const char *id, PlatformClass platformClass, const std::wstring &one,
+void AddToGroup(const std::wstring &key, FindingId id, PlatformClass platformClass, const std::wstring &one,
                 const std::wstring &many, const std::wstring &name, const FindingPlace &place,
                 std::vector<PlaceGroup> *groups)
 {

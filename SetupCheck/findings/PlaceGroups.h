@@ -10,7 +10,7 @@
 
 struct PlaceGroup {
     std::wstring key;        // the finding's id and what its places share
-    const char *id;
+    FindingId id;
     PlatformClass platformClass;       // PLATFORM_CLASS_NONE when the places are on both platforms
     std::wstring one, many;  // what follows the list of places, for one place and for several
     std::vector<std::wstring> names;  // each place as the message names it
@@ -19,7 +19,7 @@ struct PlaceGroup {
 
 // Adds `place` (named `name` in the message) to the group of `key`, made
 // with `id` and its texts for one place and for several when it is new.
-void AddToGroup(const std::wstring &key, const char *id, PlatformClass platformClass,
+void AddToGroup(const std::wstring &key, FindingId id, PlatformClass platformClass,
                 const std::wstring &one, const std::wstring &many, const std::wstring &name,
                 const FindingPlace &place, std::vector<PlaceGroup> *groups);
 

@@ -25,7 +25,7 @@ void FindCaseTwins(const std::vector<std::wstring> &names, const std::wstring &w
             first = std::min(first, names[groups[g][k]]);
         }
         if (count > 1)
-            AddRuleFinding("case-twins", platformClass,
+            AddRuleFinding(FINDING_CASE_TWINS, platformClass,
                        where.empty() ? first : where + L"\\" + first,
                        (where.empty() ? L"The package root" : where) + L" holds " + twins +
                            L", which differ only in letter case: a Windows medium keeps only one of them, so what "
@@ -43,13 +43,13 @@ void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &
     case PLATFORM_FOLDER_MISSING:
         if (!misnamed.empty()) {
             std::wstring names = QuotedNames(misnamed, L" or ");
-            AddRuleFinding("platform-folder-misnamed", c, misnamed[0],
+            AddRuleFinding(FINDING_PLATFORM_FOLDER_MISNAMED, c, misnamed[0],
                        L"There is no " + folder + L" folder, but the root holds " + names + L", which is probably "
                        L"meant to be it: the launcher looks for " + folder + L" alone, so " + UsersOf(c) +
                            L" see an empty list and OK starts nothing; rename " + Quoted(misnamed[0]) + L" to " +
                            folder + L".", findings);
         } else if (other.state != PLATFORM_FOLDER_MISSING) {
-            Finding &f = AddRuleFinding("platform-folder-missing", c, folder,
+            Finding &f = AddRuleFinding(FINDING_PLATFORM_FOLDER_MISSING, c, folder,
                                     L"There is no " + folder + L" folder: " + UsersOf(c) +
                                         L" see an empty list and OK starts nothing; add " + folder +
                                         L" with its language folders if the driver supports them.", findings);
@@ -59,24 +59,24 @@ void FindPlatformFolderProblems(const PackageFacts &facts, const PlatformFacts &
         }
         break;
     case PLATFORM_FOLDER_IS_FILE:
-        AddRuleFinding("platform-folder-is-file", c, folder,
+        AddRuleFinding(FINDING_PLATFORM_FOLDER_IS_FILE, c, folder,
                    folder + L" is a file, not a folder: " + UsersOf(c) +
                        L" see an empty list and OK starts nothing; replace it with the folder.", findings);
         break;
     case PLATFORM_FOLDER_UNREADABLE:
-        AddRuleFinding("platform-folder-unreadable", c, folder,
+        AddRuleFinding(FINDING_PLATFORM_FOLDER_UNREADABLE, c, folder,
                    folder + L" cannot be listed (Windows error " + Number(platform.error) + L"): " + UsersOf(c) +
                        L" see an empty list; make it readable to everyone.", findings);
         break;
     case PLATFORM_FOLDER_LISTING_FAILED:
-        AddRuleFinding("listing-failed", c, folder,
+        AddRuleFinding(FINDING_LISTING_FAILED, c, folder,
                    L"The listing of " + folder + L" stopped after " + Number(platform.items.size()) +
                        L" language folders (Windows error " + Number(platform.error) +
                        L"): the folders after them are not offered; check the medium and the folder.", findings);
         break;
     case PLATFORM_FOLDER_LISTED:
         if (platform.items.empty())
-            AddRuleFinding("platform-folder-empty", c, folder,
+            AddRuleFinding(FINDING_PLATFORM_FOLDER_EMPTY, c, folder,
                        folder + L" holds no language folder: " + UsersOf(c) +
                            L" see an empty list and OK starts nothing; put the language folders there.", findings);
         break;
@@ -111,7 +111,7 @@ void FindOneSidedLanguages(const PackageFacts &facts, std::vector<Finding> *find
                     cause = L" (" + there.folder + L"\\" + item.folder + L" there counts as English: see "
                             L"folder-counts-as-english)";
             }
-            AddRuleFinding("language-on-one-platform", here.platformClass,
+            AddRuleFinding(FINDING_LANGUAGE_ON_ONE_PLATFORM, here.platformClass,
                        here.folder + L"\\" + here.items[i].folder,
                        FolderNameOf(code) + L" is offered below " + here.folder + L" but not below " + there.folder +
                            cause + L", so " + UsersOf(there.platformClass) + L" cannot choose it; " +
@@ -142,7 +142,7 @@ void FindDifferentTitles(const PackageFacts &facts, std::vector<Finding> *findin
         titles += (i ? L", " : L"") + Quoted(order[i]) + L" in " + firstFolderOfTitle[order[i]];
     if (order.size() > 4)
         titles += L" and " + Number(order.size() - 4) + L" more";
-    AddRuleFinding("titles-differ", PLATFORM_CLASS_NONE, L"",
+    AddRuleFinding(FINDING_TITLES_DIFFER, PLATFORM_CLASS_NONE, L"",
                L"The model titles differ (" + titles +
                    L"): the caption shows the title of whichever folder the medium lists last, so it differs "
                    L"from NTFS, from a disc and from FAT or UDF (the report names each); give every DRVINFO.INI the "

@@ -290,8 +290,7 @@ std::wstring FormatSarifLog(const PackageFacts &facts, const std::vector<Finding
     size_t count = 0;
     const FindingRule *rules = GetFindingRules(&count);
     for (const Finding &f : findings) {
-        const FindingRule *rule = FindingRuleFromId(f.id);
-        long index = rule ? static_cast<long>(rule - rules) : -1;
+        long index = f.rule < FINDING_RULE_COUNT ? static_cast<long>(f.rule) : -1;
         // SARIF keeps one result per place, under the finding's one rule.
         for (const FindingPlace &place : PlacesOf(f))
             results += (results.empty() ? L"\n" : L",\n") + SarifResult(facts, f, place, index, origin, paths);

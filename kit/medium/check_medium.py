@@ -11,8 +11,8 @@ disc image by its ISO 9660 or UDF descriptors. A disc image is mounted
 read-only through disc_image.py's view of the volume Windows reads, a stick's
 image through stick_image.py's view of its FAT volume; a zip is unpacked into
 a fresh temporary folder. The checker
-command is then run with `--medium-findings FILE` (the findings of the medium
-itself, written here), `--as-written` for an image (its listing is the disc's
+command is then run with `--medium-findings FILE` (the facts of the medium
+itself, from which the checker makes its findings, written here), `--as-written` for an image (its listing is the disc's
 own order) and the package root's Windows path appended, and its exit code is
 passed through. With --dosdevices (a Wine prefix's dosdevices folder) the
 view of an image is given a drive letter of its own there for the run, so that

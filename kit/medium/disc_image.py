@@ -24,7 +24,6 @@ import struct
 import sys
 
 SECTOR = 2048
-UDF_READ_BY_XP = 0x0201      # Windows XP reads UDF up to revision 2.01
 UDF_READ_BY_WINDOWS = 0x0260  # Vista and later up to 2.60
 JOLIET_NAME_LIMIT = 64       # characters a Joliet name keeps (ECMA-119 supplement)
 JOLIET_LONG_LIMIT = 103      # what the tools write past that when told to (-joliet-long)
@@ -513,24 +512,11 @@ def walk(entry, path=""):
             yield from walk(child, child_path)
 
 
-# ---------------------------------------------------------------- mastering findings
+# ---------------------------------------------------------------- mastering facts
 
 def backslashed(path):
     """A path inside the disc, with Windows' separators (no drive)."""
     return path.replace("/", "\\")
-
-
-def names_list(paths, limit=6):
-    shown = ", ".join(backslashed(p) for p in paths[:limit])
-    return shown + (" and %d more" % (len(paths) - limit) if len(paths) > limit else "")
-
-
-def iso_cut_of(long_name, short_name):
-    """Whether `short_name` is what ISO 9660 makes of `long_name`: upper case,
-    base name and extension cut."""
-    long_base, _, long_ext = long_name.upper().rpartition(".") if "." in long_name else (long_name.upper(), "", "")
-    short_base, _, short_ext = short_name.rpartition(".") if "." in short_name else (short_name, "", "")
-    return bool(short_base) and long_base.startswith(short_base) and long_ext.startswith(short_ext)
 
 
 def is_joliet_cut(long_name, short_name):
@@ -590,25 +576,15 @@ def keeps_case(name):
     return name != name.upper()
 
 
-def iso_names_text(root):
-    """How the image records its ISO 9660 names, from the names themselves."""
+def iso_names(root):
+    """How the image records its ISO 9660 names, from the names themselves:
+    `with-case`, `short` (upper case, 8.3) or `upper`."""
     names = [e.name for _, e in walk(root)]
     if any(keeps_case(n) for n in names):
-        return "its ISO 9660 names, which this image records with their letter case"
+        return "with-case"
     if all(len(n.rpartition(".")[0] or n) <= 8 and len(n.rpartition(".")[2] if "." in n else "") <= 3 for n in names):
-        return "its ISO 9660 names, upper case and cut to 8 characters"
-    return "its ISO 9660 names, upper case"
-
-
-def volume_text(disc, view):
-    if view.kind == "udf":
-        return "the names of its %s volume, as written" % view.describe()
-    if view.kind == "joliet":
-        return "its Joliet names"
-    text = iso_names_text(view.root) + " (the image has no Joliet volume and no UDF volume it reads)"
-    if disc.rock_ridge is not None:
-        text += "; Linux shows the Rock Ridge names, which Windows does not read"
-    return text
+        return "short"
+    return "upper"
 
 
 def joliet_pairs(disc):
@@ -625,24 +601,46 @@ def joliet_limit(root):
     return JOLIET_NAME_LIMIT if longest <= JOLIET_NAME_LIMIT + 1 else JOLIET_LONG_LIMIT
 
 
-def joliet_cut_lines(disc):
-    """disc-joliet-names-cut for the Joliet names Windows shows cut. Windows
-    reads a Joliet name in full, however long: a name is cut where the tree
-    (Rock Ridge, else UDF) names it longer, or, with nothing that names it,
-    where it has the full length the tool kept to."""
-    limit = joliet_limit(disc.joliet.root)
-    reference = disc.rock_ridge or (disc.udf.root if disc.udf else None)
-    if reference is not None:
-        cut, how = [p for p, n in joliet_pairs(disc) if len(n) > JOLIET_NAME_LIMIT], ""
-    else:
-        cut = [p for p, e in walk(disc.joliet.root) if len(e.name) >= limit]
-        how = " (probably: they have that full length, and nothing else on the image names them)"
-    if not cut:
+def joliet_name_lines(disc, pairs):
+    """`joliet-name` lines: each Joliet name that the tree (Rock Ridge, else
+    UDF) names otherwise, with the tree's name (`pairs`: joliet_pairs); with
+    nothing on the image that names them, each of at least Joliet's own
+    length, with none. The checker tells from these which Windows shows cut."""
+    if disc.rock_ridge is not None or disc.udf is not None:
+        return [("joliet-name", backslashed(p), n) for p, n in pairs]
+    return [("joliet-name", backslashed(p), "") for p, e in walk(disc.joliet.root) if len(e.name) >= JOLIET_NAME_LIMIT]
+
+
+def volume_lines(disc):
+    """The UDF volume's revision, and beside the ISO 9660 part (Joliet, else
+    its ISO 9660 names) that part's name and where the two trees differ:
+    `volumes-differ` `paths` when their paths as written differ (and the
+    part's paths that UDF lacks), `contents` when their files and folders as
+    Windows compares names or their sizes do (for ISO 9660's cut names, their
+    depths), with the paths only one of them holds."""
+    if disc.udf is None:
         return []
-    return [("disc-joliet-names-cut", backslashed(cut[0]),
-             "Joliet keeps %d characters of a name on this image, and Windows shows these names cut to that length%s:"
-             " %s; a file looked up by its whole name is not found there; shorten the names to %d characters, or "
-             "add UDF." % (limit, how, names_list(cut), limit))]
+    lines = [("udf-revision", "", disc.udf.describe()[4:])]
+    other = disc.joliet or disc.iso9660
+    if other is None:
+        return lines
+    lines.append(("other-volume", "", other.describe()))
+    udf_paths = [p for p, _ in walk(disc.udf.root)]
+    other_paths = [p for p, _ in walk(other.root)]
+    if udf_paths != other_paths:
+        udf_set = set(udf_paths)
+        lines.append(("volumes-differ", "", "paths"))
+        lines += [("other-not-udf", backslashed(p), "") for p in other_paths if p not in udf_set]
+    cut_names = other.kind == "iso9660"
+    if tree_signature(disc.udf.root, cut_names) != tree_signature(other.root, cut_names):
+        lines.append(("volumes-differ", "", "contents"))
+        if not cut_names:
+            udf_upper = {p.upper() for p in udf_paths}
+            other_upper = {p.upper() for p in other_paths}
+            lines += [("udf-only", backslashed(p), "") for p in sorted(p for p in udf_paths if p.upper() not in other_upper)]
+            lines += [("other-only", backslashed(p), "")
+                      for p in sorted(p for p in other_paths if p.upper() not in udf_upper)]
+    return lines
 
 
 def listed_lines(root, path=""):
@@ -662,59 +660,31 @@ def listed_lines(root, path=""):
 
 
 def mastering_lines(disc):
-    """The lines of the checker's medium findings file for this image: which
-    names Windows reads, the tree's name of every entry Windows names
-    otherwise (empty when the image does not record it), and the findings of
-    the mastering itself."""
+    """The lines of the checker's medium findings file for this image: the
+    volume Windows reads and how it records its names, the tree's name of every entry Windows names
+    otherwise (empty when the image does not record it), and the facts the
+    checker judges the mastering by: its volumes, the Joliet names and where
+    the UDF volume and the ISO 9660 part differ."""
     view = disc.windows_volume()
     # UDF records a folder's entries in the order written, Joliet and ISO 9660 by name.
-    lines = [("volume", "", volume_text(disc, view)), ("medium-kind", "", "disc"),
-             ("listing", "", "written" if view.kind == "udf" else "by-name")] + listed_lines(view.root)
+    lines = [("medium-kind", "", "disc"), ("listing", "", "written" if view.kind == "udf" else "by-name"),
+             ("shown-volume", "", view.kind)] + listed_lines(view.root)
+    pairs = joliet_pairs(disc) if disc.joliet is not None else []
     if view.kind == "iso9660":
+        lines.append(("iso-names", "", iso_names(view.root)))
         if disc.rock_ridge is not None:
+            lines.append(("has-volume", "", "rock-ridge"))
             lines += [("tree-name", backslashed(p), n) for p, n in paired_names(view.root, disc.rock_ridge, True)]
         else:
             # Nothing names them otherwise; a name recorded with its case is the tree's own.
             lines += [("tree-name", backslashed(p), "") for p, e in walk(view.root)
                       if e.is_dir and not keeps_case(e.name)]
     elif view.kind == "joliet":
-        lines += [("tree-name", backslashed(p), n) for p, n in joliet_pairs(disc)]
-
-    fallback = disc.joliet or disc.iso9660
-    if disc.joliet is not None and (view is disc.joliet or (disc.udf and disc.udf.revision > UDF_READ_BY_XP)):
-        lines += joliet_cut_lines(disc)
-    if disc.udf is not None and fallback is not None:
-        if view is disc.udf and disc.udf.revision > UDF_READ_BY_XP:
-            udf_paths = [p for p, _ in walk(disc.udf.root)]
-            xp_paths = [p for p, _ in walk(fallback.root)]
-            if udf_paths != xp_paths:
-                udf_set = set(udf_paths)
-                shown = [p for p in xp_paths if p not in udf_set]
-                lines.append(("disc-udf-past-xp", "",
-                              "The UDF volume has revision %s, which Windows XP does not read (it reads up to 2.01): "
-                              "XP users see the %s part instead, which names the entries otherwise: %s; master the "
-                              "UDF volume at revision 2.01 or lower, or give that part the same names (Joliet)."
-                              % (disc.udf.describe()[4:], fallback.describe(), names_list(shown))))
-        cut_names = fallback.kind == "iso9660"
-        if tree_signature(disc.udf.root, cut_names) != tree_signature(fallback.root, cut_names):
-            readers = ("Windows XP" if disc.udf.revision > UDF_READ_BY_XP else
-                       "a Windows that reads no UDF")
-            if cut_names:
-                detail = "their files and folders differ in number, depth or size"
-            else:
-                udf_set = {p.upper() for p, _ in walk(disc.udf.root)}
-                iso_set = {p.upper() for p, _ in walk(fallback.root)}
-                only_udf = sorted(p for p, _ in walk(disc.udf.root) if p.upper() not in iso_set)
-                only_iso = sorted(p for p, _ in walk(fallback.root) if p.upper() not in udf_set)
-                detail = "; ".join(part for part in (
-                    "only in UDF: " + names_list(only_udf) if only_udf else "",
-                    "only in %s: %s" % (fallback.describe(), names_list(only_iso)) if only_iso else "")
-                    if part) or "some files differ in size"
-            lines.append(("disc-udf-iso-differ", "",
-                          "The UDF volume and the %s part of this image hold different trees (%s): Windows reads "
-                          "UDF, %s reads the other; master both from one tree." % (fallback.describe(), detail,
-                                                                                     readers)))
-    return lines
+        lines += [("tree-name", backslashed(p), n) for p, n in pairs]
+    if disc.joliet is not None:
+        lines.append(("joliet-limit", "", str(joliet_limit(disc.joliet.root))))
+        lines += joliet_name_lines(disc, pairs)
+    return lines + volume_lines(disc)
 
 
 def format_lines(lines):

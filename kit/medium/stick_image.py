@@ -358,13 +358,13 @@ def read_stick(path):
         raise NotAStick("its directory structures are damaged (%s)" % e)
 
 
-# ---------------------------------------------------------------- the medium findings
+# ---------------------------------------------------------------- the medium's facts
 
 def stick_lines(volume):
-    """The lines of the checker's medium findings file for this stick: which
-    names Windows reads, and the order its platform folders list in."""
-    return [("volume", "", "the names of its %s volume, as written" % volume.describe()),
-            ("medium-kind", "", "stick"), ("listing", "", "written")] + disc_image.listed_lines(volume.root)
+    """The lines of the checker's medium findings file for this stick: its
+    volume (FAT12, FAT16, FAT32), and the order its platform folders list in."""
+    return [("shown-volume", "", volume.describe()), ("medium-kind", "", "stick"),
+            ("listing", "", "written")] + disc_image.listed_lines(volume.root)
 
 
 def listing_text(volume):

@@ -2,11 +2,12 @@
 
 unpack() writes the entries into a fresh folder and returns it, the zip's top
 (a package one folder down is found there by the checker, as on every
-medium), with the lines of the checker's medium findings file: each
-entry that climbs out of the folder (it is never written), the entries it
-wrote (the checker finds those that differ only in case), names stored without the UTF-8 flag, entries Windows' unpacker
-refuses or asks a password for (not written either), and the folder the
-unpacker puts the zip's top at by default.
+medium), with the lines of the checker's medium findings file, facts the
+checker judges the zip by: the entries it wrote (the checker finds those
+that differ only in case), those it left out and why (each entry that climbs
+out of the folder, those Windows' unpacker refuses or asks a password for),
+names stored without the UTF-8 flag, and the folder the unpacker puts the
+zip's top at by default.
 
 Windows' unpacker reads stored, deflate and Deflate64 entries. Python's
 zipfile reads no Deflate64, so those entries are decoded by Debian's 7-Zip
@@ -40,13 +41,10 @@ COPY_CHUNK = 1 << 20
 WHOLE_ENTRY_LIMIT = 16 << 20
 UNIX_SYSTEM, UNIX_LINK = 3, 0o120000  # zip -y stores a link so: Unix mode S_IFLNK, its target as the entry's bytes
 
-# The compression methods Windows' unpacker reads, and the names of the others.
-STORED, DEFLATED, DEFLATE64, AES = 0, 8, 9, 99
+# The compression methods Windows' unpacker reads.
+STORED, DEFLATED, DEFLATE64 = 0, 8, 9
 READ_BY_WINDOWS = (STORED, DEFLATED, DEFLATE64)
-METHOD_NAMES = {1: "Shrink", 6: "Implode", 12: "bzip2", 14: "LZMA", 93: "Zstandard", 95: "XZ", 96: "JPEG",
-                97: "WavPack", 98: "PPMd", AES: "AES-encrypted"}
 SEVEN_ZIP = "7zz"
-LISTED_ENTRIES = 5  # a finding names this many entries, then how many more
 
 
 class NotAZip(Exception):
@@ -65,13 +63,14 @@ def same_name_for_sure(name):
 
 def climbs(name):
     """Why an entry name (with "/" for both separators) leaves the folder it is
-    unpacked into, or None."""
+    unpacked into (`absolute`, `drive` for a drive letter, `dots` for a ".."
+    part), or None."""
     if name.startswith("/"):
-        return "an absolute path"
+        return "absolute"
     if re.match(r"^[A-Za-z]:", name):
-        return "a drive letter"
+        return "drive"
     if ".." in name.split("/"):
-        return "a \"..\" part"
+        return "dots"
     return None
 
 
@@ -91,39 +90,14 @@ def entry_lines(paths, folders):
     return [("zip-entry", p.replace("/", "\\"), "folder" if p in folders else "file") for p in paths]
 
 
-def method_name(info):
-    """The name of what Windows' unpacker refuses in an entry, or None when it
-    reads it (perhaps after asking for a password)."""
+def refused_why(info):
+    """Why Windows' unpacker refuses an entry (`strong-encryption`, `method N`),
+    or None when it reads it (perhaps after asking for a password)."""
     if info.flag_bits & STRONG_ENCRYPTION_FLAG:
-        return "strongly encrypted"
+        return "strong-encryption"
     if info.compress_type in READ_BY_WINDOWS:
         return None
-    return METHOD_NAMES.get(info.compress_type, "method %d" % info.compress_type)
-
-
-def entry_list(names):
-    shown = ", ".join(n.replace("/", "\\") for n in names[:LISTED_ENTRIES])
-    return shown + (" and %d more" % (len(names) - LISTED_ENTRIES) if len(names) > LISTED_ENTRIES else "")
-
-
-def unreadable_lines(refused, locked):
-    """Findings for the entries Windows' unpacker refuses, by method, and for
-    those it asks a password for."""
-    lines = []
-    for method in sorted(refused):
-        names = refused[method]
-        lines.append(("zip-method-refused", "",
-                      "Windows' unpacker refuses the zip's %s entr%s (%s): Extract All stops with an error and "
-                      "users get none of them; they are not unpacked here either, so the package's findings miss "
-                      "them. Make the zip again with deflate, which every zip tool writes (7-Zip: -mm=Deflate)."
-                      % (method, "y" if len(names) == 1 else "ies", entry_list(names))))
-    if locked:
-        lines.append(("zip-needs-password", "",
-                      "The zip's entr%s %s %s encrypted with a password (ZipCrypto): Windows' unpacker asks users "
-                      "for it, and without it they get none of them; they are not unpacked here, so the package's "
-                      "findings miss them. Make the zip without a password."
-                      % ("y" if len(locked) == 1 else "ies", entry_list(locked), "is" if len(locked) == 1 else "are")))
-    return lines
+    return "method %d" % info.compress_type
 
 
 def raw_entry(archive_path, info):
@@ -273,7 +247,7 @@ def unpack(zip_path, folder):
         archive = zipfile.ZipFile(zip_path)
     except (OSError, zipfile.BadZipFile, zipfile.LargeZipFile) as e:
         raise NotAZip(why_unreadable(zip_path, e))
-    lines, written, folders, refused, locked, deflate64 = [], [], set(), {}, [], []
+    lines, written, folders, deflate64 = [], [], set(), []
     # Windows' file systems are case-blind: a folder the zip names in another
     # case is the one already made (its path with ASCII upper-cased -> the
     # path made); names that differ in other letters are written apart.
@@ -291,21 +265,15 @@ def unpack(zip_path, folder):
             name = info.filename.replace("\\", "/")
             why = climbs(name)
             if why:
-                lines.append(("zip-entry-climbs", "",
-                              "The zip entry \"%s\" names a place outside the folder it is unpacked into (%s): it "
-                              "was not unpacked, and an unpacker that writes it puts a file outside the package; "
-                              "remove it from the zip." % (info.filename, why)))
+                # Its name as stored: it is no path below the top.
+                lines.append(("zip-left-out", info.filename, why))
                 continue
             parts = [p for p in name.split("/") if p not in ("", ".")]
             if not parts:
                 continue
             relative = "/".join(parts)
-            if not info.flag_bits & UTF8_FLAG and not info.filename.isascii():
-                lines.append(("zip-name-not-utf8", relative.replace("/", "\\"),
-                              "The zip stores the name \"%s\" without the UTF-8 flag: Windows' unpacker reads it in "
-                              "the system's OEM code page, so it reads as here (code page 437, an English Windows) "
-                              "only where that code page is 437; store the names as UTF-8 (the flag is set by "
-                              "Python's zipfile, 7-Zip and `zip` on a UTF-8 system)." % relative))
+            if not info.flag_bits & UTF8_FLAG:
+                lines.append(("zip-code-page-name", relative.replace("/", "\\"), ""))
             keys = same_name_for_sure(relative).split("/")
             parent = "/".join(keys[:-1])
             if parent in made:
@@ -323,11 +291,10 @@ def unpack(zip_path, folder):
             if not os.path.normpath(target).startswith(base + os.sep):
                 raise NotAZip("the entry %s would be written outside %s" % (info.filename, folder))
             directory = info.is_dir() or name.endswith("/")
-            if not directory and method_name(info):
-                refused.setdefault(method_name(info), []).append(relative)
-                continue
-            if not directory and info.flag_bits & ENCRYPTED_FLAG:
-                locked.append(relative)
+            left_out = None if directory else refused_why(info) or ("password" if info.flag_bits & ENCRYPTED_FLAG
+                                                                        else None)
+            if left_out:
+                lines.append(("zip-left-out", relative.replace("/", "\\"), left_out))
                 continue
             try:
                 if directory:
@@ -345,7 +312,7 @@ def unpack(zip_path, folder):
                 raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
             written.append(relative)
     unpack_with_7zip(zip_path, deflate64)
-    lines += entry_lines(written, folders) + unreadable_lines(refused, locked)
+    lines += entry_lines(written, folders)
 
     # The zip's top, as Extract All unpacks it: a package one folder down is the checker's to find.
     stem = os.path.basename(zip_path)

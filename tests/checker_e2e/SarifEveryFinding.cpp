@@ -27,9 +27,9 @@ int main()
     for (size_t i = 0; i < count; i++) {
         const wchar_t *folder = kFolders[i % (sizeof(kFolders) / sizeof(kFolders[0]))];
         std::wstring id(rules[i].id, rules[i].id + strlen(rules[i].id));
-        Finding finding = {rules[i].id, rules[i].severity, folder[0] ? (i % 2 ? PLATFORM_CLASS_WIN64 : PLATFORM_CLASS_WIN32) : PLATFORM_CLASS_NONE, folder,
-                           L"A finding of " + id + L" about \"" + folder +
-                               L"\", with a line break\nand a tab\t in it."};
+        Finding finding(static_cast<FindingId>(i),
+                        folder[0] ? (i % 2 ? PLATFORM_CLASS_WIN64 : PLATFORM_CLASS_WIN32) : PLATFORM_CLASS_NONE, folder,
+                        L"A finding of " + id + L" about \"" + folder + L"\", with a line break\nand a tab\t in it.");
         findings.push_back(finding);
     }
     std::wstring log = FormatSarifLog(facts, findings, L"0.0.0-test");

@@ -6,10 +6,10 @@ add_test(NAME checker.packages
 # One case restarts the nodac prefix's wineserver, as e2e.access does.
 set_tests_properties(checker.packages PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK wine_nodac)
 
-# Every finding of the guide's table is reported somewhere in the checker's code.
+# Every finding of the guide's table is reported somewhere in the checker's code and expected by a test.
 add_test(NAME checker.finding_ids
   COMMAND ${PYTHON3} -m tests.checker_e2e.finding_ids
-    ${PROJECT_SOURCE_DIR}/SetupCheck/findings ${PROJECT_SOURCE_DIR}/kit/medium ${PROJECT_SOURCE_DIR}/docs/packages.md)
+    ${PROJECT_SOURCE_DIR}/SetupCheck ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/docs/packages.md)
 
 # The SARIF log: the demo package's and one with every finding id, through the
 # format's schema and its maintainers' validator, installed into the build tree.

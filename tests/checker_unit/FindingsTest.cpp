@@ -307,9 +307,9 @@ TEST(Sarif, RuleTexts)
         std::wstring shortText = ShortTextFromMarkdown(rules[i].help);
         EXPECT_EQ(shortText.back(), L'.') << rules[i].id;
         EXPECT_EQ(shortText.find(L'`'), std::wstring::npos) << rules[i].id;
-        EXPECT_EQ(FindingRuleFromId(rules[i].id), &rules[i]) << rules[i].id;
+        EXPECT_EQ(&FindingRuleOf(static_cast<FindingId>(i)), &rules[i]) << rules[i].id;
     }
-    EXPECT_TRUE(FindingRuleFromId("no-such-finding") == NULL);
+    EXPECT_STREQ("", FindingRuleOf(FINDING_NONE).id);
 }
 
 // ---------------------------------------------------------------- findings over facts
@@ -606,6 +606,30 @@ TEST(Findings, WhatAnInstallerIsInstead)
         std::vector<Finding> found = FindingsOf(facts, "installer-not-a-program");
         ASSERT_EQ(found.size(), 1u) << Utf8FromWide(c.words);
         EXPECT_NE(found[0].message.find(c.words), std::wstring::npos) << Utf8FromWide(found[0].message);
+    }
+}
+
+// What a medium that fails part-way leaves: a platform folder listed in part,
+// an installer that is there but cannot be read; each an error at its place.
+TEST(Findings, ReadsThatFail)
+{
+    PackageFacts facts = Package();
+    facts.platforms[0].state = PLATFORM_FOLDER_LISTING_FAILED;
+    facts.platforms[1].items[1].installerState = INSTALLER_UNREADABLE;
+    struct Case {
+        const char *id;
+        PlatformClass platformClass;
+        LPCWSTR folder;
+    } cases[] = {
+        {"listing-failed", PLATFORM_CLASS_WIN32, L"WIN32"},
+        {"installer-unreadable", PLATFORM_CLASS_WIN64, L"WIN64\\German"},
+    };
+    for (const Case &c : cases) {
+        std::vector<Finding> found = FindingsOf(facts, c.id);
+        ASSERT_EQ(found.size(), 1u) << c.id;
+        EXPECT_EQ(found[0].severity, FINDING_ERROR) << c.id;
+        EXPECT_EQ(found[0].platformClass, c.platformClass) << c.id;
+        EXPECT_EQ(found[0].folder, c.folder) << c.id;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "MediumFindings.h"
+#include "TextCoding.h"
 
 TEST(MeantLanguageCode, FromTheTreeNameWhenTheMediumKeepsOne)
 {
@@ -38,25 +39,28 @@ TEST(ParseMediumFindings, ReadsFindingsAndFacts)
 {
     MediumFacts medium;
     std::wstring error;
-    ASSERT_TRUE(ParseMediumFindings(L"volume\t\tits Joliet names\r\n"
+    ASSERT_TRUE(ParseMediumFindings(L"shown-volume\t\tjoliet\r\n"
                                     L"\n"
                                     L"tree-name\tWIN32\\GERMAN\tGerman\n"
-                                    L"zip-entry-climbs\t\tThe zip entry \"../x\" climbs.\n"
-                                    L"disc-joliet-names-cut\tWIN64\\English\\a\tcut\n"
+                                    L"zip-left-out\t../x\tdots\n"
+                                    L"joliet-name\tWIN64\\English\\a\tabc\n"
+                                    L"joliet-limit\t\t103\n"
+                                    L"volumes-differ\t\tcontents\n"
                                     L"listed\tWIN32\tSpanish\n"
                                     L"unpack-root\tC:\\Users\\u\\Downloads\\d\tby the unpacker",
                                     &medium, &error))
         << error;
-    EXPECT_EQ(L"its Joliet names", medium.volume);
+    EXPECT_EQ(L"joliet", medium.shownVolume);
     ASSERT_EQ(1u, medium.shownPaths.size());
     EXPECT_EQ(L"WIN32\\GERMAN", medium.shownPaths[0]);
     EXPECT_EQ(L"German", medium.treeNames[0]);
-    ASSERT_EQ(2u, medium.findings.size());
-    EXPECT_STREQ("zip-entry-climbs", medium.findings[0].id);
-    EXPECT_EQ(FINDING_ERROR, medium.findings[0].severity);
-    EXPECT_EQ(0, medium.findings[0].platformClass);
-    EXPECT_EQ(2, medium.findings[1].platformClass);
-    EXPECT_EQ(FINDING_WARNING, medium.findings[1].severity);
+    EXPECT_EQ(std::vector<std::wstring>{L"../x"}, medium.leftOut);
+    EXPECT_EQ(std::vector<std::wstring>{L"dots"}, medium.leftOutWhy);
+    EXPECT_EQ(std::vector<std::wstring>{L"WIN64\\English\\a"}, medium.jolietNames);
+    EXPECT_EQ(std::vector<std::wstring>{L"abc"}, medium.jolietTreeNames);
+    EXPECT_EQ(103u, medium.jolietLimit);
+    EXPECT_TRUE(medium.udfContentsDiffer);
+    EXPECT_FALSE(medium.udfPathsDiffer);
     EXPECT_EQ(L"C:\\Users\\u\\Downloads\\d", medium.unpackRoot);
     EXPECT_EQ(L"by the unpacker", medium.unpackBy);
     ASSERT_EQ(1u, medium.listedFolders.size());
@@ -104,11 +108,14 @@ TEST(OrderItemsAsListed, TheMediumsOrderOverTheHosts)
 TEST(ParseMediumFindings, RefusesWhatItDoesNotKnow)
 {
     LPCWSTR bad[] = {
-        L"disc-made-up\t\tmessage\n",       // an unknown id
-        L"installer-missing\t\tmessage\n",  // the package's own, which the checker finds itself
+        L"disc-made-up\t\tmessage\n",       // an unknown kind
+        L"installer-missing\t\tmessage\n",  // a finding: the checker decides every one itself
+        L"zip-entry-climbs\t\tmessage\n",
+        L"volumes-differ\t\tnames\n",      // neither paths nor contents
         L"zip-case-twins\tWIN32\n",         // two fields
         L"zip-case-twins\ta\tb\tc\n",       // four
-        L"volume\t\tok\nnonsense\n",        // a later line
+        L"shown-volume\t\tudf\nnonsense\n",  // a later line
+        L"has-volume\t\thfs\n",            // no volume the checker knows of
         L"zip-case-tw\u00efns\t\tx\n",       // not ASCII
         L"medium-kind\t\tfloppy\n",         // no medium the kit reads
         L"listing\t\tshuffled\n",           // no order a medium lists in
@@ -121,11 +128,13 @@ TEST(ParseMediumFindings, RefusesWhatItDoesNotKnow)
     }
 }
 
-// A WIN32 folder listing `folders` as the checker gathers them below `root`.
-static PackageFacts PackageWith(const std::wstring &root, std::initializer_list<std::pair<LPCWSTR, int>> folders)
+// A WIN32 folder listing `folders` as the checker gathers them below `root` on `medium`.
+static PackageFacts PackageWith(const std::wstring &root, std::initializer_list<std::pair<LPCWSTR, int>> folders,
+                                PackageMedium medium = PACKAGE_MEDIUM_DISC)
 {
     PackageFacts facts;
     facts.root = root;
+    facts.medium = medium;
     facts.platforms[0].platformClass = PLATFORM_CLASS_WIN32;
     facts.platforms[0].folder = L"WIN32";
     facts.platforms[1].platformClass = PLATFORM_CLASS_WIN64;
@@ -180,7 +189,8 @@ TEST(FindMediumProblems, TheChangedListIsNamed)
 {
     MediumFacts medium;
     std::wstring error;
-    ASSERT_TRUE(ParseMediumFindings(L"volume\t\tits ISO 9660 names\ntree-name\tWIN32\\ENGLISH\tEnglish\n"
+    ASSERT_TRUE(ParseMediumFindings(L"shown-volume\t\tiso9660\niso-names\t\tshort\nhas-volume\t\trock-ridge\n"
+                                    L"tree-name\tWIN32\\ENGLISH\tEnglish\n"
                                     L"tree-name\tWIN32\\GERMAN\tGerman\ntree-name\tWIN32\\S_CHINES\tS_Chinese\n",
                                     &medium, &error));
     std::vector<Finding> findings;
@@ -189,7 +199,9 @@ TEST(FindMediumProblems, TheChangedListIsNamed)
     ASSERT_EQ(1u, findings.size());
     EXPECT_EQ(FINDING_ERROR, findings[0].severity);
     EXPECT_EQ(1, findings[0].platformClass);
-    for (LPCWSTR words : {L"its ISO 9660 names", L"ENGLISH, GERMAN and S_CHINES", L"every folder counts as English",
+    for (LPCWSTR words : {L"Windows reads its ISO 9660 names, upper case and cut to 8 characters (the image has no "
+                          L"Joliet volume and no UDF volume it reads); Linux shows the Rock Ridge names, which "
+                          L"Windows does not read: ", L"ENGLISH, GERMAN and S_CHINES", L"every folder counts as English",
                           L"English 3 times", L"no German or S_Chinese"})
         EXPECT_NE(std::wstring::npos, findings[0].message.find(words)) << words << "\n" << findings[0].message.c_str();
 }
@@ -208,7 +220,8 @@ TEST(FindMediumProblems, ConsequencesFoldIntoTheirCause)
     MediumFacts medium;
     std::wstring error;
     ASSERT_TRUE(ParseMediumFindings(L"tree-name\tWIN32\\ENGLISH\tEnglish\ntree-name\tWIN32\\GERMAN\tGerman\n"
-                                    L"disc-udf-past-xp\t\tXP reads the ISO 9660 names\n",
+                                    L"udf-revision\t\t2.50\nshown-volume\t\tudf\nother-volume\t\tISO 9660\n"
+                                    L"volumes-differ\t\tpaths\nother-not-udf\tWIN32\\ENGLISH\t\n",
                                     &medium, &error)) << error;
     FindMediumProblems(facts, medium, &findings);
     EXPECT_EQ(1, count("disc-names-change-list"));
@@ -229,10 +242,112 @@ TEST(FindMediumProblems, ConsequencesFoldIntoTheirCause)
     EXPECT_EQ(0, count("disc-udf-past-xp"));
 }
 
+// A finding the table says another supersedes goes where that one covers its
+// place (a Windows name: case-blind), and nowhere else; a finding of one
+// medium goes on every other.
+TEST(SettleFindings, SupersededAndOtherMediumsFindingsGo)
+{
+    struct Case {
+        FindingId kept;
+        LPCWSTR folder;
+        FindingId by;         // FINDING_NONE: no other finding
+        LPCWSTR covers;
+        PackageMedium medium;
+        bool stays;
+    } cases[] = {
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_ZIP_CASE_TWINS, L"win32\\GERMAN", PACKAGE_MEDIUM_ZIP, false},
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_ZIP_CASE_TWINS, L"WIN32\\French", PACKAGE_MEDIUM_ZIP, true},
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_ZIP_CASE_TWINS, L"", PACKAGE_MEDIUM_ZIP, true},
+        // Covering the place is not enough: the table names who supersedes whom.
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_DISC_NAMES_CHANGE_LIST, L"WIN32\\German", PACKAGE_MEDIUM_DISC,
+         true},
+        {FINDING_LANGUAGE_ON_ONE_PLATFORM, L"WIN64\\German", FINDING_ZIP_SYMBOLIC_LINK, L"WIN64\\German",
+         PACKAGE_MEDIUM_ZIP, false},
+        {FINDING_DISC_UDF_PAST_XP, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_DISC, true},
+        {FINDING_DISC_UDF_PAST_XP, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_ZIP, false},
+        {FINDING_ZIP_NEEDS_PASSWORD, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_STICK, false},
+        {FINDING_AUTORUN_MISSING, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_TREE, true},
+        {FINDING_AUTORUN_MISSING, L"", FINDING_NONE, L"", PACKAGE_MEDIUM_DISC, false},
+        {FINDING_CASE_TWINS, L"WIN32\\German", FINDING_NONE, L"", PACKAGE_MEDIUM_STICK, true},
+    };
+    for (const Case &c : cases) {
+        std::vector<Finding> findings = {Finding(c.kept, PLATFORM_CLASS_WIN32, c.folder, L"")};
+        if (c.by != FINDING_NONE) {
+            findings.push_back(Finding(c.by, PLATFORM_CLASS_WIN32, L"WIN32", L""));
+            if (c.covers[0])
+                findings.back().covers.push_back(c.covers);
+        }
+        SettleFindings(c.medium, &findings);
+        bool stays = std::any_of(findings.begin(), findings.end(), [&c](const Finding &f) { return f.rule == c.kept; });
+        EXPECT_EQ(c.stays, stays) << FindingRuleOf(c.kept).id << " beside " << FindingRuleOf(c.by).id << " on medium "
+                                  << c.medium;
+    }
+}
+
+// The findings of a disc's mastering and of what an unpacker left out, from the facts alone.
+TEST(FindMediumProblems, MasteringAndUnpackingFromTheirFacts)
+{
+    struct Case {
+        std::wstring file;
+        std::vector<std::string> ids;
+        LPCWSTR words;  // in the last finding's message; NULL for none
+    } cases[] = {
+        // Joliet: cut where the tree names it longer, or with nothing to compare, at the tool's full length.
+        {L"joliet-limit\t\t64\njoliet-name\tWIN32\\Read\tReadme\n", {"disc-joliet-names-cut"},
+         L"keeps 64 characters of a name on this image, and Windows shows these names cut to that length: WIN32\\Read;"},
+        {L"joliet-limit\t\t103\njoliet-name\tWIN32\\" + std::wstring(80, L'a') + L"\t\n", {}, NULL},
+        {L"joliet-limit\t\t103\njoliet-name\tWIN32\\" + std::wstring(103, L'a') + L"\t\n",
+         {"disc-joliet-names-cut"}, L"(probably: they have that full length"},
+        // Every Windows reads a UDF volume of 2.01: none sees the Joliet names.
+        {L"udf-revision\t\t2.01\njoliet-limit\t\t64\njoliet-name\tWIN32\\Read\tReadme\n", {}, NULL},
+        {L"udf-revision\t\t2.50\njoliet-limit\t\t64\njoliet-name\tWIN32\\Read\tReadme\n",
+         {"disc-joliet-names-cut"}, NULL},
+        // UDF past 2.01 that Windows shows, with another tree beside it: what XP sees instead.
+        {L"udf-revision\t\t2.50\nshown-volume\t\tudf\nother-volume\t\tJoliet\nvolumes-differ\t\tpaths\n"
+         L"other-not-udf\tWIN32\\A\t\nother-not-udf\tWIN32\\B\t\n",
+         {"disc-udf-past-xp"}, L"revision 2.50, which Windows XP does not read (it reads up to 2.01): XP users see "
+                               L"the Joliet part instead, which names the entries otherwise: WIN32\\A, WIN32\\B;"},
+        {L"udf-revision\t\t2.01\nshown-volume\t\tudf\nother-volume\t\tJoliet\nvolumes-differ\t\tpaths\n", {}, NULL},
+        {L"udf-revision\t\t2.50\nshown-volume\t\tudf\nvolumes-differ\t\tpaths\n", {}, NULL},
+        {L"udf-revision\t\t2.50\nshown-volume\t\tudf\nother-volume\t\tJoliet\n", {}, NULL},
+        {L"udf-revision\t\t2.01\nother-volume\t\tJoliet\nvolumes-differ\t\tcontents\nudf-only\tA\t\n",
+         {"disc-udf-iso-differ"}, L"(only in UDF: A): Windows reads UDF, a Windows that reads no UDF reads the other"},
+        {L"udf-revision\t\t2.60\nother-volume\t\tJoliet\nvolumes-differ\t\tcontents\n", {"disc-udf-iso-differ"},
+         L"(some files differ in size): Windows reads UDF, Windows XP reads the other"},
+        {L"udf-revision\t\t2.01\nother-volume\t\tISO 9660\nvolumes-differ\t\tcontents\nudf-only\tA\t\n",
+         {"disc-udf-iso-differ"}, L"(their files and folders differ in number, depth or size)"},
+        // What the unpacker left out: each climbing entry, the refused ones by method, those behind a password.
+        {L"zip-left-out\tC:x\tdrive\nzip-left-out\ta\\b\tmethod 14\nzip-left-out\tc\tpassword\n"
+         L"zip-left-out\td\tmethod 12\nzip-left-out\te\tmethod 14\nzip-left-out\tf\tmethod 7\n"
+         L"zip-left-out\tg\tstrong-encryption\n",
+         {"zip-entry-climbs", "zip-method-refused", "zip-method-refused", "zip-method-refused",
+          "zip-method-refused", "zip-needs-password"},
+         L"The zip's entry c is encrypted"},
+        {L"zip-left-out\ta\tmethod 14\nzip-left-out\tb\tmethod 14\n", {"zip-method-refused"},
+         L"refuses the zip's LZMA entries (a, b):"},
+        // A name in a code page reads the same everywhere where it is ASCII.
+        {L"zip-code-page-name\tWIN32\\Readme.txt\t\nzip-code-page-name\tWIN32\\Erkl\u00e4rung.txt\t\n",
+         {"zip-name-not-utf8"}, L"stores the name \"WIN32/Erkl\u00e4rung.txt\" without the UTF-8 flag"},
+    };
+    PackageFacts facts = PackageWith(L"Z:\\disc", {{L"English", 156}});
+    for (const Case &c : cases) {
+        MediumFacts medium;
+        std::wstring error;
+        ASSERT_TRUE(ParseMediumFindings(c.file, &medium, &error)) << error;
+        facts.medium = medium.leftOut.empty() && medium.codePageNames.empty() ? PACKAGE_MEDIUM_DISC : PACKAGE_MEDIUM_ZIP;
+        std::vector<Finding> findings;
+        FindMediumProblems(facts, medium, &findings);
+        EXPECT_EQ(c.ids, Ids(findings)) << Utf8FromWide(c.file);
+        if (c.words != NULL && !findings.empty()) {
+            EXPECT_NE(std::wstring::npos, findings.back().message.find(c.words)) << Utf8FromWide(findings.back().message);
+        }
+    }
+}
+
 TEST(FindMediumProblems, TheUnpackRootAgainstTheDeepestRoot)
 {
     // \Win32\English\Install.exe has 26 characters: roots up to 259 - 26 = 233 characters work.
-    PackageFacts facts = PackageWith(L"Z:\\p", {{L"English", 156}});
+    PackageFacts facts = PackageWith(L"Z:\\p", {{L"English", 156}}, PACKAGE_MEDIUM_ZIP);
     struct Case {
         size_t length;
         bool tooDeep;

@@ -121,6 +121,16 @@ CASES = [
     case("folders that differ only in a letter outside ASCII",
          SOUND + language("WIN32", "\u00c9t\u00e9") + language("WIN32", "\u00e9t\u00e9"), exit_code=1,
          findings=[("zip-case-twins", "WIN32\\\u00c9t\u00e9")], items=(156, 159, 156)),
+    # Names made on Linux that Windows makes nothing of, each named once: a folder's covers what is in it.
+    case("names Windows makes no file or folder of",
+         SOUND + [("WIN32/German/Read me: first.txt", "a"), ("Notes./a.txt", "b"), ("Notes./b.txt", "c"),
+                  ("aux.txt", "d"), ("Tools /x.txt", "e")],
+         findings=[("zip-name-not-on-windows", "Notes."), ("zip-name-not-on-windows", "Tools "),
+                   ("zip-name-not-on-windows", "WIN32\\German\\Read me: first.txt"),
+                   ("zip-name-not-on-windows", "aux.txt")],
+         messages=["the file \"Read me: first.txt\" in WIN32\\German, whose name holds a character that Windows "
+                   "forbids", "the folder \"Notes.\" in the zip's top, whose name ends with a dot",
+                   "\"aux.txt\" in the zip's top, whose name is a device name on Windows"]),
     case("a name without the UTF-8 flag", SOUND + [(StoredName("WIN32/German/Erkl\u00e4rung.txt"), "x")],
          findings=[("zip-name-not-utf8", "WIN32\\German\\Erkl\u00e4rung.txt")]),
     # Unpacked by default at C:\Users\<20 characters>\Downloads\<zip name>\<folder>: 39 + 1 + 97 + 1 + 97
@@ -273,10 +283,11 @@ REFUSED = [
 
 # The checker's side of the findings file, which it refuses when it does not know a line.
 BAD_FINDINGS_FILES = [
-    ("an unknown id", "zip-made-up\t\tA finding no one declared.\n", "unknown finding zip-made-up"),
+    ("an unknown kind", "zip-made-up\t\tA finding no one declared.\n", "unknown kind zip-made-up"),
     ("two fields", "zip-case-twins\tWIN32\n", "line 1 has not three tab-separated fields"),
-    # Which entries are twins is the checker's to decide, from the entries.
-    ("twins named by the file", "zip-case-twins\tWIN32\tx\n", "unknown finding zip-case-twins"),
+    # Every finding is the checker's to decide, from the facts: the file names none.
+    ("twins named by the file", "zip-case-twins\tWIN32\tx\n", "unknown kind zip-case-twins"),
+    ("a finding of the unpacker's", "zip-entry-climbs\t\tThe entry climbs.\n", "unknown kind zip-entry-climbs"),
     ("an entry of no kind", "zip-entry\tWIN32\tlink\n", "names a zip entry neither a folder nor a file"),
     ("not UTF-8", b"zip-case-twins\t\xff\tx\n", "is not UTF-8"),
     ("no such file", None, "cannot open"),
