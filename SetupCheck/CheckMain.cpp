@@ -65,12 +65,8 @@ static void GatherFacts(const std::wstring &root, const CheckOptions &options, M
     }
     facts->listing = ListingOfMedium(*medium, options.asWritten, ListsFoldersByNameHere());
     facts->oldestWindows = options.oldestWindows;
-    for (PlatformFacts &platform : facts->platforms) {
+    for (PlatformFacts &platform : facts->platforms)
         OrderItemsAsListed(*medium, &platform);
-        if (kind == PACKAGE_MEDIUM_ZIP)
-            MergeZipTwinItems(*medium, (facts->folderOnMedium.empty() ? L"" : facts->folderOnMedium + L"\\") +
-                                           platform.folder, &platform);
-    }
     AddMediumLinks(*medium, facts);
 }
 

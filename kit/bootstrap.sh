@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian, what the package authors' kit needs to check a
 # package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
-# FUSE with fusepy, pycdlib and 7zip. With --preview also what the preview
+# FUSE 3, pycdlib and 7zip. With --preview also what the preview
 # needs: Xvfb, ImageMagick, fonts for every script the dialog shows and the
 # locale of each resource language. With --sign also what kit/sign.sh needs:
 # osslsigncode and openssl. With --make also what kit/make-package.sh masters
@@ -16,7 +16,7 @@ set -euo pipefail
 
 checking=(
   wine wine32:i386 wine64
-  python3 fuse3 python3-fusepy  # a disc image's view is a FUSE file system
+  python3 fuse3  # a disc image's, a stick's and a zip's view is a FUSE file system (fusermount3 mounts it)
   python3-pycdlib  # a disc image's ISO 9660 and Joliet records
   7zip  # Deflate64 zip entries, which Windows writes and Python's zipfile cannot read
 )

@@ -15,7 +15,7 @@
 # stick's image (FAT) or a disc image (ISO 9660, UDF) by its bytes, whatever
 # its name (.iso, .img, .ISO, .zip); an image is read as Windows reads it (a
 # read-only view of the volume it picks, mounted for the run, at a drive
-# letter), a zip unpacked into a temporary folder; each adds the findings of
+# letter), a zip as Windows' unpacker writes it (a view too); each adds the findings of
 # the medium itself. Installs what is missing (kit/bootstrap.sh, with sudo
 # when not root and something is missing); from a release bundle it runs the
 # bundle's SetupCheck.exe, in a source checkout it builds the checker when
@@ -81,7 +81,7 @@ kit_root="$PWD"
 cd "$caller" || { echo "check-package: cannot return to $caller" >&2; exit 2; }
 # Wine's drive Z: is the Unix root.
 if [ -n "$medium" ]; then
-  # It mounts or unpacks the medium, gives an image a drive letter of the
+  # It mounts the medium's view, gives an image a drive letter of the
   # prefix, as a disc has on Windows, appends its options and the root, and
   # leaves nothing behind however the run ends.
   run_captured checker env PYTHONPATH="$kit_root" /usr/bin/python3 -m kit.medium.check_medium "$medium" \

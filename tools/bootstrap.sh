@@ -19,6 +19,7 @@ packages=(
   fonts-dejavu-core  # the labels of the preview test's contact sheet
   genisoimage  # disc images mastered by the tests (xorriso comes with the kit's --make)
   unzip  # the kit benchmark's floor for a zip (its quick run is a test)
+  python3-fusepy  # the tests' mirror of a slow or failing medium
   ntfs-3g fusefat  # the media tests' real NTFS and FAT file systems (mkfs.fat and mtools, which fill sticks: the kit's --make)
   python3-jsonschema  # the SARIF log checked against its schema
   python3-pefile  # version blocks read from outside: the checker's reading and the branded launcher's

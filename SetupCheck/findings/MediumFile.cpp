@@ -219,34 +219,6 @@ void AdoptAutoPlayOfTop(const std::wstring &folder, AutoPlayFacts *autoPlay)
         autoPlay->programState = AUTOPLAY_PROGRAM_LAUNCHER;
 }
 
-// The place of the first zip entry at or below `path`; past the end for none.
-static size_t FirstZipEntry(const MediumFacts &medium, const std::wstring &path)
-{
-    for (size_t i = 0; i < medium.zipEntries.size(); i++) {
-        const std::wstring &entry = medium.zipEntries[i];
-        if (entry.size() >= path.size() && (entry.size() == path.size() || entry[path.size()] == L'\\') &&
-            IsSameNtfsName(entry.substr(0, path.size()).c_str(), path.c_str()))
-            return i;
-    }
-    return medium.zipEntries.size();
-}
-
-void MergeZipTwinItems(const MediumFacts &medium, const std::wstring &top, PlatformFacts *platform)
-{
-    std::vector<ItemFacts> &items = platform->items;
-    for (size_t i = 0; i < items.size(); i++) {
-        for (size_t j = i + 1; j < items.size();) {
-            if (!IsSameNtfsName(items[i].folder.c_str(), items[j].folder.c_str())) {
-                j++;
-                continue;
-            }
-            if (FirstZipEntry(medium, top + L"\\" + items[j].folder) < FirstZipEntry(medium, top + L"\\" + items[i].folder))
-                items[i] = items[j];
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(j));
-        }
-    }
-}
-
 void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts)
 {
     for (size_t i = 0; i < medium.links.size(); i++) {

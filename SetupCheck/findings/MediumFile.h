@@ -105,12 +105,6 @@ void RebaseMediumFacts(const std::wstring &folder, MediumFacts *medium);
 // `folder`'s Setup.exe starts this package's launcher.
 void AdoptAutoPlayOfTop(const std::wstring &folder, AutoPlayFacts *autoPlay);
 
-// On a zip: the items whose folders are one name in a Windows folder (as
-// IsSameNtfsName compares them) but were unpacked here apart are one item,
-// as Windows' unpacker merges them into the folder the zip names first; the
-// others are dropped. `top` is the platform folder's path in the zip.
-void MergeZipTwinItems(const MediumFacts &medium, const std::wstring &top, PlatformFacts *platform);
-
 // Adds the medium file's links to those the package's own listing found, each once.
 void AddMediumLinks(const MediumFacts &medium, PackageFacts *facts);
 

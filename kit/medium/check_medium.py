@@ -9,8 +9,8 @@ The file's bytes say what it is, whatever its name: a zip by its header, a
 stick's image (FAT12, FAT16, FAT32) by its boot sector or partition table, a
 disc image by its ISO 9660 or UDF descriptors. A disc image is mounted
 read-only through disc_image.py's view of the volume Windows reads, a stick's
-image through stick_image.py's view of its FAT volume; a zip is unpacked into
-a fresh temporary folder. The checker
+image through stick_image.py's view of its FAT volume, a zip through
+zip_download.py's view of what Windows' unpacker writes of it. The checker
 command is then run with `--medium-findings FILE` (the facts of the medium
 itself, from which the checker makes its findings, written here), `--as-written` for an image (its listing is the disc's
 own order) and the package root's Windows path appended, and its exit code is
@@ -43,6 +43,8 @@ from kit.medium.wine_paths import windows_path
 from kit.medium.mounts import is_mounted, unmount_view, wait_for_mount
 
 PYTHON = "/usr/bin/python3"
+# The folder that holds this kit: `python3 -m` imports from the folder it starts in first.
+KIT_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PR_SET_PDEATHSIG = 1
 ENDING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
@@ -78,13 +80,14 @@ def start_process(command, started, **options):
     return process
 
 
-def start_view(image, mountpoint, log, started=None, reader="kit.medium.disc_image"):
+def start_view(image, mountpoint, log, started=None, reader="kit.medium.disc_image", more=()):
     """Starts the view of `image` at `mountpoint` (its process appended to
-    `started`) by the module `reader` (a disc's, a stick's) and returns its
+    `started`) by the module `reader` (a disc's, a stick's, a zip's, given the
+    paths `more` too) of this kit, wherever this runs, and returns its
     process, which reads the image and mounts meanwhile."""
     os.makedirs(mountpoint)
-    return start_process([PYTHON, "-m", reader, image, mountpoint],
-                         started if started is not None else [],
+    command = [PYTHON, "-m", reader] + [os.path.abspath(p) for p in [image, mountpoint] + list(more)]
+    return start_process(command, started if started is not None else [], cwd=KIT_ROOT,
                          stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=end_with_parent)
 
 
@@ -98,11 +101,11 @@ def wait_for_view(process, mountpoint, log):
     return process
 
 
-def mount_view(image, mountpoint, log, started=None, reader="kit.medium.disc_image"):
+def mount_view(image, mountpoint, log, started=None, reader="kit.medium.disc_image", more=()):
     """Starts the view of `image` at `mountpoint` (its process appended to
     `started`) by the module `reader`; returns the process once the mount is
     there."""
-    return wait_for_view(start_view(image, mountpoint, log, started, reader), mountpoint, log)
+    return wait_for_view(start_view(image, mountpoint, log, started, reader, more), mountpoint, log)
 
 
 NONE_OF_THEM = ("it is not a disc image, a stick's image or a zip: it has no ISO 9660 or UDF volume descriptor, "
@@ -129,15 +132,17 @@ def medium_kind(path):
 
 
 def prepare(path, work, log, views):
-    """(package root, findings lines, extra checker options) for the medium at
-    `path`; the process of a view it mounts is appended to `views`."""
+    """(kind, findings lines, extra checker options) of the medium at `path`,
+    whose view it mounts at `work`/view (the view's process appended to
+    `views`)."""
     kind = medium_kind(path)
-    if kind == "zip":
-        unpacked = os.path.join(work, "unpacked")
-        os.makedirs(unpacked)
-        root, lines = zip_download.unpack(path, unpacked)
-        return root, lines, []
     view = os.path.join(work, "view")
+    if kind == "zip":
+        decoded = os.path.join(work, "decoded")
+        process = start_view(path, view, log, views, "kit.medium.zip_download", [decoded])
+        _, lines = zip_download.read_zip(path, decoded)
+        wait_for_view(process, view, log)
+        return kind, lines, []
     reader = "kit.medium.stick_image" if kind == "stick" else "kit.medium.disc_image"
     # The view reads the image in a process of its own while this one reads it for the findings.
     process = start_view(path, view, log, views, reader)
@@ -149,7 +154,7 @@ def prepare(path, work, log, views):
         lines = disc_image.mastering_lines(disc)
     image.close()
     wait_for_view(process, view, log)
-    return view, lines, ["--as-written"]
+    return kind, lines, ["--as-written"]
 
 
 def link_drive(dosdevices, target, links):
@@ -200,20 +205,20 @@ def main():
     views, checkers, links = [], [], []
     try:
         with open(os.path.join(work, "view.log"), "w+b") as log:
-            root, lines, options = prepare(path, work, log, views)
-            # The medium's own file, and the root's place inside it, for the locations of a SARIF log.
-            inside = "" if root == os.path.join(work, "view") else os.path.relpath(root, os.path.join(work, "unpacked"))
-            lines.append(("medium", "" if inside == "." else inside.replace("/", "\\"), windows_path(path)))
+            kind, lines, options = prepare(path, work, log, views)
+            # The medium's own file, for the locations of a SARIF log.
+            lines.append(("medium", "", windows_path(path)))
             findings = os.path.join(work, "medium-findings.txt")
             with open(findings, "w", encoding="utf-8", newline="\n") as f:
                 f.write(disc_image.format_lines(lines))
             if unix_paths:
                 disc = ["--disc"] if options else []
                 checker = start_process(command + ["--medium-findings", findings, "--medium-file", os.path.abspath(path)]
-                                        + disc + [root], checkers)
+                                        + disc + [view], checkers)
                 return checker.wait()
-            drive = windows_path(root)
-            if dosdevices and root == view:
+            drive = windows_path(view)
+            # A disc and a stick are read at a drive's root; a zip is unpacked into a folder (its view's).
+            if dosdevices and kind != "zip":
                 drive = link_drive(dosdevices, view, links)
             checker = start_process(command + ["--medium-findings", windows_path(findings)] + options + [drive],
                                     checkers)

@@ -28,19 +28,15 @@ import struct
 import sys
 
 from kit.medium import disc_image
-from kit.medium.disc_image import Entry, Image, u16, u32
-
-MAX_ENTRIES = disc_image.MAX_ENTRIES
-MAX_DEPTH = disc_image.MAX_DEPTH
+from kit.medium.fuse_view import serve_view
+from kit.medium.volume import MAX_ENTRIES, Entry, Image, NotADisc, entered, u16, u32, walk
 OEM_CODE_PAGE = "cp437"
 ATTR_DIRECTORY, ATTR_VOLUME, ATTR_LONG_NAME = 0x10, 0x08, 0x0F
 CASE_LOWER_BASE, CASE_LOWER_EXTENSION = 0x08, 0x10
-# Partition types that hold FAT (MBR), and those that name exFAT or NTFS.
-FAT_PARTITIONS = (0x01, 0x04, 0x06, 0x0B, 0x0C, 0x0E)
-PROTECTIVE_GPT = 0xEE
+PROTECTIVE_GPT = 0xEE  # the partition type of a GPT disk's protective MBR
 
 
-class NotAStick(disc_image.NotADisc):
+class NotAStick(NotADisc):
     """The file is no FAT image that Windows reads; the text says why."""
 
 
@@ -284,11 +280,7 @@ class FatReader:
 
     def directory(self, first, path, depth, seen):
         what = "the folder %s" % (path or "\\")
-        if first in seen:
-            raise NotAStick("the directory tree has a loop: %s leads back to a folder above it" % (path or "\\"))
-        if depth > MAX_DEPTH:
-            raise NotAStick("the directory tree is more than %d folders deep" % MAX_DEPTH)
-        seen = seen | {first}
+        seen = entered(seen, first, depth, "the directory tree", path or "\\", NotAStick)
         entries = []
         for name, attributes, cluster, size in directory_entries(self.directory_bytes(first, what)):
             self.counter += 1
@@ -333,7 +325,7 @@ def stick_layout_of(path):
         return None, None
     try:
         return stick_layout(image)
-    except disc_image.NotADisc:
+    except NotADisc:
         return None, None
     finally:
         image.close()
@@ -350,7 +342,7 @@ def read_stick(path):
     except NotAStick:
         image.close()
         raise
-    except disc_image.NotADisc as e:
+    except NotADisc as e:
         image.close()
         raise NotAStick(str(e))
     except (struct.error, IndexError, ValueError, UnicodeError) as e:
@@ -371,7 +363,7 @@ def listing_text(volume):
     """Every entry of the volume, one a line, as --list prints it."""
     return "".join("%s%s\n" % (disc_image.printable(path.replace("/", "\\")),
                                 "\\" if entry.is_dir else " %d" % entry.size)
-                   for path, entry in disc_image.walk(volume.root))
+                   for path, entry in walk(volume.root))
 
 
 def main():
@@ -389,7 +381,7 @@ def main():
         image.close()
         sys.stdout.write(listing_text(volume))
         return 0
-    disc_image.serve_view(image, volume, sys.argv[2], "stick-image")
+    serve_view(image, volume.root, sys.argv[2], "stick-image")
     image.close()
     return 0
 

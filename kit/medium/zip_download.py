@@ -1,31 +1,45 @@
-"""A downloaded zip as Windows' own unpacker (Extract All) treats it.
+#!/usr/bin/python3
+"""A downloaded zip as Windows' own unpacker (Extract All) treats it, and a
+read-only FUSE view of what that unpacker writes.
 
-unpack() writes the entries into a fresh folder and returns it, the zip's top
-(a package one folder down is found there by the checker, as on every
-medium), with the lines of the checker's medium findings file, facts the
-checker judges the zip by: the entries it wrote (the checker finds those
-that differ only in case), those it left out and why (each entry that climbs
-out of the folder, those Windows' unpacker refuses or asks a password for),
-names stored without the UTF-8 flag, and the folder the unpacker puts the
-zip's top at by default.
+  /usr/bin/python3 zip_download.py ZIP MOUNTPOINT DECODED
+
+mounts the view (in the foreground, until unmounted or signalled); DECODED
+is the folder read_zip() decoded the zip's Deflate64 entries into.
+
+read_zip() gives the tree Extract All writes, the zip's top (a package one
+folder down is found there by the checker, as on every medium), with the
+lines of the checker's medium findings file, facts the checker judges the
+zip by: the entries written (the checker finds those that differ only in
+case), those left out and why (each entry that climbs out of the folder,
+those Windows' unpacker refuses or asks a password for), names stored
+without the UTF-8 flag, and the folder the unpacker puts the zip's top at by
+default. Names that are one name in a Windows folder (ntfs_names.py) are one
+entry of the tree, named and filled as the zip gives them first. Every
+entry's bytes are checked there, so that the view never meets a damaged one.
 
 Windows' unpacker reads stored, deflate and Deflate64 entries. Python's
 zipfile reads no Deflate64, so those entries are decoded by Debian's 7-Zip
 (`7zz`) from a zip of their compressed bytes under plain names of its own
-("0", "1", ...), and each is written where its own name, checked as every
-other entry's, puts it.
+("0", "1", ...), into a folder the view serves them from.
 """
 
 import contextlib
+import functools
+import gc
 import mmap
 import os
 import re
 import shutil
 import struct
 import subprocess
-import tempfile
+import sys
 import zipfile
 import zlib
+
+from kit.medium.fuse_view import serve_view
+from kit.medium.ntfs_names import same_name_key
+from kit.medium.volume import Entry
 
 # Extract All proposes a folder named after the zip beside it, in the
 # user's Downloads folder; a Windows user name has up to 20 characters.
@@ -39,6 +53,7 @@ COPY_CHUNK = 1 << 20
 # An entry up to this size is decoded in one piece from the zip's bytes;
 # a larger one is streamed through zipfile, in chunks.
 WHOLE_ENTRY_LIMIT = 16 << 20
+KEPT_ENTRIES = 64  # the view keeps this many entries decoded, for the reads that follow the first
 UNIX_SYSTEM, UNIX_LINK = 3, 0o120000  # zip -y stores a link so: Unix mode S_IFLNK, its target as the entry's bytes
 
 # The compression methods Windows' unpacker reads.
@@ -49,16 +64,6 @@ SEVEN_ZIP = "7zz"
 
 class NotAZip(Exception):
     """The file cannot be unpacked as a zip; the text says why."""
-
-
-def same_name_for_sure(name):
-    """A name with its ASCII letters upper-cased: names equal so are one name
-    in a Windows folder, whatever else they hold. Whether names that differ in
-    other letters are one (the system's upper-case table decides) is the
-    checker's to say, from the entries this hands it."""
-    if name.isascii():
-        return name.upper()
-    return "".join(c.upper() if c < "\x80" else c for c in name)
 
 
 def climbs(name):
@@ -132,17 +137,19 @@ def zip_of_raw_entries(path, entries):
                                               len(central), len(local), 0))
 
 
-def unpack_with_7zip(archive_path, entries):
-    """Decodes the (ZipInfo, target path) entries with 7-Zip and moves each to its target."""
+def unpack_with_7zip(archive_path, entries, decoded):
+    """Decodes the ZipInfo `entries` with 7-Zip into the folder `decoded`,
+    each as its place in `entries` ("0", "1", ...)."""
     if not entries:
         return
     if shutil.which(SEVEN_ZIP) is None:
         raise NotAZip("it has Deflate64 entries, which need 7-Zip (%s, Debian's 7zip package) to unpack"
                       % SEVEN_ZIP)
-    with tempfile.TemporaryDirectory(prefix="deflate64-") as work:
-        plain = os.path.join(work, "entries.zip")
-        zip_of_raw_entries(plain, [(info, raw_entry(archive_path, info)) for info, _ in entries])
-        out = os.path.join(work, "out")
+    os.makedirs(decoded, exist_ok=True)
+    plain = os.path.join(decoded, "entries.zip")
+    try:
+        zip_of_raw_entries(plain, [(info, raw_entry(archive_path, info)) for info in entries])
+        out = decoded
         run = subprocess.run([SEVEN_ZIP, "x", "-y", "-bd", "-o" + out, plain], stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT)
         if run.returncode != 0:
@@ -151,12 +158,11 @@ def unpack_with_7zip(archive_path, entries):
             which = re.search(r" : (\d+)$", said[0]) if said else None
             if which and int(which.group(1)) < len(entries):
                 raise NotAZip("cannot unpack its entry %s: 7-Zip: %s"
-                              % (entries[int(which.group(1))][0].filename, said[0][:which.start()]))
+                              % (entries[int(which.group(1))].filename, said[0][:which.start()]))
             raise NotAZip("7-Zip cannot unpack its Deflate64 entries: %s" % (said[0] if said else "exit code %d"
                                                                               % run.returncode))
-        for index, (info, target) in enumerate(entries):
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            shutil.move(os.path.join(out, str(index)), target)
+    finally:
+        os.remove(plain)
 
 
 def looks_like_zip(path):
@@ -224,41 +230,131 @@ def zip_bytes(file):
     return mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
 
 
-def write_entry(archive, data, info, target):
-    """Writes the stored or deflated entry `info` to `target`."""
-    content = whole_entry(data, info)
-    if content is None:
-        with archive.open(info) as source, open(target, "wb") as out:
-            shutil.copyfileobj(source, out, COPY_CHUNK)
-        return
-    descriptor = os.open(target, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o666)
-    try:
-        view = memoryview(content)
-        while view:
-            view = view[os.write(descriptor, view):]
-    finally:
-        os.close(descriptor)
+def check_entry(archive, data, info):
+    """Reads the stored or deflated entry `info` through, as the unpacker
+    writes it: zipfile raises what is wrong with it."""
+    if whole_entry(data, info) is None:
+        with archive.open(info) as source:
+            while source.read(COPY_CHUNK):
+                pass
 
 
-def unpack(zip_path, folder):
-    """Unpacks `zip_path` into the empty folder `folder`; returns (`folder`,
-    findings lines). Raises NotAZip."""
+class ZipEntry(Entry):
+    """A file of the zip's tree: its entry, or the file 7-Zip decoded it into."""
+
+    def __init__(self, name, info, decoded=None):
+        super().__init__(name, False, info.file_size)
+        self.info = info
+        self.decoded = decoded
+
+
+class ZipBytes:
+    """The zip's entries decoded for the view, as an image's bytes are read
+    for a disc's: the last few entries read are kept, since a file is read
+    in several calls; one larger than WHOLE_ENTRY_LIMIT is streamed."""
+
+    def __init__(self, path):
+        self.path = path
+        self.file = open(path, "rb")
+        self.size = os.fstat(self.file.fileno()).st_size
+        self.archive = zipfile.ZipFile(self.file)
+        self.data = zip_bytes(self.file)
+        self.kept = {}      # entry -> its bytes, oldest first
+        self.streams = {}   # entry -> (zipfile's reader, its place)
+
+    def close(self):
+        for stream, _ in self.streams.values():
+            stream.close()
+        self.archive.close()
+        if isinstance(self.data, mmap.mmap):
+            self.data.close()
+        self.file.close()
+
+    def contents(self, entry, offset, size):
+        """`size` bytes of `entry` from `offset` on."""
+        if entry.decoded is not None:
+            with open(entry.decoded, "rb") as f:
+                f.seek(offset)
+                return f.read(size)
+        if entry.size > WHOLE_ENTRY_LIMIT:
+            return self.streamed(entry, offset, size)
+        content = self.kept.pop(entry, None)
+        if content is None:
+            content = whole_entry(self.data, entry.info)
+            if content is None:
+                content = self.archive.read(entry.info)
+            if len(self.kept) >= KEPT_ENTRIES:
+                del self.kept[next(iter(self.kept))]
+        self.kept[entry] = content
+        return content[offset:offset + size]
+
+    def streamed(self, entry, offset, size):
+        stream, at = self.streams.pop(entry, (None, 0))
+        if stream is None or offset < at:
+            if stream is not None:
+                stream.close()
+            stream, at = self.archive.open(entry.info), 0
+        while at < offset:
+            at += len(stream.read(min(COPY_CHUNK, offset - at)))
+        content = stream.read(size)
+        if len(self.streams) >= KEPT_ENTRIES:
+            self.streams.pop(next(iter(self.streams)))[0].close()
+        self.streams[entry] = (stream, at + len(content))
+        return content
+
+
+def without_collection(function):
+    """`function` run with Python's cycle collector paused: the tens of
+    thousands of entries it makes are no garbage, and each collection walked
+    all those made so far (the cost grew with the square of the entries)."""
+    @functools.wraps(function)
+    def run(*args, **options):
+        was = gc.isenabled()
+        gc.disable()
+        try:
+            return function(*args, **options)
+        finally:
+            if was:
+                gc.enable()
+    return run
+
+
+@without_collection
+def read_zip(zip_path, decoded, check=True):
+    """The tree of folders and files Windows' unpacker writes of `zip_path`,
+    as the root Entry, and the findings lines; with `check`, every entry's
+    bytes are checked and the Deflate64 ones decoded into the folder
+    `decoded` (the view, which finds them there, reads the zip without
+    `check`). Raises NotAZip."""
     try:
         archive = zipfile.ZipFile(zip_path)
     except (OSError, zipfile.BadZipFile, zipfile.LargeZipFile) as e:
         raise NotAZip(why_unreadable(zip_path, e))
     lines, written, folders, deflate64 = [], [], set(), []
-    # Windows' file systems are case-blind: a folder the zip names in another
-    # case is the one already made (its path with ASCII upper-cased -> the
-    # path made); names that differ in other letters are written apart.
-    made = {}
-    base = os.path.normpath(folder)
-    existing = {base}  # the folders made so far
+    # Windows' file systems are case-blind: an entry whose path is one path
+    # there with one the zip named before is that one (path's key -> entry).
+    root = Entry("", True)
+    made = {"": root}
 
-    def make_folder(path):
-        if path not in existing:
-            os.makedirs(path, exist_ok=True)
-            existing.add(path)
+    def place(parts, info, directory, decoded_file):
+        """Makes the entry at `parts` with the folders above it, unless the zip
+        named it before."""
+        folder, key = root, ""
+        for n in range(1, len(parts) + 1):
+            key = key + "/" + same_name_key(parts[n - 1]) if key else same_name_key(parts[0])
+            entry = made.get(key)
+            if entry is None:
+                if n < len(parts) or directory:
+                    entry = Entry(parts[n - 1], True)
+                else:
+                    entry = ZipEntry(parts[-1], info, decoded_file)
+                folder.children.append(entry)
+                made[key] = entry
+            elif entry.is_dir != (n < len(parts) or directory):
+                raise NotAZip("cannot unpack its entry %s: %s is a %s" % (info.filename, "/".join(parts[:n]),
+                                                                        "folder" if entry.is_dir else "file"))
+            folder = entry
+        return folder
 
     with archive, open(zip_path, "rb") as raw, zip_bytes(raw) as data:
         for info in archive.infolist():
@@ -274,44 +370,31 @@ def unpack(zip_path, folder):
             relative = "/".join(parts)
             if not info.flag_bits & UTF8_FLAG:
                 lines.append(("zip-code-page-name", relative.replace("/", "\\"), ""))
-            keys = same_name_for_sure(relative).split("/")
-            parent = "/".join(keys[:-1])
-            if parent in made:
-                # Its folders are known (made with every folder above them): only its own name is new.
-                parts[:-1] = made[parent].split("/")
-                made.setdefault("/".join(keys), "/".join(parts))
-                parts = made["/".join(keys)].split("/")
-            else:
-                for n in range(1, len(parts) + 1):
-                    key = "/".join(keys[:n])
-                    made.setdefault(key, "/".join(parts[:n]))
-                    parts[:n] = made[key].split("/")
-            target = os.path.join(base, *parts)
-            # No part is "..", empty or holds a separator, and nothing here writes a link: the check is of the text.
-            if not os.path.normpath(target).startswith(base + os.sep):
-                raise NotAZip("the entry %s would be written outside %s" % (info.filename, folder))
             directory = info.is_dir() or name.endswith("/")
             left_out = None if directory else refused_why(info) or ("password" if info.flag_bits & ENCRYPTED_FLAG
                                                                         else None)
             if left_out:
                 lines.append(("zip-left-out", relative.replace("/", "\\"), left_out))
                 continue
-            try:
-                if directory:
-                    folders.add(relative)
-                    make_folder(target)
-                elif info.compress_type == DEFLATE64:
-                    deflate64.append((info, target))
-                else:
+            decoded_file = None
+            if not directory and info.compress_type == DEFLATE64:
+                decoded_file = os.path.join(decoded, str(len(deflate64)))
+                deflate64.append(info)
+            place(parts, info, directory, decoded_file)
+            if directory:
+                folders.add(relative)
+            elif check:
+                try:
                     target_of_link = link_target(archive, info)
                     if target_of_link is not None:
                         lines.append(("zip-link", relative.replace("/", "\\"), target_of_link))
-                    make_folder(os.path.dirname(target))
-                    write_entry(archive, data, info, target)
-            except (OSError, RuntimeError, zipfile.BadZipFile, NotImplementedError) as e:
-                raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
+                    if info.compress_type != DEFLATE64:
+                        check_entry(archive, data, info)
+                except (OSError, RuntimeError, zipfile.BadZipFile, NotImplementedError) as e:
+                    raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
             written.append(relative)
-    unpack_with_7zip(zip_path, deflate64)
+    if check:
+        unpack_with_7zip(zip_path, deflate64, decoded)
     lines += entry_lines(written, folders)
 
     # The zip's top, as Extract All unpacks it: a package one folder down is the checker's to find.
@@ -321,4 +404,23 @@ def unpack(zip_path, folder):
                   "where Windows' unpacker puts it by default (Extract All in the Downloads folder of a user "
                   "whose name has 20 characters)"))
     lines.append(("medium-kind", "", "zip"))
-    return folder, lines
+    return root, lines
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    try:
+        root, _ = read_zip(sys.argv[1], sys.argv[3], check=False)
+        opened = ZipBytes(sys.argv[1])
+    except (NotAZip, OSError) as e:
+        print("zip_download: %s: %s" % (sys.argv[1], e), file=sys.stderr)
+        return 2
+    serve_view(opened, root, sys.argv[2], "zip-download")
+    opened.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

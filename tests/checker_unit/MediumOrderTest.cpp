@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MediumOrder.h"
 #include "TextCoding.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -138,6 +142,62 @@ TEST(MediumOrder, SameNameInAFolder)
         EXPECT_EQ(IsSameNtfsName(c.a, c.b) != FALSE, c.same) << Utf8FromWide(c.a) << " and " << Utf8FromWide(c.b);
         EXPECT_EQ(IsSameNtfsName(c.b, c.a) != FALSE, c.same) << Utf8FromWide(c.b) << " and " << Utf8FromWide(c.a);
     }
+}
+
+// The kit's upper-case table (UPCASE_TABLE), which the zip's view merges
+// names by, as {unit: its upper case} for the units it changes.
+std::map<WCHAR, WCHAR> ReadKitUpcaseTable()
+{
+    std::map<WCHAR, WCHAR> table;
+    WCHAR path[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(L"UPCASE_TABLE", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return table;
+    std::string bytes;
+    ReadWholeFile(path, SIZE_MAX, &bytes);
+    std::istringstream lines(bytes);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string unit, upper;
+        fields >> unit >> upper;
+        table[static_cast<WCHAR>(std::strtoul(unit.c_str(), NULL, 16))] =
+            static_cast<WCHAR>(std::strtoul(upper.c_str(), NULL, 16));
+    }
+    return table;
+}
+
+// The kit and the checker part a folder's names alike: over every code unit,
+// the units the checker finds one name are those the kit's table upper-cases
+// to one unit.
+TEST(MediumOrder, KitTableMergesAsTheChecker)
+{
+    std::map<WCHAR, WCHAR> table = ReadKitUpcaseTable();
+    ASSERT_GT(table.size(), 1000u) << "UPCASE_TABLE names no table of the kit";
+    std::vector<std::wstring> names;
+    for (unsigned unit = 1; unit <= 0xFFFF; unit++)
+        names.push_back(std::wstring(1, static_cast<WCHAR>(unit)));
+    std::vector<std::vector<size_t>> groups = GroupSameNtfsNames(names);
+    std::map<WCHAR, size_t> groupOfKey;  // the table's upper case -> the checker's group
+    int differences = 0;
+    for (size_t g = 0; g < groups.size(); g++) {
+        WCHAR first = 0;
+        for (size_t i : groups[g]) {
+            WCHAR unit = names[i][0];
+            std::map<WCHAR, WCHAR>::const_iterator upper = table.find(unit);
+            WCHAR key = upper == table.end() ? unit : upper->second;
+            std::pair<std::map<WCHAR, size_t>::iterator, bool> known = groupOfKey.insert(std::make_pair(key, g));
+            if (i == groups[g][0])
+                first = key;
+            if ((known.first->second != g || key != first) && differences++ < 20)
+                ADD_FAILURE() << std::hex << "U+" << unsigned(unit) << ": the kit's table upper-cases it to U+"
+                              << unsigned(key) << "; the checker finds it " << (key != first ? "" : "not ")
+                              << "one name with U+" << unsigned(names[groups[g][0]][0]);
+        }
+    }
+    EXPECT_EQ(groupOfKey.size(), groups.size()) << "the kit's table merges other units than the checker";
 }
 
 }  // namespace

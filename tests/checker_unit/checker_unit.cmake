@@ -23,6 +23,7 @@ set(check_env
   X64_CONSOLE_EXE=Z:${WINE_X64_PROGRAMS}/cmd.exe
   X64_DLL=Z:${WINE_X64_PROGRAMS}/kernel32.dll
   X64_DRIVER=Z:${WINE_X64_PROGRAMS}/fltmgr.sys
-  PACKAGES_MD=Z:${PROJECT_SOURCE_DIR}/docs/packages.md)
+  PACKAGES_MD=Z:${PROJECT_SOURCE_DIR}/docs/packages.md
+  UPCASE_TABLE=Z:${PROJECT_SOURCE_DIR}/kit/medium/upcase_table.txt)
 add_wine_test(check.win32 win32 ENV ${check_env} COMMAND $<TARGET_FILE:check_tests>)
 add_wine_test(check.win64 win64 ENV ${check_env} COMMAND $<TARGET_FILE:check_tests>)

@@ -1,12 +1,14 @@
 """Disc images mastered at test time, read through the view of the volume
-Windows reads (tests/lib/disc_medium.py): what the launcher shows and starts
-there, against the checker's report on the same view and the mastering
-findings expected of each image."""
+Windows reads (tests/lib/disc_medium.py), sticks' images and zips, read
+through the views of what Windows reads of them: what the launcher shows and
+starts there, against the checker's report on the same view and the findings
+expected of each medium."""
 
 from tests.lib.scenario_runner import LAST_LISTED_TITLE, language_folder as lang, package, scenario
 
 from tests.lib.disc_medium import damage_first_udf_anchor, disc, patches, rename_in_udf, set_udf_revision
 from tests.lib.stick_medium import stick
+from tests.lib.zip_medium import zipped
 
 ENGLISH, GERMAN, S_CHINESE, SPANISH = 156, 159, 171, 173
 GERMAN_SYSTEM = {"LANG": "de_DE.UTF-8", "LC_MESSAGES": "en_US.UTF-8"}
@@ -33,6 +35,10 @@ LONGER = package(TREE, {"WIN32/German/" + LONG_NAME[:-4] + " - and what it leave
 ALL_ENGLISH = dict(items=[("English", ENGLISH)] * 3, selected=ENGLISH, started="Win32\\English")
 AS_WRITTEN = dict(items=[("English", ENGLISH), ("German", GERMAN), ("Simplified Chinese", S_CHINESE)],
                   selected=GERMAN, started="Win32\\German")
+
+# Folders one name in a Windows folder by the system's table, not by ASCII's:
+# Windows' unpacker writes one, named and filled as the zip gives it first.
+ZIP_TWINS = package(BARE_TREE, lang("WIN32", "\u00c9t\u00e9", TITLE), lang("WIN32", "\u00e9t\u00e9", TITLE))
 
 # Written out of name order: German last, which no name order puts last.
 STICK_ORDER = {"WIN32": ["S_Chinese", "English", "German"]}
@@ -90,4 +96,8 @@ SCENARIOS = [
     image("stick_fat32", TITLED, stick(STICK_ORDER), caption=LAST_LISTED_TITLE),
     image("stick_fat16_partitioned", TITLED, stick(STICK_ORDER, fat=16, partitioned=True), caption=LAST_LISTED_TITLE),
     image("stick_fat12", TITLED, stick(STICK_ORDER, fat=12), caption=LAST_LISTED_TITLE),
+    image("zip", TREE, zipped()),
+    image("zip_twins_outside_ascii", ZIP_TWINS, zipped(findings=["zip-case-twins"]),
+          items=[("English", ENGLISH), ("English", ENGLISH), ("German", GERMAN), ("Simplified Chinese", S_CHINESE)],
+          selected=GERMAN, started="Win32\\German"),
 ]

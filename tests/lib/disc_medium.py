@@ -14,6 +14,7 @@ import struct
 import subprocess
 
 from kit.medium import check_medium, disc_image, wine_paths
+from kit.medium.udf import udf_tag
 
 SECTOR = 2048
 
@@ -55,7 +56,7 @@ def udf_descriptors(image, tag_id):
     """Byte offsets of the sector-aligned UDF descriptors with that tag id."""
     found = []
     for at in range(0, len(image) - 16, SECTOR):
-        if struct.unpack_from("<H", image, at)[0] == tag_id and disc_image.udf_tag(bytes(image[at:at + 16])) == tag_id:
+        if struct.unpack_from("<H", image, at)[0] == tag_id and udf_tag(bytes(image[at:at + 16])) == tag_id:
             found.append(at)
     return found
 
@@ -73,7 +74,7 @@ def set_udf_revision(revision):
 
 def damage_first_udf_anchor(image):
     """Breaks the UDF anchor at sector 256: a reader must find another."""
-    assert disc_image.udf_tag(bytes(image[256 * SECTOR:256 * SECTOR + 16])) == 2, "no UDF anchor at sector 256"
+    assert udf_tag(bytes(image[256 * SECTOR:256 * SECTOR + 16])) == 2, "no UDF anchor at sector 256"
     image[256 * SECTOR:257 * SECTOR] = bytes(SECTOR)
 
 

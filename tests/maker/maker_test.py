@@ -335,10 +335,12 @@ def mount_made(kind, make, checker_options):
             os.symlink(os.path.join(made, "printer"), mount)
             return {"kind": kind}
         if kind == "zip":
-            os.makedirs(mount)
-            root, lines = zip_download.unpack(os.path.join(made, "printer.zip"), mount)
-            assert root == mount, "the zip's root is %s, not the folder it was unpacked into" % root
-            state = {"kind": kind}
+            archive, decoded = os.path.join(made, "printer.zip"), os.path.join(work, "decoded")
+            _, lines = zip_download.read_zip(archive, decoded)
+            log = open(os.path.join(work, "view.log"), "w+b")
+            views = []
+            check_medium.mount_view(archive, mount, log, views, "kit.medium.zip_download", [decoded])
+            state = {"kind": kind, "process": views[0], "log": log}
         elif kind == "disc":
             image = os.path.join(made, "printer.iso")
             read, opened = disc_image.read_disc(image)
@@ -369,7 +371,7 @@ def mount_made(kind, make, checker_options):
     def stop(state, mount):
         if state["kind"] == "tree":
             os.remove(mount)
-        elif state["kind"] in ("disc", "stick"):
+        else:
             check_medium.unmount_view(state["process"], mount)
             state["log"].close()
 

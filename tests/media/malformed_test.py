@@ -17,8 +17,10 @@ import struct
 import subprocess
 import time
 import unittest
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+from kit.medium.wine_paths import windows_path
 from tests.lib.disc_medium import image_digest
 from tests.lib import host_tests
 
@@ -160,6 +162,7 @@ def check_mutations(work, count=400):
     the reader either reads them or says why not (NotADisc), and never fails
     otherwise, whatever it meets; the findings are made of what it read."""
     from kit.medium import disc_image
+    from kit.medium.volume import NotADisc, walk
     rng = random.Random(15)
     failures = []
     for options in ([], ["-J"], ["-R", "-J", "-udf"]):
@@ -172,7 +175,7 @@ def check_mutations(work, count=400):
         opened.close()
         content = set()
         for volume in (disc.iso9660, disc.joliet, disc.udf):
-            for _, entry in disc_image.walk(volume.root) if volume else ():
+            for _, entry in walk(volume.root) if volume else ():
                 for offset, length in entry.extents:
                     content.update(range(offset // SECTOR, (offset + length + SECTOR - 1) // SECTOR))
         hot = [n for n in range(16, len(sound) // SECTOR) if n not in content and any(sound[n * SECTOR:(n + 1) * SECTOR])]
@@ -186,10 +189,10 @@ def check_mutations(work, count=400):
             try:
                 disc, opened = disc_image.read_disc(path)
                 disc_image.format_lines(disc_image.mastering_lines(disc))
-                for _, entry in disc_image.walk(disc.windows_volume().root):
-                    disc_image.contents(opened, entry, 0, entry.size)
+                for _, entry in walk(disc.windows_volume().root):
+                    opened.contents(entry, 0, entry.size)
                 opened.close()
-            except disc_image.NotADisc:
+            except NotADisc:
                 pass
             except Exception as e:  # noqa: BLE001  (what the test is for)
                 kept = os.path.join(work, "failing-mutant-%d.iso" % len(failures))
@@ -263,23 +266,37 @@ class MalformedImages(unittest.TestCase):
             self.fail("\n".join(failures))
 
     def test_runs_ended_early(self):
-        work, temp = self.work, self.temp
+        """A run on a disc image or a zip that ends while the checker runs
+        leaves no mount, process or temporary folder behind."""
+        work = self.work
         image = os.path.join(work, "sound.iso")
         with open(image, "wb") as f:
             f.write(good_image(work, ["-J", "-udf"]))
-        before = image_digest(image)
+        archive = os.path.join(work, "sound.zip")
+        with zipfile.ZipFile(archive, "w") as z:
+            for folder in ("English", "German"):
+                z.writestr("WIN32/%s/DRVINFO.INI" % folder, "[MODELINFO]\r\nMODELTITLE=Model\r\n")
+        # A disc is read at a drive letter of its own, a zip where it is unpacked (its view).
+        self.end_runs_early(image, lambda given, view: given[-2:] == ["--as-written", "E:"] and
+                            os.path.realpath(os.path.join(work, "dosdevices", "e:")) == view)
+        self.end_runs_early(archive, lambda given, view: given[-1] == windows_path(view))
+
+    def end_runs_early(self, medium, given_as_wanted):
+        work, temp = self.work, self.temp
+        before = image_digest(medium)
         # A prefix's drive folder, where the view gets a letter of its own; d: is taken.
         dosdevices = os.path.join(work, "dosdevices")
-        os.makedirs(dosdevices)
-        os.symlink("/", os.path.join(dosdevices, "d:"))
+        os.makedirs(dosdevices, exist_ok=True)
+        if not os.path.lexists(os.path.join(dosdevices, "d:")):
+            os.symlink("/", os.path.join(dosdevices, "d:"))
         arguments = os.path.join(work, "checker-arguments")
         drive = os.path.join(dosdevices, "e:")
         # The arguments file appears whole (renamed into place) once the checker runs.
         checker = ["/bin/sh", "-c", 'printf "%%s\\n" "$@" > "%s.part" && mv "%s.part" "%s"; exec sleep 60'
                    % (arguments, arguments, arguments), "checker"]
         for name, number, exit_code, cleans in ENDINGS:
-            with host_tests.row(self, name):
-                run = run_driver(image, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
+            with host_tests.row(self, "%s, %s" % (os.path.basename(medium), name)):
+                run = run_driver(medium, temp, checker, ["--dosdevices", dosdevices], start_new_session=True)
                 try:
                     problems = []
                     if not wait_until(lambda: mounts_below(temp), run):
@@ -289,10 +306,9 @@ class MalformedImages(unittest.TestCase):
                     else:
                         with open(arguments) as f:
                             given = f.read().splitlines()
-                        if given[-2:] != ["--as-written", "E:"]:
-                            problems.append("the checker was given %s, want the view as E: last" % given)
-                        elif os.path.realpath(drive) != mounts_below(temp)[0]:
-                            problems.append("E: leads to %s, not to the view" % os.path.realpath(drive))
+                        if not given_as_wanted(given, mounts_below(temp)[0]):
+                            problems.append("the checker was given %s, not the view %s as it should"
+                                            % (given, mounts_below(temp)[0]))
                         run.send_signal(number)
                         run.wait(timeout=30)
                         if cleans and group_alive(run.pid):
@@ -311,8 +327,8 @@ class MalformedImages(unittest.TestCase):
                         if cleans and os.path.lexists(drive):
                             problems.append("the drive letter E: is left behind")
                     kill_group(run)  # the checker stand-in of a killed driver
-                    if image_digest(image) != before:
-                        problems.append("the image was written")
+                    if image_digest(medium) != before:
+                        problems.append("the medium was written")
                     if problems:
                         self.fail("\n".join(problems))
                 finally:

@@ -20,6 +20,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from kit.medium import disc_image
+from kit.medium.iso9660 import iso_name
+from kit.medium.volume import walk
 
 import pycdlib  # noqa: E402  (Debian's python3-pycdlib)
 from tests.lib import host_tests
@@ -61,8 +63,8 @@ def ours(disc, image, kind):
         return None
     root = volume if kind == "rock_ridge" else volume.root
     found = {}
-    for path, entry in disc_image.walk(root):
-        data = b"" if entry.is_dir else disc_image.contents(image, entry, 0, entry.size)
+    for path, entry in walk(root):
+        data = b"" if entry.is_dir else image.contents(entry, 0, entry.size)
         found["/" + path] = (entry.is_dir, len(data), hashlib.sha256(data).hexdigest())
     return found
 
@@ -72,10 +74,10 @@ def theirs(iso, kind):
     found = {}
     for folder, dirs, files in iso.walk(**{option: "/"}):
         for name in dirs + files:
-            shown = disc_image.iso_name(name.encode("latin-1")) if kind == "iso9660" else name
+            shown = iso_name(name.encode("latin-1")) if kind == "iso9660" else name
             path = folder.rstrip("/") + "/" + name
             key = (folder.rstrip("/") if kind != "iso9660" else
-                   "/".join(disc_image.iso_name(p.encode("latin-1")) for p in folder.split("/"))).rstrip("/")
+                   "/".join(iso_name(p.encode("latin-1")) for p in folder.split("/"))).rstrip("/")
             if name in dirs:
                 found[key + "/" + shown] = (True, 0, hashlib.sha256(b"").hexdigest())
             else:
@@ -158,6 +160,32 @@ class ImageReader(unittest.TestCase):
                 for process in views:
                     check_medium.unmount_view(process, mount)
         self.assertEqual(["S_Chinese", "German", "English"], listed, "the reversed UDF folder's listing")
+
+    def test_view_is_this_kits_wherever_started(self):
+        """The view is this kit's own, also when started in a folder that
+        holds another kit (python3 -m imports from there first)."""
+        from kit.medium import check_medium
+        image = os.path.join(self.work, "elsewhere.iso")
+        subprocess.run(["genisoimage", "-quiet", "-J", "-o", image, self.tree], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        other = os.path.join(self.work, "other-kit")
+        os.makedirs(os.path.join(other, "kit", "medium"), exist_ok=True)
+        for name, text in (("__init__.py", ""), ("medium/__init__.py", ""),
+                           ("medium/disc_image.py", "raise SystemExit('the other kit ran')\n")):
+            with open(os.path.join(other, "kit", name), "w") as f:
+                f.write(text)
+        mount, here = os.path.join(self.work, "elsewhere"), os.getcwd()
+        with open(os.path.join(self.work, "view.log"), "w+b") as log:
+            views = []
+            os.chdir(other)
+            try:
+                check_medium.mount_view(os.path.relpath(image), os.path.relpath(mount), log, views)
+                listed = sorted(os.listdir(mount))
+            finally:
+                os.chdir(here)
+                for process in views:
+                    check_medium.unmount_view(process, mount)
+        self.assertIn("WIN32", listed)
 
     def test_view_taken_down_before_it_has_mounted(self):
         """A run interrupted while its view starts takes the view down at once:

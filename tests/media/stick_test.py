@@ -26,8 +26,9 @@ import subprocess
 import unittest
 import zipfile
 
-from kit.medium import check_medium, disc_image, stick_image
+from kit.medium import check_medium, stick_image
 from kit.medium.mounts import unmount_view, wait_for_mount
+from kit.medium.volume import NotADisc, walk
 from tests.lib import host_tests
 from tests.lib.stick_medium import PARTITION_START, format_stick, mtools, write_tree
 
@@ -115,8 +116,8 @@ def fusefat_tree(image, mountpoint):
 
 
 def our_tree(volume, image):
-    return [(path, entry.is_dir, entry.size, None if entry.is_dir else disc_image.contents(image, entry, 0, entry.size))
-            for path, entry in disc_image.walk(volume.root)]
+    return [(path, entry.is_dir, entry.size, None if entry.is_dir else image.contents(entry, 0, entry.size))
+            for path, entry in walk(volume.root)]
 
 
 class StickReader(unittest.TestCase):
@@ -167,7 +168,7 @@ class StickReader(unittest.TestCase):
                              p.startswith("WIN32/")]
                     self.assertEqual(win32, WRITTEN["WIN32"])
                     self.assertIn("readme.txt", [p for p, *_ in ours])
-                    split = [e for p, e in disc_image.walk(volume.root) if p == "Split.bin"][0]
+                    split = [e for p, e in walk(volume.root) if p == "Split.bin"][0]
                     self.assertGreater(len(split.extents), 1, "Split.bin was written in one piece")
                     # The listing for people, as fusefat lists the volume.
                     listed = subprocess.run(["/usr/bin/python3", "-m", "kit.medium.stick_image", "--list", image],
@@ -238,7 +239,7 @@ class StickReader(unittest.TestCase):
                 path = os.path.join(self.work, "bad.img")
                 with open(path, "wb") as f:
                     f.write(damage(bytearray(data)))
-                with self.assertRaises(disc_image.NotADisc) as caught:
+                with self.assertRaises(NotADisc) as caught:
                     if check_medium.medium_kind(path) == "stick":
                         stick_image.read_stick(path)[1].close()
                 self.assertIn(words, str(caught.exception))

@@ -9,14 +9,18 @@ unpack folder, which is removed after the run.
 """
 
 import argparse
+import contextlib
 import json
 import os
+import random
 import shutil
 import subprocess
 import tempfile
 import unittest
 import zipfile
 
+from kit.medium import check_medium, zip_download
+from kit.medium.mounts import unmount_view
 from kit.medium.wine_paths import windows_path
 from tests.lib import host_tests
 
@@ -272,6 +276,22 @@ def run_case(args, c, work):
     return failures
 
 
+# What the view of a zip holds, where names are one name in a Windows folder:
+# (name, entries in the zip's order, {path in the view: bytes of a file, or None for a folder}).
+GERMAN_TWINS = [("WIN32/German/Install.exe", "first"), ("WIN32/german/Install.exe", "second"),
+                ("WIN32/german/DRVINFO.INI", "only in the second")]
+MERGED = [
+    ("files, the first kept", [("ReadMe.txt", "a"), ("README.TXT", "b")], {"ReadMe.txt": b"a"}),
+    ("folders, with the files of both", GERMAN_TWINS,
+     {"WIN32": None, "WIN32/German": None, "WIN32/German/Install.exe": b"first",
+      "WIN32/German/DRVINFO.INI": b"only in the second"}),
+    ("a letter outside ASCII", [("\u00c9t\u00e9/a", "1"), ("\u00e9t\u00e9/b", "2"), ("\u00e9t\u00e9/a", "3")],
+     {"\u00c9t\u00e9": None, "\u00c9t\u00e9/a": b"1", "\u00c9t\u00e9/b": b"2"}),
+    ("letters the system's table keeps apart", [("\u0131.txt", "a"), ("I.txt", "b"), ("\u00b5", "c"), ("\u039c", "d")],
+     {"\u0131.txt": b"a", "I.txt": b"b", "\u00b5": b"c", "\u039c": b"d"}),
+]
+
+
 # Files the driver refuses before any checker runs: (name, bytes of a sound zip -> bytes, words of the message).
 REFUSED = [
     ("cut in half", lambda b: b[:len(b) // 2], "it is truncated"),
@@ -311,6 +331,62 @@ class Downloads(unittest.TestCase):
                 failures = run_case(self.options, c, self.work)
                 if failures:
                     self.fail("\n".join(failures))
+
+    def mounted(self, archive, mount):
+        """The view of `archive` at `mount`, as a context: its process."""
+        log = open(os.path.join(self.work, "view.log"), "w+b")
+        view = check_medium.mount_view(archive, mount, log, None, "kit.medium.zip_download",
+                                       [os.path.join(self.work, "decoded")])
+
+        @contextlib.contextmanager
+        def taken_down():
+            try:
+                yield view
+            finally:
+                unmount_view(view, mount)
+                log.close()
+                os.rmdir(mount)
+        return taken_down()
+
+    def test_view_reads_entries_at_any_place(self):
+        """Entries larger than what is decoded in one piece are streamed: read
+        at any place, forward or back, they give the bytes stored."""
+        rng = random.Random(28)
+        size = zip_download.WHOLE_ENTRY_LIMIT + 3 * 65536 + 17
+        stored = {"large.bin": rng.randbytes(size), "text.txt": b"small " * 1000,
+                  "repeated.bin": rng.randbytes(4096) * (size // 4096)}
+        archive = os.path.join(self.work, "large.zip")
+        with zipfile.ZipFile(archive, "w") as z:
+            z.writestr("large.bin", stored["large.bin"], zipfile.ZIP_STORED)
+            z.writestr("text.txt", stored["text.txt"], zipfile.ZIP_DEFLATED)
+            z.writestr("repeated.bin", stored["repeated.bin"], zipfile.ZIP_DEFLATED)
+        mount = os.path.join(self.work, "large")
+        with self.mounted(archive, mount):
+            for name, data in stored.items():
+                with host_tests.row(self, name), open(os.path.join(mount, name), "rb", buffering=0) as f:
+                    self.assertEqual(len(data), os.fstat(f.fileno()).st_size)
+                    # Past the middle, then back to the start, then each piece in turn.
+                    for at in (len(data) // 2 + 5, 0, 131072, len(data) - 10, 7):
+                        f.seek(at)
+                        self.assertEqual(data[at:at + 200000], f.read(200000), "at byte %d" % at)
+                    f.seek(0)
+                    self.assertEqual(data, f.read())
+
+    def test_view_merges_names_as_windows(self):
+        """The view holds one entry for names that are one name in a Windows
+        folder, named and filled as the zip gives it first."""
+        for name, entries, want in MERGED:
+            with host_tests.row(self, name):
+                archive, mount = os.path.join(self.work, "merged.zip"), os.path.join(self.work, "merged")
+                write_zip(archive, entries, programs(self.options), self.work)
+                got = {}
+                with self.mounted(archive, mount):
+                    for folder, folders, names in os.walk(mount):
+                        got.update((os.path.relpath(os.path.join(folder, n), mount), None) for n in folders)
+                        for n in names:
+                            with open(os.path.join(folder, n), "rb") as f:
+                                got[os.path.relpath(f.name, mount)] = f.read()
+                self.assertEqual(want, got)
 
     def test_unpacker_refuses_what_it_cannot_read(self):
         """The unpacker exits 2 with one line that says why, and no checker runs."""

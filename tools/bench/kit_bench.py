@@ -38,11 +38,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import zipfile
 
 from kit.medium.wine_paths import windows_path
 from kit.preview.languages import resource_languages
-from tools.bench.make_package import make_large_package
+from tools.bench.make_package import make_large_package, zip_tree
 
 REPOSITORY = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 GOALS = {"first": 1.5, "next": 2.0, "zip": 1.2, "disc": 1.2}
@@ -86,11 +85,14 @@ class Kit:
                                 "console-1")
         return os.path.join(self.checkout, "build", "check", "wine")
 
+    # Each from its own checkout: `python3 -m` imports the kit from the folder it is started in first.
     def check(self, target):
-        return timed([os.path.join(self.checkout, "kit", "check-package.sh"), target])
+        return timed([os.path.join(self.checkout, "kit", "check-package.sh"), os.path.abspath(target)],
+                     cwd=self.checkout)
 
     def preview(self, package, out, languages):
-        return timed([os.path.join(self.checkout, "kit", "preview.sh"), package, "--out", out] + languages)
+        return timed([os.path.join(self.checkout, "kit", "preview.sh"), os.path.abspath(package), "--out",
+                      os.path.abspath(out)] + languages, cwd=self.checkout)
 
     def checker(self):
         """The checker the kit runs (known once the kit has run: the build names it)."""
@@ -126,16 +128,6 @@ class Kit:
     def first_check(self, target):
         self.stop_wineserver()
         return self.check(target)
-
-
-def zip_tree(tree, path):
-    """A zip of `tree` as zip -r makes one: folders and files, deflated."""
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
-        for folder, folders, names in os.walk(tree):
-            folders.sort()
-            for name in sorted(folders) + sorted(names):
-                full = os.path.join(folder, name)
-                archive.write(full, os.path.relpath(full, tree))
 
 
 def make_media(work, files, setup, installer):

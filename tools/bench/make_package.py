@@ -14,10 +14,21 @@ import os
 import re
 import shutil
 import sys
+import zipfile
 
 # The launcher's catalogue source, which holds its folder names once.
 CATALOGUE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "Autorun", "catalogue", "LanguageCatalogue.cpp")
+
+
+def zip_tree(tree, path):
+    """A zip of `tree` as zip -r makes one: folders and files, deflated."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for folder, folders, names in os.walk(tree):
+            folders.sort()
+            for name in sorted(folders) + sorted(names):
+                full = os.path.join(folder, name)
+                archive.write(full, os.path.relpath(full, tree))
 
 
 def catalogue_folder_names(path=CATALOGUE_SOURCE):
