@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Gallery: the launcher's dialog in each of its 28 resource languages, as one
+# Gallery: the launcher's dialog in each of its resource languages, as one
 # contact sheet (default docs/gallery.png), in Wine prefixes and Xvfb displays of
 # its own. Not part of the tests.
 # Usage: tools/gallery/run.sh [OUT_PNG]
