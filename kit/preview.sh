@@ -8,8 +8,8 @@ set -euo pipefail
 
 usage() { print_usage "${1:-2}" <<'EOF'
 Previews a driver package's own dialog: shows the package's Setup.exe under
-Wine in each of the 28 resource languages, on each platform folder the package
-has (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
+Wine in each resource language, on each platform folder the package has
+(WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
 with the language list dropped down, and lays the shots out as one contact sheet.
 
   kit/preview.sh PACKAGE_DIR|DISC_IMAGE|STICK_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]

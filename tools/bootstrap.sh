@@ -13,7 +13,7 @@ Usage: tools/bootstrap.sh [--check] [--extras]
 
 --check (anyone): exit 0 when nothing is missing, else 1, installing nothing.
 --extras: also what the preview, tools/bench and tools/gallery need (the
-preview's fonts and locales, the peer installer); the tests need none of it.
+preview's fonts, the peer installer); the tests need none of it.
 EOF
 }
 
@@ -32,7 +32,8 @@ packages=(
   python3-jsonschema  # the SARIF log checked against its schema
   python3-pefile  # version blocks read from outside: the checker's reading and the branded launcher's
 )
-locales=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ar_SA.UTF-8 ja_JP.UTF-8 ca_ES.UTF-8 th_TH.UTF-8)
+# The locale of every resource language: the end-to-end tests open the dialog in each.
+mapfile -t locales < <(preview_locales)
 
 # The tests make packages with the kit's maker.
 check_only="" kit_options=(--make)

@@ -36,6 +36,7 @@ from kit.medium.wine_paths import windows_path
 from kit.preview.prediction import predicted_platform, prediction_differences
 from tests.lib import mirror  # the slow and failing medium
 from tests.lib import host_tests, pe
+from tests.lib.dialog_layouts import WS_EX_LAYOUTRTL, dialog_layouts
 from tests.wine import prefix_state
 
 # Markers in a package tree (values of the tree dict).
@@ -70,15 +71,8 @@ LAST_LISTED_TITLE = "<title of the last folder listed>"
 
 ENGLISH_LABELS = ("Select Language:", "OK", "Cancel")
 
-# The dialog template's geometry in dialog units: id -> (x, y, width, height).
-# A height of None is not checked (the combo box's includes its drop-down part).
-LAYOUTS = {
-    "wide": {"width": 260, "list_x": 110, "prompt_width": 87, "group_width": 246, "mirrored": False},
-    "narrow": {"width": 254, "list_x": 104, "prompt_width": 81, "group_width": 240, "mirrored": False},
-    "mirrored": {"width": 254, "list_x": 104, "prompt_width": 81, "group_width": 240, "mirrored": True},
-}
-DIALOG_HEIGHT = 85
-WS_EX_LAYOUTRTL = 0x00400000
+# The dialog template's geometry in dialog units, as the build makes the templates.
+LAYOUTS = dialog_layouts()
 
 # From its start, the launcher must have shown its dialog, been answered and
 # exited within this bound: a safety net against hangs, not a speed test.
@@ -186,7 +180,7 @@ def scenario(name, group, tree, prefix="win32", env=None, package_dir="pkg", lau
       LAST_LISTED_TITLE), items [(text, code), ...] in list order, items_in_any_order
       (True when the order is the resource language's collation), selected (code of
       the selected item, None for no selection), labels (prompt, OK, Cancel), layout
-      (wide, narrow, mirrored), started (the installer path after the package root
+      (a layout of Autorun/res/layouts.tsv: wide, narrow, mirrored), started (the installer path after the package root
       as the launcher forms it, such as "Win32\\German", or None), outlives (True to
       check that the installer runs on after the launcher exited: it stays until
       the runner has seen the launcher's exit), sees_version
@@ -619,14 +613,11 @@ def half_toward_zero(value):
 
 
 def template_controls(layout):
-    shape = LAYOUTS[layout]
-    return {
-        1: (118, 50, 61, 14),
-        2: (183, 50, 54, 14),
-        1001: (shape["list_x"], 24, 133, None),
-        1002: (17, 26, shape["prompt_width"], 8),
-        -1: (7, 3, shape["group_width"], 73),
-    }
+    """id -> (x, y, width, height); the list's height is None, not checked (it
+    includes the dropped-down part)."""
+    controls = dict(LAYOUTS[layout]["controls"])
+    controls[1001] = controls[1001][:3] + (None,)
+    return controls
 
 
 def dialog_base_units(ok_rect):
@@ -653,11 +644,12 @@ def check_layout(layout, probe):
     if bux is None or buy is None:
         return failures + ["OK button of %s fits no base units" % controls[1]["rect"]]
     cl, ct, cr, cb = probe["client_rect"]
-    if cr - cl != mul_div(shape["width"], bux, 4):
+    width, height = shape["size"]
+    if cr - cl != mul_div(width, bux, 4):
         failures.append("client width %d px, the %s layout gives %d (%d dialog units)"
-                        % (cr - cl, layout, mul_div(shape["width"], bux, 4), shape["width"]))
-    if cb - ct != mul_div(DIALOG_HEIGHT, buy, 8):
-        failures.append("client height %d px, want %d" % (cb - ct, mul_div(DIALOG_HEIGHT, buy, 8)))
+                        % (cr - cl, layout, mul_div(width, bux, 4), width))
+    if cb - ct != mul_div(height, buy, 8):
+        failures.append("client height %d px, want %d" % (cb - ct, mul_div(height, buy, 8)))
     for control_id, (x, y, w, h) in sorted(template_controls(layout).items()):
         px, pw, py = mul_div(x, bux, 4), mul_div(w, bux, 4), mul_div(y, buy, 8)
         left = cr - px - pw if shape["mirrored"] else cl + px

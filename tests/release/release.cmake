@@ -18,8 +18,7 @@ add_test(NAME release.sign
           --work ${CMAKE_BINARY_DIR}/release/sign --out ${SIGNED_SETUP})
 set_tests_properties(release.sign PROPERTIES FIXTURES_SETUP signed_setup)
 
-add_wine_test(release.signed.resources win32 ENV SETUP_EXE=Z:${SIGNED_SETUP}
-  LANGUAGE_NAMES=Z:${PROJECT_SOURCE_DIR}/tests/resources/language_names.tsv
+add_wine_test(release.signed.resources win32 ENV SETUP_EXE=Z:${SIGNED_SETUP} ${RESOURCE_REFERENCES}
   COMMAND $<TARGET_FILE:resources_test>)
 set(runner_helpers --probe $<TARGET_FILE:DialogProbe> --standin $<TARGET_FILE:e2e_standin>)
 if(TARGET e2e_starter)

@@ -15,23 +15,85 @@
 #include "SetupVersion.h"
 
 #include "TextCoding.h"
+#include "WholeFile.h"
 
 namespace {
 
-enum Layout { WIDE, NARROW, MIRRORED };
+// ---- Reference files -------------------------------------------------------
 
-struct LanguageLayout {
+// The file that `variable` names, whole; empty when it cannot be read.
+std::string ReadNamedFile(LPCWSTR variable)
+{
+    WCHAR path[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(variable, path, MAX_PATH);
+    std::string text;
+    if (length == 0 || length >= MAX_PATH || !ReadWholeFile(path, 1 << 20, &text))
+        return "";
+    return text;
+}
+
+// The lines of a text, those that start with '#' and empty ones left out.
+std::vector<std::string> DataLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> TabFields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    size_t at = 0, tab;
+    while ((tab = line.find('\t', at)) != std::string::npos) {
+        fields.push_back(line.substr(at, tab - at));
+        at = tab + 1;
+    }
+    fields.push_back(line.substr(at));
+    return fields;
+}
+
+// A text in double quotes without them; false when `field` is not quoted.
+bool Unquote(const std::string &field, std::string &text)
+{
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"')
+        return false;
+    text = field.substr(1, field.size() - 2);
+    return true;
+}
+
+struct ReferenceLanguage {
     WORD language;
-    Layout layout;
-    const wchar_t *prompt;  // IDS_SELECT_LANGUAGE
-    const wchar_t *cancel;  // IDS_CANCEL
+    std::string layout;
+    std::string ok, cancel, prompt;  // IDS_OK, IDS_CANCEL, IDS_SELECT_LANGUAGE
 };
 
-// The resource languages, their layouts, prompts and Cancel labels, from the
-// build's table of them (which the gallery checks its shots against too).
-const LanguageLayout kLanguages[] = {
-#include "LanguageLayouts.inc"
-};
+// The resource languages with their layouts and labels, from the reference
+// file that LANGUAGE_LABELS names (LANGID, layout, "OK", "Cancel", "prompt" a line).
+std::vector<ReferenceLanguage> ReferenceLanguages()
+{
+    std::vector<ReferenceLanguage> languages;
+    for (const std::string &line : DataLines(ReadNamedFile(L"LANGUAGE_LABELS"))) {
+        std::vector<std::string> f = TabFields(line);
+        ReferenceLanguage l;
+        if (f.size() != 5 || !Unquote(f[2], l.ok) || !Unquote(f[3], l.cancel) || !Unquote(f[4], l.prompt)) {
+            ADD_FAILURE() << "not LANGID, layout, \"OK\", \"Cancel\", \"prompt\": " << line;
+            continue;
+        }
+        l.language = static_cast<WORD>(std::stoi(f[0]));
+        l.layout = f[1];
+        languages.push_back(l);
+    }
+    if (languages.empty())
+        ADD_FAILURE() << "LANGUAGE_LABELS must name tests/resources/language_labels.tsv";
+    return languages;
+}
 
 // The module loaded as data, released after each test.
 class SetupExe : public ::testing::Test {
@@ -96,7 +158,7 @@ BOOL CALLBACK CollectType(HMODULE module, LPWSTR type, LONG_PTR found)
 TEST_F(SetupExe, HoldsExactlyTheInventory)
 {
     std::set<std::string> expected;
-    for (const LanguageLayout &l : kLanguages) {
+    for (const ReferenceLanguage &l : ReferenceLanguages()) {
         std::string language = "/" + std::to_string(l.language);
         expected.insert("5/101" + language);  // RT_DIALOG IDD_SETUP_DIALOG
         for (int block = 10; block <= 13; block++)
@@ -215,32 +277,31 @@ std::string DescribeTemplate(const std::vector<BYTE> &bytes)
     return out;
 }
 
-std::string ExpectedTemplate(Layout layout)
+// The reference template of each layout, from the file that DIALOG_TEMPLATES
+// names: a line [layout], then the template as DescribeTemplate tells it.
+std::map<std::string, std::string> ReferenceTemplates()
 {
-    bool narrow = layout != WIDE;
-    std::string exstyle = layout == MIRRORED ? "0x00400000" : "0x00000000";  // WS_EX_LAYOUTRTL
-    std::string width = narrow ? "254" : "260";
-    std::string listX = narrow ? "104" : "110";
-    std::string promptWidth = narrow ? "81" : "87";
-    std::string groupWidth = narrow ? "240" : "246";
-    return "version 1 signature 0x0000FFFF\n"
-           "help 0 exstyle " + exstyle + " style 0x80C800C0\n"
-           "rect 0,0," + width + ",85\n"
-           "menu '' class '' caption 'Dialog'\n"
-           "font 8 weight 400 italic 0 charset 0 'Tahoma'\n"
-           "control help 0 exstyle 0x00000000 style 0x50010001 rect 118,50,61,14 id 1 class '#128' text 'OK' extra 0\n"
-           "control help 0 exstyle 0x00000000 style 0x50010000 rect 183,50,54,14 id 2 class '#128' text 'Cancel' extra 0\n"
-           "control help 0 exstyle 0x00000000 style 0x50210103 rect " + listX + ",24,133,174 id 1001 class '#133' text '' extra 0\n"
-           "control help 0 exstyle 0x00000000 style 0x50020000 rect 17,26," + promptWidth + ",8 id 1002 class '#130' text 'Sel:' extra 0\n"
-           "control help 0 exstyle 0x00000000 style 0x50000007 rect 7,3," + groupWidth + ",73 id -1 class '#128' text '' extra 0\n";
+    std::map<std::string, std::string> templates;
+    std::string layout;
+    for (const std::string &line : DataLines(ReadNamedFile(L"DIALOG_TEMPLATES"))) {
+        if (line.front() == '[' && line.back() == ']')
+            layout = line.substr(1, line.size() - 2);
+        else
+            templates[layout] += line + "\n";
+    }
+    return templates;
 }
 
 TEST_F(SetupExe, DialogTemplateOfEachLanguageHasItsLayout)
 {
-    for (const LanguageLayout &l : kLanguages) {
+    std::map<std::string, std::string> templates = ReferenceTemplates();
+    ASSERT_FALSE(templates.empty()) << "DIALOG_TEMPLATES must name tests/resources/dialog_templates.txt";
+    EXPECT_EQ(templates.count(""), 0u) << "a template before the first [layout] line";
+    for (const ReferenceLanguage &l : ReferenceLanguages()) {
         std::vector<BYTE> bytes;
         ASSERT_TRUE(Read(RT_DIALOG, IDD_SETUP_DIALOG, l.language, bytes)) << l.language;
-        EXPECT_EQ(DescribeTemplate(bytes), ExpectedTemplate(l.layout)) << "language " << l.language;
+        ASSERT_EQ(templates.count(l.layout), 1u) << "language " << l.language << ": no template of " << l.layout;
+        EXPECT_EQ(DescribeTemplate(bytes), templates[l.layout]) << "language " << l.language;
     }
 }
 
@@ -309,7 +370,7 @@ bool EndsInBlank(WORD language, UINT id)
 
 TEST_F(StringTables, EveryLanguageHoldsEveryIdAndNoOther)
 {
-    for (const LanguageLayout &l : kLanguages) {
+    for (const ReferenceLanguage &l : ReferenceLanguages()) {
         std::map<UINT, std::wstring> strings = Strings(l.language);
         for (const auto &entry : strings) {
             UINT id = entry.first;
@@ -328,142 +389,40 @@ TEST_F(StringTables, EveryLanguageHoldsEveryIdAndNoOther)
     }
 }
 
-struct ExactText {
-    WORD language;
-    UINT id;
-    const wchar_t *text;
-};
-
-// Names and labels where a wrong code page, a lost blank or a wrong letter would
-// show (the prompt and Cancel come from the table of languages).
-const ExactText kExactTexts[] = {
-    {1025, 156, L"إنجليزي"}, {1025, 171, L"إس _ صيني"}, {1025, 175, L"تي _ صيني"}, {1025, 191, L"موافق "},
-    {1027, 156, L"Anglès"}, {1027, 171, L"Xinès simplificat"}, {1027, 175, L"Xinès Tradicional"},
-    {1027, 191, L"OK"},
-    {1028, 156, L"英文"}, {1028, 171, L"簡體中文"}, {1028, 175, L"繁體中文"}, {1028, 191, L"確認"},
-    {1029, 156, L"ANGLICKY"}, {1029, 171, L"Čínsky (zjednodušeně)"}, {1029, 175, L"Čínsky (tradičně)"},
-    {1029, 191, L"Ok"},
-    {1030, 156, L"Engelsk"}, {1030, 171, L"Kinesisk (forenklet)"}, {1030, 175, L"Kinesisk (traditionelt)"},
-    {1030, 191, L"OK"},
-    {1031, 156, L"Englisch"}, {1031, 171, L"Vereinfachtes Chinesisch"},
-    {1031, 175, L"Traditionelles Chinesisch"}, {1031, 191, L"OK"},
-    {1032, 156, L"Αγγλικά"}, {1032, 171, L"Απλοποιημένα Κινέζικα"}, {1032, 175, L"Παραδοσιακά Κινέζικα"},
-    {1032, 191, L"OK"},
-    {1033, 156, L"English"}, {1033, 171, L"Simplified Chinese"}, {1033, 175, L"Traditional Chinese"},
-    {1033, 191, L"OK"},
-    {1035, 156, L"Englanti"}, {1035, 171, L"Kiina yksinkertaistettu"}, {1035, 175, L"Kiina perinteinen"},
-    {1035, 191, L"OK"},
-    {1036, 156, L"Anglais"}, {1036, 171, L"Chinois simplifié"}, {1036, 175, L"Chinois traditionnel"},
-    {1036, 191, L"Ok"},
-    {1038, 156, L"Angol"}, {1038, 171, L"Egyszerűsített kínai"}, {1038, 175, L"Hagyományos kínai"},
-    {1038, 191, L"OK"},
-    {1040, 156, L"Englese"}, {1040, 171, L"Cinese (semplificato)"}, {1040, 175, L"Cinese (tradizionale)"},
-    {1040, 191, L"Ok"},
-    {1041, 156, L"英語"}, {1041, 171, L"簡体中国語"}, {1041, 175, L"繁体中国語"}, {1041, 191, L"Ok"},
-    {1042, 152, L"카탈로 니아어"}, {1042, 156, L"영어"}, {1042, 171, L"중국어"}, {1042, 175, L"대만어"},
-    {1042, 191, L"확인"},
-    {1043, 156, L"Engels"}, {1043, 171, L"Chinees (Vereenvoudigt)"}, {1043, 175, L"Chinees (Traditioneel)"},
-    {1043, 191, L"OK"},
-    {1044, 156, L"Engelsk"}, {1044, 171, L"Kinesisk (forenklet)"}, {1044, 175, L"Kinesisk (tradisjonell)"},
-    {1044, 191, L"OK"},
-    {1045, 156, L"Angielski"}, {1045, 171, L"Chiński (prosty)"}, {1045, 175, L"Chiński (tradycyjny)"},
-    {1045, 191, L"OK"},
-    {1046, 156, L"Inglês"}, {1046, 171, L"Chinês (Simplificado)"}, {1046, 175, L"Chinês (tradicional)"},
-    {1046, 191, L"OK"},
-    {1048, 156, L"Engleză"}, {1048, 171, L"Chineză simplificată"}, {1048, 175, L"Chineză tradiţională"},
-    {1048, 191, L"OK"},
-    {1049, 156, L"Английский"}, {1049, 171, L"Китайский, упрощенный"},
-    {1049, 175, L"Китайский, традиционный"}, {1049, 191, L"OK"},
-    {1051, 156, L"Angličtina"}, {1051, 171, L"Zjednodušená čínčtina"}, {1051, 175, L"Tradičná čínčtina"},
-    {1051, 191, L"OK"},
-    {1053, 156, L"Engelska"}, {1053, 171, L"Kinesiska (förenklad)"},
-    {1053, 175, L"Kinesiska (traditionell)"}, {1053, 191, L"OK"},
-    {1054, 156, L"อังกฤษ"}, {1054, 171, L"จีน"}, {1054, 175, L"จีน"}, {1054, 191, L"ตกลง"},
-    {1055, 156, L"İngilizce"}, {1055, 171, L"Basitleştirilmiş Çince"}, {1055, 175, L"Geleneksel Çince"},
-    {1055, 191, L"Tamam"},
-    {1063, 151, L"Arabų "}, {1063, 152, L"Katalonų"}, {1063, 153, L"Čekų "}, {1063, 154, L"Danų "},
-    {1063, 155, L"Olandų "}, {1063, 156, L"Anglų "}, {1063, 157, L"Suomių "}, {1063, 158, L"Prancūzų"},
-    {1063, 159, L"Vokiečių"}, {1063, 160, L"Graikų"}, {1063, 161, L"Vengrų"}, {1063, 162, L"Italų"},
-    {1063, 163, L"Japonų"}, {1063, 164, L"Korėjiečių "}, {1063, 165, L"Lietuvių "}, {1063, 166, L"Norvegų"},
-    {1063, 167, L"Lenkų "}, {1063, 168, L"Portugalų "}, {1063, 169, L"Rumunų"}, {1063, 170, L"Rusų "},
-    {1063, 171, L"Kinų,paprastas"}, {1063, 172, L"Slovakų"}, {1063, 173, L"Ispanų"}, {1063, 174, L"Švedų "},
-    {1063, 175, L"Kinų ,tradicinis"}, {1063, 176, L"Taitiečių"}, {1063, 177, L"Turkų "},
-    {1063, 191, L"Gerai"},
-    {2052, 156, L"英语"}, {2052, 171, L"简体中文"}, {2052, 175, L"繁体中文"}, {2052, 191, L"确定"},
-    {2070, 156, L"Inglês"}, {2070, 171, L"Chinês (Simplificado)"}, {2070, 175, L"Chinês (tradicional)"},
-    {2070, 191, L"OK"},
-    {3082, 156, L"INGLES"}, {3082, 171, L"Chino simplificado"}, {3082, 175, L"Chino tradicional"},
-    {3082, 191, L"OK"},
-};
-
-TEST_F(StringTables, TextsAreStoredExactly)
+// Where a wrong code page, a lost blank or a wrong letter would show.
+TEST_F(StringTables, LabelsAreTheReferenceTexts)
 {
-    std::map<WORD, std::map<UINT, std::wstring>> tables;
-    for (const ExactText &e : kExactTexts) {
-        if (tables.find(e.language) == tables.end())
-            tables[e.language] = Strings(e.language);
-        EXPECT_EQ(Utf8FromWide(tables[e.language][e.id]), Utf8FromWide(e.text)) << "language " << e.language << " id " << e.id;
+    for (const ReferenceLanguage &l : ReferenceLanguages()) {
+        std::map<UINT, std::wstring> strings = Strings(l.language);
+        EXPECT_EQ(Utf8FromWide(strings[IDS_OK]), l.ok) << "language " << l.language;
+        EXPECT_EQ(Utf8FromWide(strings[IDS_CANCEL]), l.cancel) << "language " << l.language;
+        EXPECT_EQ(Utf8FromWide(strings[IDS_SELECT_LANGUAGE]), l.prompt) << "language " << l.language;
     }
-    EXPECT_EQ(tables.size(), sizeof kLanguages / sizeof kLanguages[0]);
-}
-
-// The file that LANGUAGE_NAMES names, whole; empty when it cannot be read.
-std::string ReadNamedFile(LPCWSTR variable)
-{
-    WCHAR path[MAX_PATH];
-    DWORD length = GetEnvironmentVariableW(variable, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return "";
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return "";
-    std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, NULL) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(file);
-    return text;
 }
 
 // Every language's names held to the reference spellings, read as data (LANGID, code, "name" a line).
 TEST_F(StringTables, EveryLanguagesNamesAreTheReferenceSpellings)
 {
-    std::string reference = ReadNamedFile(L"LANGUAGE_NAMES");
+    std::vector<std::string> reference = DataLines(ReadNamedFile(L"LANGUAGE_NAMES"));
     ASSERT_FALSE(reference.empty()) << "LANGUAGE_NAMES must name tests/resources/language_names.tsv";
     std::map<WORD, std::map<UINT, std::wstring>> tables;
     std::map<WORD, int> rows;
-    size_t at = 0;
-    while (at < reference.size()) {
-        size_t end = reference.find('\n', at);
-        std::string line = reference.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? reference.size() : end + 1;
-        if (line.empty() || line[0] == '#')
-            continue;
-        size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
-        ASSERT_TRUE(tab1 != std::string::npos && tab2 != std::string::npos && line.size() >= tab2 + 3 &&
-                    line[tab2 + 1] == '"' && line.back() == '"') << "not LANGID, code, \"name\": " << line;
-        WORD language = static_cast<WORD>(std::stoi(line.substr(0, tab1)));
-        UINT id = static_cast<UINT>(std::stoi(line.substr(tab1 + 1, tab2 - tab1 - 1)));
-        std::string name = line.substr(tab2 + 2, line.size() - tab2 - 3);
+    for (const std::string &line : reference) {
+        std::vector<std::string> f = TabFields(line);
+        std::string name;
+        ASSERT_TRUE(f.size() == 3 && Unquote(f[2], name)) << "not LANGID, code, \"name\": " << line;
+        WORD language = static_cast<WORD>(std::stoi(f[0]));
+        UINT id = static_cast<UINT>(std::stoi(f[1]));
         if (tables.find(language) == tables.end())
             tables[language] = Strings(language);
         rows[language]++;
         EXPECT_EQ(Utf8FromWide(tables[language][id]), name) << "language " << language << " code " << id;
     }
     // Every resource language, and every code of each.
-    for (const LanguageLayout &l : kLanguages)
+    std::vector<ReferenceLanguage> languages = ReferenceLanguages();
+    for (const ReferenceLanguage &l : languages)
         EXPECT_EQ(rows[l.language], 27) << "language " << l.language << " in the reference";
-    EXPECT_EQ(rows.size(), sizeof kLanguages / sizeof kLanguages[0]);
-}
-
-TEST_F(StringTables, PromptAndCancelAreTheLanguageTablesTexts)
-{
-    for (const LanguageLayout &l : kLanguages) {
-        std::map<UINT, std::wstring> strings = Strings(l.language);
-        EXPECT_EQ(Utf8FromWide(strings[IDS_SELECT_LANGUAGE]), Utf8FromWide(l.prompt)) << "language " << l.language;
-        EXPECT_EQ(Utf8FromWide(strings[IDS_CANCEL]), Utf8FromWide(l.cancel)) << "language " << l.language;
-    }
+    EXPECT_EQ(rows.size(), languages.size());
 }
 
 TEST_F(StringTables, EqualTextsWhereTheTablesHaveThem)
@@ -534,7 +493,7 @@ TEST_F(SetupExe, VersionBlockIsTheSameInEveryLanguage)
 {
     std::vector<BYTE> english;
     ASSERT_TRUE(Read(RT_VERSION, VS_VERSION_INFO, 1033, english));
-    for (const LanguageLayout &l : kLanguages) {
+    for (const ReferenceLanguage &l : ReferenceLanguages()) {
         std::vector<BYTE> bytes;
         ASSERT_TRUE(Read(RT_VERSION, VS_VERSION_INFO, l.language, bytes)) << l.language;
         EXPECT_EQ(bytes, english) << "language " << l.language;

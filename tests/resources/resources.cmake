@@ -49,12 +49,18 @@ if(NOT MSVC)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/compare_res.py ${windres_res} ${llvm_rc_res})
 endif()
 
-# The built executable's resources read back through the resource API.
+# The built executable's resources read back through the resource API, held to
+# reference files kept as data: the resource languages with their layouts and
+# labels, each layout's dialog template, and every language's names.
 add_executable(resources_test resources/ResourcesTest.cpp)
-target_link_libraries(resources_test PRIVATE project_warnings TextCoding gtest_main)
-target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun ${PROJECT_BINARY_DIR}/generated
+target_link_libraries(resources_test PRIVATE project_warnings TextCoding WholeFile gtest_main)
+target_include_directories(resources_test PRIVATE ${PROJECT_SOURCE_DIR}/Autorun
                            $<TARGET_PROPERTY:SetupResources,INCLUDE_DIRECTORIES>)
 add_dependencies(resources_test Setup)
-add_wine_test(resources.exe win32 ENV SETUP_EXE=Z:$<TARGET_FILE:Setup>
+# The environment that names the reference files to resources_test, wherever it runs.
+set(RESOURCE_REFERENCES
   LANGUAGE_NAMES=Z:${CMAKE_CURRENT_LIST_DIR}/language_names.tsv
+  LANGUAGE_LABELS=Z:${CMAKE_CURRENT_LIST_DIR}/language_labels.tsv
+  DIALOG_TEMPLATES=Z:${CMAKE_CURRENT_LIST_DIR}/dialog_templates.txt)
+add_wine_test(resources.exe win32 ENV SETUP_EXE=Z:$<TARGET_FILE:Setup> ${RESOURCE_REFERENCES}
   COMMAND $<TARGET_FILE:resources_test>)

@@ -49,30 +49,23 @@ TEST(LanguageCatalogue, OtherFolderNamesCountAsEnglish)
         EXPECT_EQ(LanguageCodeFromFolderName(name), 156) << std::wstring(name).size();
 }
 
-struct LangIdCase {
-    LANGID langId;
-    WORD code;
-};
-
-TEST(LanguageCatalogue, SystemLanguageTable)
+// Each identifier the table holds is a row of the guide's table of folder names,
+// which check.PackageGuide holds the table to in both directions; here the
+// identifiers beside them that it does not hold fall back to English.
+TEST(LanguageCatalogue, IdentifiersBesideTheTableNameEnglish)
 {
-    const LangIdCase cases[] = {
-        {1025, 151}, {3073, 156},                                 // Arabic: only Saudi Arabia
-        {1027, 152}, {1029, 153}, {1030, 154}, {1043, 155}, {2067, 155},
-        {1033, 156}, {2057, 156}, {3081, 156}, {1024, 156}, {0, 156}, {0xFFFF, 156},
-        {1035, 157}, {1036, 158}, {2060, 158}, {3084, 158}, {4108, 158}, {5132, 158}, {6156, 158},
-        {7180, 156},                                              // French sublanguage 7
-        {1031, 159}, {2055, 159}, {3079, 159}, {4103, 159}, {5127, 159}, {6151, 156},
-        {1032, 160}, {1038, 161}, {1040, 162}, {2064, 162}, {1041, 163},
-        {1042, 164}, {2066, 164}, {1063, 165}, {1044, 166}, {2068, 166}, {1045, 167},
-        {1046, 168}, {2070, 168}, {1048, 169}, {1049, 170},
-        {2052, 171}, {3076, 171}, {4100, 156}, {5124, 156}, {1028, 175},
-        {1051, 172}, {1053, 174}, {2077, 174}, {1054, 176}, {1055, 177},
-        {1034, 173}, {3082, 173}, {20490, 173}, {21514, 156},     // Spanish 1..20, not 21
-        {0x0007, 156}, {0x000A, 156},                             // primary language alone
+    const LANGID fallbacks[] = {
+        3073,                         // Arabic: only Saudi Arabia (1025)
+        1033, 2057, 3081,             // English is never in the table
+        1024, 0, 0xFFFF,
+        7180,                         // French sublanguage 7, after 1 to 6
+        6151,                         // German sublanguage 6, after 1 to 5
+        4100, 5124,                   // Chinese: Singapore, Macao (PRC and Hong Kong are held)
+        21514,                        // Spanish 21, after 1 to 20
+        0x0007, 0x000A,               // a primary language alone
     };
-    for (const LangIdCase &c : cases)
-        EXPECT_EQ(LanguageCodeFromLangId(c.langId), c.code) << c.langId;
+    for (LANGID langId : fallbacks)
+        EXPECT_EQ(LanguageCodeFromLangId(langId), 156) << langId;
 }
 
 TEST(LanguageCatalogue, TableHoldsSixtyOneIdentifiersNoneOfThemEnglish)

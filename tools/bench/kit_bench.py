@@ -16,8 +16,8 @@ medians:
   of its zip against `unzip -q` plus the kit's check of what it unpacked, of
   its Joliet image (xorriso -R -J) against `xorriso -osirrox on -extract`
   plus the kit's check of the extracted tree;
-- the preview of the demo package (58 tiles: 2 platforms x 28 languages and
-  the list dropped down once each), with kit/preview.sh;
+- the preview of the demo package (a tile for each resource language and one
+  with the list dropped down, on each of the 2 platforms), with kit/preview.sh;
 - the kit's check of such packages of each --slope size (tree, zip and
   image), and the slope between them: seconds per 1,000 files, and the
   second slope over the first, about 1 when the cost grows linearly.
@@ -40,6 +40,7 @@ import tempfile
 import time
 
 from kit.medium.wine_paths import windows_path
+from kit.preview.languages import resource_languages
 from kit.preview.wine_box import QUIET_WINE
 from tools.bench.make_package import make_large_package, zip_tree
 
@@ -211,7 +212,7 @@ def main():
             kit.check(demo)
         reason = "--no-preview" if options.no_preview else preview_ready()
         languages = ["--languages", "en_US"] if options.quick else []
-        tiles = ((1 if options.quick else 28) + 1) * 2  # each language, and the list dropped down, per platform
+        tiles = ((1 if options.quick else len(resource_languages())) + 1) * 2  # each language, and the list dropped down, per platform
         if reason is None:
             for name, kit in kits:  # its prefixes are made once
                 kit.preview(demo, os.path.join(work, "preview-" + name), languages)

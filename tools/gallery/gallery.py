@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Screenshots of the launcher's dialog in each of its 28 resource languages, laid
+"""Screenshots of the launcher's dialog in each of its resource languages, laid
 out as one contact sheet, plus one shot with the language list dropped down.
 
 Each shot runs the launcher on a 27-language package with LC_ALL set to the
 language's locale, in one of the boxes that winebox.sh started for WINE_ROOT
 (one shot at a time in each box, the boxes side by side), checks that Wine
 picked that resource language (the user interface language, the dialog
-template's language, the prompt and Cancel texts and, for the mirrored layout,
-the right-to-left style), and crops the screen to the dialog. Exits 1 when a
+template's language, the prompt and Cancel texts, and the right-to-left style
+of the layouts that have it), and crops the screen to the dialog. Exits 1 when a
 check fails; the sheet is written all the same.
 """
 import argparse
@@ -16,9 +16,10 @@ import sys
 
 from kit.preview.shots import DROP_DOWN_LOCALE, LANGUAGES, montage, run_in_boxes, shoot, stack_rows
 from kit.preview.wine_box import started_boxes
+from tests.lib.dialog_layouts import WS_EX_LAYOUTRTL, dialog_layouts
 from tools.bench.make_package import make_package
 
-WS_EX_LAYOUTRTL = 0x00400000
+LAYOUTS = dialog_layouts()
 
 
 def check_shot(facts, langid, layout, prompt, cancel):
@@ -35,7 +36,7 @@ def check_shot(facts, langid, layout, prompt, cancel):
     if facts["cancel"] != cancel:
         problems.append("Cancel %r" % facts["cancel"])
     mirrored = facts["exstyle"] & WS_EX_LAYOUTRTL != 0
-    if mirrored != (layout == "mirrored"):
+    if mirrored != LAYOUTS[layout]["mirrored"]:
         problems.append("right-to-left style %s" % ("set" if mirrored else "missing"))
     if len(facts["items"]) != 27:
         problems.append("%d list entries" % len(facts["items"]))
@@ -80,7 +81,7 @@ def main():
     facts, (locale, tile, _) = seen[-1], shots[-1]
     print("%d %-12s drop-down %s" % (drop_langid, locale, "ok" if facts.get("found") else "no dialog"))
     dropped = [("%d %s\nlanguage list dropped down" % (drop_langid, locale.split(".")[0]), tile)] if os.path.exists(tile) else []
-    # The layouts differ in width: the narrow and mirrored ones by 6 dialog units.
+    # The layouts differ in width (layouts.tsv): the pixels each one took.
     print("dialog widths in pixels: " + ", ".join(
         "%s %s" % (k, "/".join(map(str, sorted(v)))) for k, v in sorted(widths.items())))
 
