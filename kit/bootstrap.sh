@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Installs, as root on Debian, what the package authors' kit needs to check a
-# package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
-# FUSE 3, pycdlib and 7zip. With --preview also what the preview
-# needs: Xvfb, ImageMagick, fonts for every script the dialog shows and the
-# locale of each resource language. With --sign also what kit/sign.sh needs:
-# osslsigncode and openssl. With --make also what kit/make-package.sh masters
-# media with: xorriso (disc images), dosfstools and mtools (FAT stick images).
-# Idempotent: when everything is already present it only checks and returns.
-#
-#   kit/bootstrap.sh [--check] [--preview] [--sign] [--make]
-#
-# --check (anyone): exit 0 when nothing is missing, else 1, naming what is
-# missing on stderr and installing nothing.
+# Installs what the package authors' kit needs. Its help text is usage() below;
+# sourced (by tools/bootstrap.sh) it only defines the lists and functions.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/command_line.sh"
+
+usage() { print_usage "${1:-2}" <<'EOF'
+Installs, as root on Debian, what the package authors' kit needs to check a
+package (a folder, a disc image or a zip): Wine, 32- and 64-bit, Python 3,
+FUSE 3, pycdlib and 7zip. With --preview also what the preview
+needs: Xvfb, ImageMagick, fonts for every script the dialog shows and the
+locale of each resource language. With --sign also what kit/sign.sh needs:
+osslsigncode and openssl. With --make also what kit/make-package.sh masters
+media with: xorriso (disc images), dosfstools and mtools (FAT stick images).
+Idempotent: when everything is already present it only checks and returns.
+
+Usage: kit/bootstrap.sh [--check] [--preview] [--sign] [--make]
+
+--check (anyone): exit 0 when nothing is missing, else 1, naming what is
+missing on stderr and installing nothing. Exit code: 0 everything in place,
+1 something is missing (or could not be installed), 2 wrong arguments.
+EOF
+}
 
 checking=(
   wine wine32:i386 wine64
@@ -61,17 +69,17 @@ provide() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   while IFS= read -r l; do want+=("$l"); done < <(missing_locales "${locales[@]}")
+  local named=("${missing[@]}" "${want[@]/#/locale }")
   if [ -n "$check_only" ]; then
-    missing+=("${want[@]/#/locale }")
-    [ "${#missing[@]}" -eq 0 ] || { echo "$name: missing: ${missing[*]}" >&2; return 1; }
+    [ "${#named[@]}" -eq 0 ] || { echo "$name: missing: ${named[*]}" >&2; return 1; }
     return 0
+  fi
+  if [ "${#named[@]}" -gt 0 ] && [ "$(id -u)" -ne 0 ]; then
+    echo "$name: missing: ${named[*]}; run this script as root" >&2
+    return 1
   fi
 
   if [ "${#missing[@]}" -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-      echo "$name: missing packages (${missing[*]}); run this script as root" >&2
-      return 1
-    fi
     export DEBIAN_FRONTEND=noninteractive
     dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
     # Callers may test this function's status, which turns set -e off inside it.
@@ -79,10 +87,6 @@ provide() {
     apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
   fi
   if [ "${#want[@]}" -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-      echo "$name: missing locales (${want[*]}); run this script as root" >&2
-      return 1
-    fi
     for l in "${want[@]}"; do
       grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null || echo "${l} UTF-8" >> /etc/locale.gen
     done
@@ -92,7 +96,6 @@ provide() {
   fi
 }
 
-# Sourced (by tools/bootstrap.sh) it only defines the lists and functions above.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   check_only="" packages=("${checking[@]}") locales=()
   for arg in "$@"; do
@@ -101,7 +104,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
       --preview) packages+=("${previewing[@]}"); while IFS= read -r l; do locales+=("$l"); done < <(preview_locales) ;;
       --sign) packages+=("${signing[@]}") ;;
       --make) packages+=("${making[@]}") ;;
-      *) echo "usage: kit/bootstrap.sh [--check] [--preview] [--sign] [--make]" >&2; exit 2 ;;
+      -h|--help) usage 0 ;;
+      *) echo "bootstrap: unknown option $arg" >&2; usage ;;
     esac
   done
   provide "$check_only" bootstrap "${packages[@]}" -- "${locales[@]}"

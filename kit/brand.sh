@@ -1,31 +1,34 @@
 #!/usr/bin/env bash
-# Brands a built Setup.exe on Linux: runs SetupBrand.exe under Wine, which
-# writes a copy with the vendor's icon, names and version.
-#
-#   kit/brand.sh SETUP_EXE --out FILE [--icon ICO] [--product TEXT]
-#                  [--description TEXT] [--company TEXT] [--copyright TEXT]
-#                  [--internal-name TEXT] [--version A.B.C.D]
-#
-# Each option takes its value as --option VALUE or as --option=VALUE.
-# SETUP_EXE is never changed; FILE is replaced when it exists (a read-only FILE is refused). --description
-# is the program's name in the elevation prompt once signed; --version sets
-# the file's and the product's version, numbers and texts. A signed SETUP_EXE gives an
-# unsigned FILE: sign it afterwards with kit/sign.sh. Installs what it needs;
-# runs a release bundle's SetupBrand.exe, or builds it in a source checkout
-# (progress on stderr); runs it in a Wine prefix that no other run uses
-# meanwhile (in build/kit-wine beside kit/, or SETUP_KIT_WINE; made once), as
-# kit/check-package.sh does. Exit code: 0 written, 1 FILE could not be written
-# (or SetupBrand.exe did not run to its end, or wrote nothing), 2 wrong
-# arguments or an input that cannot be used (the icon, a file that is no
-# Setup.exe). SETUP_BRAND_EXE names a SetupBrand.exe to use instead of the
-# kit's own, SETUP_BRAND_WINEPREFIX a prefix of the caller's (runs wait for
-# one another there).
+# Brands a built Setup.exe under Wine with SetupBrand.exe. Its help text is usage() below.
 set -euo pipefail
+. "$(dirname "$0")/command_line.sh"
 . "$(dirname "$0")/wine_helpers.sh"
 . "$(dirname "$0")/programs.sh"
 
-# usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
-usage() { print_usage "$0" 22 "${1:-2}"; }
+usage() { print_usage "${1:-2}" <<'EOF'
+Brands a built Setup.exe on Linux: runs SetupBrand.exe under Wine, which
+writes a copy with the vendor's icon, names and version.
+
+  kit/brand.sh SETUP_EXE --out FILE [--icon ICO] [--product TEXT]
+                 [--description TEXT] [--company TEXT] [--copyright TEXT]
+                 [--internal-name TEXT] [--version A.B.C.D]
+
+Each option takes its value as --option VALUE or as --option=VALUE.
+SETUP_EXE is never changed; FILE is replaced when it exists (a read-only FILE is refused). --description
+is the program's name in the elevation prompt once signed; --version sets
+the file's and the product's version, numbers and texts. A signed SETUP_EXE gives an
+unsigned FILE: sign it afterwards with kit/sign.sh. Installs what it needs;
+runs a release bundle's SetupBrand.exe, or builds it in a source checkout
+(progress on stderr); runs it in a Wine prefix that no other run uses
+meanwhile (in build/kit-wine beside kit/, or SETUP_KIT_WINE; made once), as
+kit/check-package.sh does. Exit code: 0 written, 1 FILE could not be written
+(or SetupBrand.exe did not run to its end, or wrote nothing), 2 wrong
+arguments or an input that cannot be used (the icon, a file that is no
+Setup.exe). SETUP_BRAND_EXE names a SetupBrand.exe to use instead of the
+kit's own, SETUP_BRAND_WINEPREFIX a prefix of the caller's (runs wait for
+one another there).
+EOF
+}
 
 # A Unix path as Wine's drive Z: names it.
 windows_path() {
@@ -37,23 +40,18 @@ windows_path() {
 args=()
 input="" out=""
 while [ "$#" -gt 0 ]; do
-  # "--out=FILE" is taken as "--out FILE".
-  case "$1" in
-    --out=*|--icon=*|--product=*|--description=*|--company=*|--copyright=*|--internal-name=*|--version=*)
-      option=${1%%=*} value=${1#*=}; shift; set -- "$option" "$value" "$@" ;;
-  esac
-  case "$1" in
+  take_option "--out --icon --product --description --company --copyright --internal-name --version" "$@" ||
+    { echo "brand: $option needs a value" >&2; usage; }
+  shift "$taken"
+  case "$option" in
     -h|--help) usage 0 ;;
     --out|--icon)
-      [ "$#" -ge 2 ] || { echo "brand: $1 needs a value" >&2; usage; }
-      [ "$1" != --out ] || out=$(realpath -m -- "$2")
-      args+=("$1" "$(windows_path "$2")"); shift 2 ;;
-    --product|--description|--company|--copyright|--internal-name|--version)
-      [ "$#" -ge 2 ] || { echo "brand: $1 needs a value" >&2; usage; }
-      args+=("$1" "$2"); shift 2 ;;
-    -*) echo "brand: unknown option $1" >&2; usage ;;
+      [ "$option" != --out ] || out=$(realpath -m -- "$value")
+      args+=("$option" "$(windows_path "$value")") ;;
+    --product|--description|--company|--copyright|--internal-name|--version) args+=("$option" "$value") ;;
+    -*) echo "brand: unknown option $option" >&2; usage ;;
     *) [ -z "$input" ] || { echo "brand: one SETUP_EXE only" >&2; usage; }
-       input=$1; shift ;;
+       input=$option ;;
   esac
 done
 [ -n "$input" ] || { echo "brand: no SETUP_EXE given" >&2; usage; }

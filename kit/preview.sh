@@ -1,34 +1,38 @@
 #!/usr/bin/env bash
-# Previews a driver package's own dialog: shows the package's Setup.exe under
-# Wine in each resource language, on each platform folder the package has
-# (WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
-# with the language list dropped down, and lays the shots out as one contact sheet.
-#
-#   kit/preview.sh PACKAGE_DIR|DISC_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
-#
-# Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
-# each labelled with the platform, the language and the preselected item. Before
-# each shot the package checker runs in the same prefix and language, and the
-# dialog's items, selection and caption must be the ones it predicts; a tile that
-# differs is named. --languages takes only those locales (en_US,de_DE, say).
-# A disc image is shown from a view of the volume Windows reads, a zip unpacked
-# into a temporary folder, as kit/check-package.sh reads them. The pictures are
-# Wine's: a tile whose caption Windows shows otherwise says what Windows shows.
-# Installs what it needs (kit/bootstrap.sh --preview); from a release bundle it
-# runs the bundle's checker and probe, in a source checkout it builds them
-# (progress on stderr). It runs the tiles side by side in Wine prefixes and
-# Xvfb displays of their own (in build/kit-wine beside kit/, or SETUP_KIT_WINE;
-# clones of the kit's prefixes) and stops them again; a preview started while
-# another runs there waits for it. Exit code: 0 every dialog as predicted, 1 a
-# dialog differs or did not appear (the sheet is written all the same) or no
-# sheet was written, 2 wrong arguments or no package there.
+# Previews a driver package's dialog under Wine in every resource language. Its help text is usage() below.
 set -euo pipefail
 
+. "$(dirname "$0")/command_line.sh"
 . "$(dirname "$0")/wine_helpers.sh"
 . "$(dirname "$0")/programs.sh"
 
-# usage [STATUS]: the text above, and exit code 2 unless asked for with --help.
-usage() { print_usage "$0" 24 "${1:-2}"; }
+usage() { print_usage "${1:-2}" <<'EOF'
+Previews a driver package's own dialog: shows the package's Setup.exe under
+Wine in each resource language, on each platform folder the package has
+(WIN32 in a 32-bit prefix, WIN64 in a 64-bit one), plus once per platform
+with the language list dropped down, and lays the shots out as one contact sheet.
+
+  kit/preview.sh PACKAGE_DIR|DISC_IMAGE|STICK_IMAGE|DOWNLOAD.zip [--out DIR] [--languages LOCALE,...]
+
+Writes DIR/preview.png (default build/preview/) and one PNG per tile beside it,
+each labelled with the platform, the language and the preselected item. Before
+each shot the package checker runs in the same prefix and language, and the
+dialog's items, selection and caption must be the ones it predicts; a tile that
+differs is named. --languages takes only those locales (en_US,de_DE, say).
+A disc image or a stick's image is shown from a view of the volume Windows
+reads, a zip unpacked into a temporary folder, as kit/check-package.sh reads
+them. The pictures are Wine's: a tile whose caption Windows shows otherwise
+says what Windows shows.
+Installs what it needs (kit/bootstrap.sh --preview); from a release bundle it
+runs the bundle's checker and probe, in a source checkout it builds them
+(progress on stderr). It runs the tiles side by side in Wine prefixes and
+Xvfb displays of their own (in build/kit-wine beside kit/, or SETUP_KIT_WINE;
+clones of the kit's prefixes) and stops them again; a preview started while
+another runs there waits for it. Exit code: 0 every dialog as predicted, 1 a
+dialog differs or did not appear (the sheet is written all the same) or no
+sheet was written, 2 wrong arguments or no package there.
+EOF
+}
 
 # open_package PATH: sets package_root to the folder that holds the package PATH
 # names (a folder: itself). A disc image or a zip is opened the way the checker
@@ -48,18 +52,19 @@ open_package() {
 
 package="" out="build/preview" languages=() medium=()
 while [ "$#" -gt 0 ]; do
-  case "$1" in
-    --out) [ "$#" -ge 2 ] || usage; out="$2"; shift ;;
+  take_option "--out --medium-findings --medium-file --languages" "$@" ||
+    { echo "preview: $option needs a value" >&2; usage; }
+  shift "$taken"
+  case "$option" in
+    --out) out="$value" ;;
     # Given by the medium's opener (above), not by people.
-    --medium-findings) [ "$#" -ge 2 ] || usage; medium+=(--medium-findings "$2"); shift ;;
+    --medium-findings|--medium-file) medium+=("$option" "$value") ;;
     --disc) medium+=(--disc) ;;
-    --medium-file) [ "$#" -ge 2 ] || usage; medium+=(--medium-file "$2"); shift ;;
-    --languages) [ "$#" -ge 2 ] || usage; languages=(--languages "$2"); shift ;;
+    --languages) languages=(--languages "$value") ;;
     -h|--help) usage 0 ;;
-    -*) echo "preview: unknown option $1" >&2; usage ;;
-    *) [ -z "$package" ] || { echo "preview: one package only" >&2; usage; }; package="$1" ;;
+    -*) echo "preview: unknown option $option" >&2; usage ;;
+    *) [ -z "$package" ] || { echo "preview: one package only" >&2; usage; }; package="$option" ;;
   esac
-  shift
 done
 [ -n "$package" ] || usage
 open_package "$package"

@@ -1,5 +1,6 @@
 # Sourced by the kit's scripts, run from the kit's root (the folder that holds
-# kit/): the launcher's Windows programs they run. In a release bundle these
+# kit/), and by the developers' scripts: what is installed, run as root or with
+# sudo, and the launcher's Windows programs they run. In a release bundle these
 # are the prebuilt TARGET.exe beside kit/; in a source checkout they are built
 # into build/ first, which needs the compilers that tools/bootstrap.sh installs.
 

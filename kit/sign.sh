@@ -1,44 +1,53 @@
 #!/usr/bin/env bash
-# Signs a Windows executable with Authenticode (SHA-256) through osslsigncode.
-#
-# Usage: kit/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]
-#
-# Without -o the file is signed in place; with it FILE.exe stays as it is and
-# the signed copy is OUT.exe. The certificate is a PKCS#12 file holding the
-# key and a certificate for code signing (extended key usage codeSigning);
-# PASSWORD_FILE holds its password on the first line. TIMESTAMP_URL, when given,
-# is an RFC 3161 time-stamp server, so that the signature stays valid after the
-# certificate expires (it needs the network). The PE checksum is recomputed.
-# With SOURCE_DATE_EPOCH set, the signature carries that time as its signing
-# time, so that signing the same file again gives the same bytes.
-#
-# An empty PASSWORD_FILE stands for an empty password. A certificate that has
-# expired or is not valid yet is refused: Windows counts a signature only while
-# its certificate is valid (at the time stamp's time, or without one, at the
-# moment the prompt checks it), so users would see an unknown publisher.
-#
-# On any error (wrong password, no private key, a certificate not meant for
-# code signing or out of its validity) the input is left untouched and nothing
-# is written.
+# Signs a Windows executable with Authenticode through osslsigncode. Its help text is usage() below.
 set -euo pipefail
+. "$(dirname "$0")/command_line.sh"
 
-usage() {
-  echo "usage: kit/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]" >&2
-  exit 2
+usage() { print_usage "${1:-2}" <<'EOF'
+Signs a Windows executable with Authenticode (SHA-256) through osslsigncode.
+
+Usage: kit/sign.sh [-o OUT.exe] FILE.exe CERT.p12 PASSWORD_FILE [TIMESTAMP_URL]
+
+Without -o the file is signed in place; with it FILE.exe stays as it is and
+the signed copy is OUT.exe. The certificate is a PKCS#12 file holding the
+key and a certificate for code signing (extended key usage codeSigning);
+PASSWORD_FILE holds its password on the first line.
+TIMESTAMP_URL, when given, is an RFC 3161 time-stamp server, so that the
+signature stays valid after the certificate expires (it needs the network).
+The PE checksum is recomputed. With SOURCE_DATE_EPOCH set, the signature
+carries that time as its signing time, so that signing the same file again
+gives the same bytes.
+
+An empty PASSWORD_FILE stands for an empty password. A certificate that has
+expired or is not valid yet is refused: Windows counts a signature only while
+its certificate is valid (at the time stamp's time, or without one, at the
+moment the prompt checks it), so users would see an unknown publisher.
+
+On any error (wrong password, no private key, a certificate not meant for
+code signing or out of its validity) the input is left untouched and nothing
+is written. Exit code: 0 signed, 1 not signed (the message says why), 2 wrong
+arguments.
+EOF
 }
+
 fail() {
   echo "sign: $*" >&2
   exit 1
 }
 
-out=
-if [ "${1:-}" = "-o" ]; then
-  [ "$#" -ge 2 ] || usage
-  out=$2
-  shift 2
-fi
-[ "$#" -eq 3 ] || [ "$#" -eq 4 ] || usage
-file=$1 cert=$2 password_file=$3 timestamp_url=${4:-}
+out="" files=()
+while [ "$#" -gt 0 ]; do
+  take_option -o "$@" || { echo "sign: -o needs a file" >&2; usage; }
+  shift "$taken"
+  case "$option" in
+    -o) out=$value ;;
+    -h|--help) usage 0 ;;
+    -*) echo "sign: unknown option $option" >&2; usage ;;
+    *) files+=("$option") ;;
+  esac
+done
+[ "${#files[@]}" -eq 3 ] || [ "${#files[@]}" -eq 4 ] || usage
+file=${files[0]} cert=${files[1]} password_file=${files[2]} timestamp_url=${files[3]:-}
 [ -n "$out" ] || out=$file
 
 [ -f "$file" ] || fail "no such file: $file"

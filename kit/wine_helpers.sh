@@ -8,6 +8,17 @@
 WINE_INF=/usr/share/wine/wine.inf
 wine_inf_time=""
 
+# Mono's and Gecko's installers, which a new prefix offers with a prompt that
+# no one sees here, stay away.
+NO_MONO_GECKO="mscoree,mshtml="
+
+# quiet_wine: the environment every Windows program is run in from here on:
+# Wine's debug channels off, no Mono or Gecko. A WINEDEBUG or WINEDLLOVERRIDES
+# of the caller's stands (WINEDEBUG=+relay to see what a run does).
+quiet_wine() {
+  export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-$NO_MONO_GECKO}"
+}
+
 # prefix_is_ready PREFIX: whether PREFIX was made whole (its .ready mark), by this Wine.
 prefix_is_ready() {
   local made=""
@@ -39,7 +50,8 @@ create_prefix() {
     trap 'WINEPREFIX="$new" wineserver -k 2>/dev/null; rm -rf "$new"' EXIT
     # The lock's descriptor is closed for Wine, whose server would hold it.
     {
-      WINEPREFIX="$new" WINEARCH="$2" wineboot -i >/dev/null 2>&1
+      # Made alike whatever the caller's overrides: every run shares it.
+      WINEPREFIX="$new" WINEARCH="$2" WINEDLLOVERRIDES="$NO_MONO_GECKO" wineboot -i >/dev/null 2>&1
       # Xvfb runs no window manager; unmanaged windows close without Wine's 2 s wait.
       WINEPREFIX="$new" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       WINEPREFIX="$new" wineserver -w
@@ -148,18 +160,6 @@ stop_wineserver() {
   WINEPREFIX="$1" timeout 60 wineserver -w 2>/dev/null || true
 }
 
-# print_usage SCRIPT LAST_LINE STATUS: the script's header comment (lines 2 to
-# LAST_LINE) as its help text, on stdout when STATUS is 0 (asked for with
-# --help), else on stderr; then exits with STATUS.
-print_usage() {
-  if [ "$3" -eq 0 ]; then
-    sed -n "2,$2s/^# \{0,1\}//p" "$1"
-  else
-    sed -n "2,$2s/^# \{0,1\}//p" "$1" >&2
-  fi
-  exit "$3"
-}
-
 # kit_base_prefix ROOT ARCH NAME: makes ROOT/ARCH (win32 or win64), the kit's
 # prefix of ARCH that its runs clone, unless it is ready (NAME as
 # create_prefix's). A 64-bit prefix holds the 32-bit DLLs too: the files one
@@ -201,7 +201,7 @@ KIT_LINGER_S=60
 # server that another run may be using.
 use_console_prefix() {
   local root n=1 linger="${SETUP_KIT_LINGER:-$KIT_LINGER_S}"
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  quiet_wine
   unset DISPLAY  # a console program: no window, no display
   case "$linger" in ''|*[!0-9]*) echo "$1: SETUP_KIT_LINGER must be a number of seconds" >&2; exit 2 ;; esac
   if [ -n "${2:-}" ]; then

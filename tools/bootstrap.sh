@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs, as root on Debian, everything the build and the tests need: what
-# the authors' kit needs (kit/bootstrap.sh), and the compilers, CMake,
-# GoogleTest and the tools the tests use.
-# Idempotent: when every tool is already present it only checks and returns.
-# --check (anyone): exit 0 when nothing is missing, else 1, installing nothing.
-# --extras: also what the preview, tools/bench and tools/gallery need (the
-# preview's fonts, the peer installer); the tests need none of it.
+# Installs everything the build and the tests need. Its help text is usage() below.
 set -euo pipefail
 . "$(dirname "$0")/../kit/bootstrap.sh"
+
+usage() { print_usage "${1:-2}" <<'EOF'
+Installs, as root on Debian, everything the build and the tests need: what
+the authors' kit needs (kit/bootstrap.sh), and the compilers, CMake,
+GoogleTest and the tools the tests use.
+Idempotent: when every tool is already present it only checks and returns.
+
+Usage: tools/bootstrap.sh [--check] [--extras]
+
+--check (anyone): exit 0 when nothing is missing, else 1, installing nothing.
+--extras: also what the preview, tools/bench and tools/gallery need (the
+preview's fonts, the peer installer); the tests need none of it.
+EOF
+}
 
 packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
@@ -29,11 +37,14 @@ mapfile -t locales < <(preview_locales)
 
 # The tests make packages with the kit's maker.
 check_only="" kit_options=(--make)
-if [ "${1:-}" = "--check" ]; then check_only=1; kit_options+=(--check); shift; fi
-if [ "${1:-}" = "--extras" ]; then
-  kit_options+=(--preview)
-  packages+=(nsis)
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --check) check_only=1; kit_options+=(--check) ;;
+    --extras) kit_options+=(--preview); packages+=(nsis) ;;
+    -h|--help) usage 0 ;;
+    *) echo "bootstrap: unknown option $arg" >&2; usage ;;
+  esac
+done
 
 # npm installs the SARIF validators into the build tree; a Node.js that brings
 # its own npm (and conflicts with Debian's) serves as well.

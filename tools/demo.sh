@@ -1,51 +1,59 @@
 #!/usr/bin/env bash
-# Builds Setup.exe, makes a sample driver package under build/demo/ with the
-# kit's maker (from tools/demo/package.toml) and opens the launcher's dialog
-# under Wine.
-#
-# With DISPLAY set the dialog opens there: pick a language and press OK, and the
-# package's Install.exe shows which language and platform folder it came from.
-# Without DISPLAY the dialog opens on an Xvfb display of its own, a screenshot is
-# saved, and the dialog, the Wine prefix and the display are stopped again.
-# Either way the screenshot's path is printed; the picture is the dialog alone.
-#
-# It also lays out the copies the checker's examples (docs/checker.md) check: build/demo/broken,
-# with mistakes (WIN32/German renamed german, WIN64/French without its
-# Install.exe, a WIN64/Thai folder without its WIN32 twin, and another title in
-# WIN32/Japanese); build/demo/modern, whose installers ask for Windows 10 in
-# their headers; build/demo/below-win64, whose description files sit only
-# below WIN64; build/demo/marked, whose WIN32/S_Chinese/DRVINFO.INI is saved as
-# UTF-8 with a byte-order mark; build/demo/other, whose Setup.exe is another
-# program (an installer copied over it); build/demo/expired, whose Setup.exe
-# is signed with a certificate that has expired; build/demo/typo.toml, the
-# sample package's description with German misspelt; build/demo/disc.iso, broken.iso,
-# driver.zip, stick.img (a USB stick's FAT image) and drivers.iso (the package
-# one folder down), the media of the checker's page; and build/demo/acme, what
-# the branding page's examples brand and sign with: icons (a large one, one of
-# megabytes, one that is no icon), a launcher cut short, a read-only output,
-# and throwaway certificates (one valid, one expired, one without its key).
-#
-#   tools/demo.sh [--no-dialog]   (--no-dialog: build and lay out the packages only)
+# Builds Setup.exe, makes the demo's packages and opens the launcher's dialog. Its help text is usage() below.
 set -euo pipefail
-dialog=1
-case "${1:-}" in
-  --no-dialog) dialog="" ;;
-  -h|--help) sed -n '2,28s/^# \{0,1\}//p' "$0"; exit 0 ;;
-  "") ;;
-  *) echo "demo: unknown option $1" >&2; exit 2 ;;
-esac
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh
-elif ! tools/bootstrap.sh --check; then sudo tools/bootstrap.sh; fi
+. kit/command_line.sh
+. kit/programs.sh
+. kit/wine_helpers.sh
+
+usage() { print_usage "${1:-2}" <<'EOF'
+Builds Setup.exe, makes a sample driver package under build/demo/ with the
+kit's maker (from tools/demo/package.toml) and opens the launcher's dialog
+under Wine.
+
+With DISPLAY set the dialog opens there: pick a language and press OK, and the
+package's Install.exe shows which language and platform folder it came from.
+Without DISPLAY the dialog opens on an Xvfb display of its own, a screenshot is
+saved, and the dialog, the Wine prefix and the display are stopped again.
+Either way the screenshot's path is printed; the picture is the dialog alone.
+
+It also lays out the copies the checker's examples (docs/checker.md) check: build/demo/broken,
+with mistakes (WIN32/German renamed german, WIN64/French without its
+Install.exe, a WIN64/Thai folder without its WIN32 twin, and another title in
+WIN32/Japanese); build/demo/modern, whose installers ask for Windows 10 in
+their headers; build/demo/below-win64, whose description files sit only
+below WIN64; build/demo/marked, whose WIN32/S_Chinese/DRVINFO.INI is saved as
+UTF-8 with a byte-order mark; build/demo/other, whose Setup.exe is another
+program (an installer copied over it); build/demo/expired, whose Setup.exe
+is signed with a certificate that has expired; build/demo/typo.toml, the
+sample package's description with German misspelt; build/demo/disc.iso, broken.iso,
+driver.zip, stick.img (a USB stick's FAT image) and drivers.iso (the package
+one folder down), the media of the checker's page; and build/demo/acme, what
+the branding page's examples brand and sign with: icons (a large one, one of
+megabytes, one that is no icon), a launcher cut short, a read-only output,
+and throwaway certificates (one valid, one expired, one without its key).
+
+  tools/demo.sh [--no-dialog]   (--no-dialog: build and lay out the packages only)
+EOF
+}
+
+dialog=1
+for arg in "$@"; do
+  case "$arg" in
+    --no-dialog) dialog="" ;;
+    -h|--help) usage 0 ;;
+    *) echo "demo: unknown option $arg" >&2; usage ;;
+  esac
+done
+bootstrap tools/bootstrap.sh
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target Setup demo_installer DialogProbe
 
-. kit/wine_helpers.sh
 demo="$PWD/build/demo"
 pkg="$demo/package"
 shot="$demo/setup-dialog.png"
 export WINEPREFIX="$demo/wine"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+quiet_wine
 
 # The sample package, made and checked by the kit's maker from its description
 # (with AutoPlay's three lines: a disc pressed from it offers to run Setup.exe,
@@ -216,14 +224,8 @@ echo "packages: $pkg, $broken, $modern, $below, $marked, $other and $expired; me
   "$demo/driver.zip, $demo/stick.img, $demo/drivers.iso; the disc image and zip of $pkg: $demo/made; branding: $acme"
 [ -n "$dialog" ] || exit 0
 
-# A prefix of the demo's own, created once (the default 64-bit one: WIN64 applies).
-if [ ! -f "$WINEPREFIX/.ready" ]; then
-  rm -rf "$WINEPREFIX"
-  echo "creating the demo's Wine prefix (once)..."
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.ready"
-fi
+# A prefix of the demo's own, created once (64-bit: WIN64 applies).
+create_prefix "$WINEPREFIX" win64 demo
 
 # Marlett draws the caption's buttons; only the demo's prefix gets it.
 if ! install_marlett "$WINEPREFIX" "$demo"; then
@@ -234,8 +236,6 @@ if [ -z "${DISPLAY:-}" ]; then
   trap 'wineserver -k 2>/dev/null || true; stop_display "$demo"' EXIT
   start_display "$demo"
   export DISPLAY=":$(cat "$demo/display")"
-  # No window manager here: unmanaged windows need no decorations' round trip.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
   (cd "$demo" && wine "$launcher" >/dev/null 2>&1) &
   launcher_pid=$!

@@ -11,6 +11,7 @@ as the checker is built with it (check.*), so a guide not written again after
 a change of the table fails there.
 """
 
+import argparse
 import os
 import re
 import sys
@@ -38,9 +39,9 @@ def rows(source):
 
 
 def main():
-    if sys.argv[1:] not in ([], ["--write"]):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--write", action="store_true", help="put the rows into docs/packages.md")
+    write = parser.parse_args().write
     with open(RULES_CPP, encoding="utf-8") as f:
         source = f.read()
     table = rows(source)
@@ -48,7 +49,7 @@ def main():
         print("findings_table: %s holds rows written otherwise than {\"id\", FINDING_..., ON_..., {...}, \"...\"},"
               % RULES_CPP, file=sys.stderr)
         return 1
-    if sys.argv[1:] != ["--write"]:
+    if not write:
         sys.stdout.write("".join(table))
         return 0
     with open(GUIDE, encoding="utf-8") as f:

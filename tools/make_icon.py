@@ -4,12 +4,10 @@
 1: 1 bit, 2 colours (a box with an arrow into it, for monochrome displays)
 2: 4 bits, 16 colours (a brown package with a blue arrow into it)
 3: 4 bits, 16 colours (a globe: the language choice)
-
-Usage: tools/make_icon.py [OUTPUT]  (default: Autorun/res/Setup.ico beside this script)
 """
+import argparse
 import os
 import struct
-import sys
 
 SIZE = 32
 
@@ -116,7 +114,10 @@ def icon_file(images):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'Autorun', 'res', 'Setup.ico')
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('output', nargs='?', default=os.path.join(here, '..', 'Autorun', 'res', 'Setup.ico'),
+                        help='the icon file to write (default: Autorun/res/Setup.ico)')
+    target = parser.parse_args().output
     images = [
         (icon_image(mono_pixel, 1, [(0, 0, 0), (255, 255, 255)]), 2, 1),
         (icon_image(box_pixel, 4, VGA), 16, 4),

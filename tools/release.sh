@@ -1,32 +1,42 @@
 #!/usr/bin/env bash
-# Builds a release from a clean build folder (build-release/) and writes
-# dist/Setup-<version>.zip and dist/SHA256SUMS. The version is the CMake
-# project version. The zip holds Setup.exe, SetupCheck.exe, SetupBrand.exe and
-# the preview's DialogProbe.exe, the package authors' kit (kit/, which runs
-# these programs), their guide (packages.md) and LICENSE, in a fixed order with
-# fixed times and the scripts executable, so that the same commit gives the
-# same zip.
-#
-# Usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]]
-#                         [--icon ICO] [--product TEXT] [--description TEXT]
-#                         [--company TEXT] [--copyright TEXT] [--internal-name TEXT]
-#                         [--version A.B.C.D] [--build DIR] [--dist DIR]
-#
-# The branding options are those of kit/brand.sh: with any of them the
-# bundle's Setup.exe is branded (under Wine, by the SetupBrand.exe just built)
-# before it is signed. The zip keeps the project version in its name.
-#
-# --build and --dist name other folders than build-release/ and dist/ (the
-# tests use them); the build folder is removed and made anew.
-#
-# With a certificate both programs are signed by kit/sign.sh before they are
-# zipped; the options may also come from the environment as SETUP_SIGN_CERT,
-# SETUP_SIGN_PASSWORD_FILE and SETUP_SIGN_TIMESTAMP_URL. Without one nothing is
-# signed, and the script says so. SOURCE_DATE_EPOCH, when set, is the time
-# stamp of the programs, of the signatures and of the zip's entries; otherwise
-# they are fixed (0 in the programs, 1980-01-01 in the zip).
+# Builds a release bundle and its checksum. Its help text is usage() below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. kit/command_line.sh
+. kit/programs.sh
+
+usage() { print_usage "${1:-2}" <<'EOF'
+Builds a release from a clean build folder (build-release/) and writes
+dist/Setup-<version>.zip and dist/SHA256SUMS. The version is the CMake
+project version. The zip holds Setup.exe, SetupCheck.exe, SetupBrand.exe and
+the preview's DialogProbe.exe, the package authors' kit (kit/, which runs
+these programs), their guide (packages.md) and LICENSE, in a fixed order with
+fixed times and the scripts executable, so that the same commit gives the
+same zip.
+
+Usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]]
+                        [--icon ICO] [--product TEXT] [--description TEXT]
+                        [--company TEXT] [--copyright TEXT] [--internal-name TEXT]
+                        [--version A.B.C.D] [--build DIR] [--dist DIR]
+
+Each option takes its value as --option VALUE or as --option=VALUE. The
+branding options are those of kit/brand.sh: with any of them the bundle's
+Setup.exe is branded (under Wine, by the SetupBrand.exe just built) before it
+is signed. The zip keeps the project version in its name.
+
+--build and --dist name other folders than build-release/ and dist/ (the
+tests use them); the build folder is removed and made anew.
+
+With a certificate both programs are signed by kit/sign.sh before they are
+zipped; the options may also come from the environment as SETUP_SIGN_CERT,
+SETUP_SIGN_PASSWORD_FILE and SETUP_SIGN_TIMESTAMP_URL. Without one nothing is
+signed, and the script says so. SOURCE_DATE_EPOCH, when set, is the time
+stamp of the programs, of the signatures and of the zip's entries; otherwise
+they are fixed (0 in the programs, 1980-01-01 in the zip). Exit code: 0
+written, 1 the build, the branding or the signing failed, 2 wrong arguments
+(a branding input that cannot be used among them, as kit/brand.sh says).
+EOF
+}
 
 cert=${SETUP_SIGN_CERT:-}
 password_file=${SETUP_SIGN_PASSWORD_FILE:-}
@@ -34,23 +44,21 @@ timestamp_url=${SETUP_SIGN_TIMESTAMP_URL:-}
 build=$PWD/build-release
 dist=$PWD/dist
 branding=()
-usage() {
-  echo "usage: tools/release.sh [--cert CERT.p12 --password-file FILE [--timestamp-url URL]]" \
-       "[--icon ICO] [--product TEXT] [--description TEXT] [--company TEXT] [--copyright TEXT]" \
-       "[--internal-name TEXT] [--version A.B.C.D] [--build DIR] [--dist DIR]" >&2
-  exit 2
-}
 while [ "$#" -gt 0 ]; do
-  case "$1" in
-  --cert) [ "$#" -ge 2 ] || usage; cert=$2; shift 2 ;;
-  --password-file) [ "$#" -ge 2 ] || usage; password_file=$2; shift 2 ;;
-  --timestamp-url) [ "$#" -ge 2 ] || usage; timestamp_url=$2; shift 2 ;;
-  --build) [ "$#" -ge 2 ] || usage; build=$(realpath -m "$2"); shift 2 ;;
-  --dist) [ "$#" -ge 2 ] || usage; dist=$(realpath -m "$2"); shift 2 ;;
-  --icon) [ "$#" -ge 2 ] || usage; branding+=("$1" "$(realpath -m "$2")"); shift 2 ;;
-  --product|--description|--company|--copyright|--internal-name|--version)
-    [ "$#" -ge 2 ] || usage; branding+=("$1" "$2"); shift 2 ;;
-  *) usage ;;
+  take_option "--cert --password-file --timestamp-url --build --dist --icon --product --description --company
+               --copyright --internal-name --version" "$@" ||
+    { echo "release: $option needs a value" >&2; usage; }
+  shift "$taken"
+  case "$option" in
+  --cert) cert=$value ;;
+  --password-file) password_file=$value ;;
+  --timestamp-url) timestamp_url=$value ;;
+  --build) build=$(realpath -m "$value") ;;
+  --dist) dist=$(realpath -m "$value") ;;
+  --icon) branding+=("$option" "$(realpath -m "$value")") ;;
+  --product|--description|--company|--copyright|--internal-name|--version) branding+=("$option" "$value") ;;
+  -h|--help) usage 0 ;;
+  *) echo "release: unknown argument $option" >&2; usage ;;
   esac
 done
 if [ -n "$cert" ] && [ -z "$password_file" ]; then
@@ -62,7 +70,7 @@ if [ -z "$cert" ] && [ -n "$timestamp_url$password_file" ]; then
   exit 2
 fi
 
-if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh; else sudo tools/bootstrap.sh; fi
+bootstrap tools/bootstrap.sh
 
 rm -rf "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw-i686.cmake" \

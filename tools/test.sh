@@ -3,11 +3,8 @@
 # clang, and runs every test under Wine on both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -eq 0 ]; then
-  tools/bootstrap.sh
-else
-  sudo tools/bootstrap.sh
-fi
+. kit/programs.sh
+bootstrap tools/bootstrap.sh
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
 status=0

@@ -30,6 +30,7 @@ With --unix-paths the command is a Linux program that runs the checker itself
 and the package root's Unix path.
 """
 
+import argparse
 import ctypes
 import os
 import shutil
@@ -182,19 +183,21 @@ def on_signal(number, frame):
 
 
 def main():
+    parser = argparse.ArgumentParser(
+        prog="check_medium", description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter,
+        usage="%(prog)s IMAGE.iso|STICK.img|DOWNLOAD.zip [--dosdevices DIR | --unix-paths] -- COMMAND [ARGS...]")
+    parser.add_argument("path", metavar="IMAGE.iso|STICK.img|DOWNLOAD.zip")
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument("--dosdevices", metavar="DIR")
+    where.add_argument("--unix-paths", action="store_true")
+    # The command is everything after the first "--", as it is: its own "--" included.
     argv = sys.argv[1:]
-    dosdevices = None
-    unix_paths = False
-    if len(argv) > 3 and argv[1] == "--dosdevices":
-        dosdevices = argv[2]
-        del argv[1:3]
-    elif len(argv) > 2 and argv[1] == "--unix-paths":
-        unix_paths = True
-        del argv[1:2]
-    if len(argv) < 3 or argv[1] != "--" or argv[0] in ("-h", "--help"):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    path, command = argv[0], argv[2:]
+    ours = argv[:argv.index("--")] if "--" in argv else argv
+    args = parser.parse_args(ours)
+    command = argv[len(ours) + 1:]
+    if not command:
+        parser.error("give the command after --")
+    path, dosdevices, unix_paths = args.path, args.dosdevices, args.unix_paths
     if not os.path.isfile(path):
         print("check-package: %s is not a file" % path, file=sys.stderr)
         return 2

@@ -16,6 +16,7 @@ or raises NotADisc with a sentence that says why the file is none. The image
 is opened read-only.
 """
 
+import argparse
 import struct
 import sys
 
@@ -338,15 +339,17 @@ def format_lines(lines):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
+    parser = argparse.ArgumentParser(prog="disc_image", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("image", metavar="IMAGE")
+    parser.add_argument("mountpoint", metavar="MOUNTPOINT")
+    args = parser.parse_args()
     try:
-        disc, image = read_disc(sys.argv[1], shown_only=True)
+        disc, image = read_disc(args.image, shown_only=True)
     except NotADisc as e:
-        print(printable("disc_image: %s: %s" % (sys.argv[1], e)), file=sys.stderr)
+        print(printable("disc_image: %s: %s" % (args.image, e)), file=sys.stderr)
         return 2
-    serve_view(image, disc.windows_volume().root, sys.argv[2], "disc-image")
+    serve_view(image, disc.windows_volume().root, args.mountpoint, "disc-image")
     image.close()
     return 0
 

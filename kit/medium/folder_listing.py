@@ -14,6 +14,7 @@ lists by name anyway), it prints nothing and says on stderr that the order
 written is not known there. Exit code 0, or 2 when the root cannot be listed.
 """
 
+import argparse
 import os
 import sys
 
@@ -54,19 +55,20 @@ def listing_lines(root, order="written"):
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    kind = file_system_of(sys.argv[1])
+    parser = argparse.ArgumentParser(prog="folder_listing", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("root", metavar="PACKAGE_ROOT")
+    root = parser.parse_args().root
+    kind = file_system_of(root)
     if kind not in MEDIUM_ORDER:
         print("check-package: --as-written: %s is on %s, which lists in no order a Windows medium has; the order "
-              "written is not known here (check the stick itself, mounted, or its image)" % (sys.argv[1], kind),
+              "written is not known here (check the stick itself, mounted, or its image)" % (root, kind),
               file=sys.stderr)
         return 0
     try:
-        lines = listing_lines(sys.argv[1], MEDIUM_ORDER[kind])
+        lines = listing_lines(root, MEDIUM_ORDER[kind])
     except OSError as e:
-        print("folder_listing: %s: %s" % (sys.argv[1], e.strerror), file=sys.stderr)
+        print("folder_listing: %s: %s" % (root, e.strerror), file=sys.stderr)
         return 2
     sys.stdout.write(format_lines(lines))
     return 0

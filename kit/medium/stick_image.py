@@ -24,6 +24,7 @@ or raises NotAStick with a sentence that says why the file is none. The image
 is opened read-only.
 """
 
+import argparse
 import struct
 import sys
 
@@ -367,11 +368,15 @@ def listing_text(volume):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    listing = sys.argv[1] == "--list"
-    path = sys.argv[2] if listing else sys.argv[1]
+    parser = argparse.ArgumentParser(prog="stick_image", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--list", action="store_true", help="list the entries instead of mounting the view")
+    parser.add_argument("image", metavar="IMAGE")
+    parser.add_argument("mountpoint", metavar="MOUNTPOINT", nargs="?")
+    args = parser.parse_args()
+    if args.list == (args.mountpoint is not None):
+        parser.error("give a MOUNTPOINT, or --list without one")
+    listing, path = args.list, args.image
     try:
         volume, image = read_stick(path)
     except NotAStick as e:
@@ -381,7 +386,7 @@ def main():
         image.close()
         sys.stdout.write(listing_text(volume))
         return 0
-    serve_view(image, volume.root, sys.argv[2], "stick-image")
+    serve_view(image, volume.root, args.mountpoint, "stick-image")
     image.close()
     return 0
 

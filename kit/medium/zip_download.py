@@ -24,6 +24,7 @@ zipfile reads no Deflate64, so those entries are decoded by Debian's 7-Zip
 ("0", "1", ...), into a folder the view serves them from.
 """
 
+import argparse
 import contextlib
 import functools
 import gc
@@ -408,16 +409,19 @@ def read_zip(zip_path, decoded, check=True):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
+    parser = argparse.ArgumentParser(prog="zip_download", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("zip", metavar="ZIP")
+    parser.add_argument("mountpoint", metavar="MOUNTPOINT")
+    parser.add_argument("decoded", metavar="DECODED")
+    args = parser.parse_args()
     try:
-        root, _ = read_zip(sys.argv[1], sys.argv[3], check=False)
-        opened = ZipBytes(sys.argv[1])
+        root, _ = read_zip(args.zip, args.decoded, check=False)
+        opened = ZipBytes(args.zip)
     except (NotAZip, OSError) as e:
-        print("zip_download: %s: %s" % (sys.argv[1], e), file=sys.stderr)
+        print("zip_download: %s: %s" % (args.zip, e), file=sys.stderr)
         return 2
-    serve_view(opened, root, sys.argv[2], "zip-download")
+    serve_view(opened, root, args.mountpoint, "zip-download")
     opened.close()
     return 0
 

@@ -3,13 +3,15 @@ boxes that winebox.sh starts: a box's prefix and display."""
 import glob
 import os
 
+# Wine's debug channels off, and no Mono or Gecko install prompt (kit/wine_helpers.sh's quiet_wine).
+QUIET_WINE = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
 
 def wine_env(wine_root, locale):
     env = dict(os.environ)
+    env.update(QUIET_WINE)
     env.update({
         "WINEPREFIX": os.path.join(wine_root, "prefix"),
-        "WINEDEBUG": "-all",
-        "WINEDLLOVERRIDES": "mscoree,mshtml=",
         "DISPLAY": ":" + open(os.path.join(wine_root, "display")).read().strip(),
         "LC_ALL": locale,
     })

@@ -1,38 +1,46 @@
 #!/usr/bin/env bash
-# Wine prefixes and Xvfb displays of their own for the benchmark, the gallery and
-# the preview, apart from the test tree's: boxes of one prefix and one display
-# each, so that dialogs in different boxes can be shown side by side.
-# Usage: winebox.sh start ROOT [--arch ARCH] [--boxes N] [--copy-of PREFIX] [--marlett]
-#            makes the box ROOT (its prefix ROOT/prefix, created once: of ARCH,
-#            win32 by default or win64, or a copy of PREFIX) and N-1 more,
-#            ROOT/box-2 ... (copies of ROOT/prefix), puts Wine's Marlett font
-#            into each prefix with --marlett (fetched once into ROOT), and starts
-#            a display for each box; prints nothing
-#        winebox.sh stop ROOT
-#            stops the wineserver and the display of every box of ROOT
-# A box's display number is in BOX/display, its Xvfb process in BOX/xvfb.pid.
+# Wine boxes (a prefix and a display each) for the benchmark, the gallery and
+# the preview. Its help text is usage() below.
 set -euo pipefail
-usage() {
-  echo "usage: winebox.sh start ROOT [--arch ARCH] [--boxes N] [--copy-of PREFIX] [--marlett] | stop ROOT" >&2
-  exit 2
+. "$(dirname "$0")/../command_line.sh"
+. "$(dirname "$0")/../wine_helpers.sh"
+
+usage() { print_usage "${1:-2}" <<'EOF'
+Wine prefixes and Xvfb displays of their own for the benchmark, the gallery and
+the preview, apart from the test tree's: boxes of one prefix and one display
+each, so that dialogs in different boxes can be shown side by side.
+
+Usage: winebox.sh start ROOT [--arch ARCH] [--boxes N] [--copy-of PREFIX] [--marlett]
+           makes the box ROOT (its prefix ROOT/prefix, created once: of ARCH,
+           win32 by default or win64, or a copy of PREFIX) and N-1 more,
+           ROOT/box-2 ... (copies of ROOT/prefix), puts Wine's Marlett font
+           into each prefix with --marlett (fetched once into ROOT), and starts
+           a display for each box; prints nothing
+       winebox.sh stop ROOT
+           stops the wineserver and the display of every box of ROOT
+
+A box's display number is in BOX/display, its Xvfb process in BOX/xvfb.pid.
+EOF
 }
+
+case "${1:-}" in -h|--help) usage 0 ;; esac
 [ "$#" -ge 2 ] || usage
 action="$1"
 root="$2"
 shift 2
 arch=win32 count=1 base="" marlett=""
 while [ "$#" -gt 0 ]; do
-  case "$1" in
-    --arch) arch="$2"; shift ;;
-    --boxes) count="$2"; shift ;;
-    --copy-of) base="$2"; shift ;;
+  take_option "--arch --boxes --copy-of" "$@" || { echo "winebox: $option needs a value" >&2; usage; }
+  shift "$taken"
+  case "$option" in
+    --arch) arch="$value" ;;
+    --boxes) count="$value" ;;
+    --copy-of) base="$value" ;;
     --marlett) marlett=1 ;;
-    *) usage ;;
+    *) echo "winebox: unknown argument $option" >&2; usage ;;
   esac
-  shift
 done
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-. "$(dirname "$0")/../wine_helpers.sh"
+quiet_wine
 
 # The box folders of ROOT, the first one ROOT itself.
 list_boxes() {

@@ -10,5 +10,6 @@ set_tests_properties(bench.probe PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 if(CMAKE_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
   add_test(NAME bench.kit
     COMMAND ${PYTHON3} -m tests.bench.kit_bench_test --work ${CMAKE_BINARY_DIR}/bench-kit)
-  set_tests_properties(bench.kit PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 RESOURCE_LOCK check_prefix)
+  # Its run lays out build/demo/ again (tools/demo.sh), which the pages' examples read.
+  set_tests_properties(bench.kit PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 RESOURCE_LOCK "check_prefix;demo")
 endif()

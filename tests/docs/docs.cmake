@@ -10,5 +10,6 @@ set_tests_properties(docs.usage PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 # so only there.
 if(CMAKE_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
   add_test(NAME docs.examples COMMAND ${PYTHON3} -m tests.docs.examples_test --source ${PROJECT_SOURCE_DIR})
-  set_tests_properties(docs.examples PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1800)
+  # build/demo/ is laid out by the benchmark's quick run too.
+  set_tests_properties(docs.examples PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1800 RESOURCE_LOCK demo)
 endif()

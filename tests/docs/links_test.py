@@ -7,6 +7,7 @@ links to no file outside docs/ and never sends its reader to the README.
 
   links_test.py [REPOSITORY]   (default: the repository this file is in)
 """
+import argparse
 import collections
 import glob
 import os
@@ -74,6 +75,8 @@ class Links(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1:
-        REPOSITORY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("repository", nargs="?", default=REPOSITORY)
+    options, rest = parser.parse_known_args()
+    REPOSITORY = os.path.abspath(options.repository)
+    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Every usage line the docs show is the program's own: the synopsis of each
-program's --help (the checker, the branding program and their kit scripts),
-compared blank for blank with each code line of README.md and docs/*.md that
-gives that program's synopsis (a line that starts with the program and holds
-an option in brackets; its indented lines after it continue it). And every
-option that takes a value is taken as "--option VALUE" and as "--option=VALUE"
-by the checker, the branding program and the dialog probe
-(kit/check-package.sh's are in checker.wrapper).
+program's --help (the checker, the branding program, the kit's scripts and the
+release and gallery scripts), compared blank for blank with each code line of
+README.md and docs/*.md that gives that program's synopsis (a line that starts
+with the program and holds an option in brackets; its indented lines after it
+continue it). And every option that takes a value is taken as "--option VALUE"
+and as "--option=VALUE" by the checker, the branding program, the dialog probe
+and the scripts (kit/check-package.sh's reach the checker in checker.wrapper).
 
   usage_test.py --source DIR --checker EXE --brand EXE --probe EXE --wine-root DIR
 """
@@ -15,6 +15,7 @@ import argparse
 import os
 import re
 import subprocess
+import tempfile
 import unittest
 
 from tests.lib import host_tests
@@ -22,6 +23,9 @@ from tests.lib.scenario_runner import RUN_SH, run_in_wine
 
 PREFIX = "win64-headless"  # console programs, no display
 TIMEOUT_S = 120
+# The scripts whose synopsis the pages show, by their path in the tree.
+SCRIPTS = ("kit/check-package.sh", "kit/brand.sh", "kit/make-package.sh", "kit/preview.sh", "kit/sign.sh",
+           "tools/release.sh", "tools/gallery/run.sh")
 
 
 def synopsis(help_text, program):
@@ -75,10 +79,9 @@ class Usage(unittest.TestCase):
         return run.stdout.decode("utf-8")
 
     def test_guide_synopses_are_the_programs(self):
-        for program, name in (("kit/check-package.sh", "kit/check-package.sh"), ("SetupCheck.exe", "SetupCheck.exe"),
-                              ("kit/brand.sh", "kit/brand.sh"), ("SetupBrand.exe", "SetupBrand.exe")):
+        for program in SCRIPTS + ("SetupCheck.exe", "SetupBrand.exe"):
             with host_tests.row(self, program) as notes:
-                own = synopsis(self.help_of(name), program)
+                own = synopsis(self.help_of(program), program)
                 self.assertTrue(own.startswith(program + " "), "%s --help opens with %r" % (program, own))
                 shown = guide_synopses(self.options.source, program)
                 self.assertTrue(shown, "no page shows the synopsis of %s" % program)
@@ -131,6 +134,43 @@ class Usage(unittest.TestCase):
                 self.assertEqual(run.returncode, code, stderr)
                 self.assertIn(said, stderr)
                 self.assertEqual(printed, run.stdout.decode("utf-8", "replace").strip())
+
+    def test_scripts_read_options_alike(self):
+        """Each script reads a value after a blank and after "=" alike: the
+        message that follows is about what comes after the value, never an
+        unknown option; an option that ends the line without its value is named,
+        and an option the script does not know is refused before it does anything."""
+        work = tempfile.TemporaryDirectory(prefix="usage-test-")
+        self.addCleanup(work.cleanup)
+        missing = os.path.join(work.name, "missing")
+        # The script, its arguments, the exit code and the first line of stderr.
+        cases = [
+            ("kit/brand.sh", [missing, "--out", "x.exe"], 2, "brand: %s is not a file" % missing),
+            ("kit/brand.sh", [missing, "--out=x.exe", "--icon=i.ico"], 2, "brand: %s is not a file" % missing),
+            ("kit/brand.sh", [missing, "--icon"], 2, "brand: --icon needs a value"),
+            ("kit/check-package.sh", [missing, "--oldest-windows"], 2, "--oldest-windows needs a Windows version"),
+            ("kit/check-package.sh", [missing, "--json=yes"], 2, "check-package: unknown option --json=yes"),
+            ("kit/preview.sh", [missing, "--out", "o", "--languages", "en_US"], 2, "preview: %s is neither" % missing),
+            ("kit/preview.sh", [missing, "--out=o", "--languages=en_US"], 2, "preview: %s is neither" % missing),
+            ("kit/preview.sh", [missing, "--languages"], 2, "preview: --languages needs a value"),
+            ("kit/sign.sh", ["-o", "o.exe", missing, "c.p12", "p"], 1, "sign: no such file: %s" % missing),
+            ("kit/sign.sh", ["-o=o.exe", missing, "c.p12", "p"], 1, "sign: no such file: %s" % missing),
+            ("kit/sign.sh", [missing, "-o"], 2, "sign: -o needs a file"),
+            ("kit/preview/winebox.sh", ["start", missing, "--boxes"], 2, "winebox: --boxes needs a value"),
+            ("tools/release.sh", ["--build", missing, "--cert", "c.p12"], 2, "a certificate needs --password-file"),
+            ("tools/release.sh", ["--build=" + missing, "--cert=c.p12"], 2, "a certificate needs --password-file"),
+            ("tools/release.sh", ["--timestamp-url"], 2, "release: --timestamp-url needs a value"),
+            ("kit/bootstrap.sh", ["--check", "--bogus"], 2, "bootstrap: unknown option --bogus"),
+            ("tools/bootstrap.sh", ["--check", "--extras", "--bogus"], 2, "bootstrap: unknown option --bogus"),
+        ]
+        for script, args, code, said in cases:
+            with host_tests.row(self, "%s %s" % (script, " ".join(args))):
+                run = subprocess.run([os.path.join(self.options.source, script)] + args, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, timeout=TIMEOUT_S)
+                stderr = run.stderr.decode("utf-8", "replace")
+                self.assertEqual(run.returncode, code, stderr)
+                self.assertIn(said, stderr.splitlines()[0] if stderr else "")
+                self.assertFalse(run.stdout, "a refused run printed %r" % run.stdout[:200])
 
 
 def main():

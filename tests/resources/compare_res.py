@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """Checks that two compiled resource files (.res) hold the same resources.
 
-Usage: compare_res.py FIRST.res SECOND.res
-
 Resources are matched by type, name and language and must have the same
 bytes; the memory flags and the order in the file do not reach an executable
 and are not compared. Exits 1 and lists the differences otherwise.
 """
+import argparse
 import struct
 import sys
 
@@ -74,14 +73,15 @@ def compare(first, second):
     return problems
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__.strip().splitlines()[2], file=sys.stderr)
-        return 2
-    first, second = read_res(argv[1]), read_res(argv[2])
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('first', metavar='FIRST.res')
+    parser.add_argument('second', metavar='SECOND.res')
+    args = parser.parse_args()
+    first, second = read_res(args.first), read_res(args.second)
     problems = compare(first, second)
     if not first:
-        problems.append(f'{argv[1]} holds no resource')
+        problems.append(f'{args.first} holds no resource')
     for line in problems:
         print(line)
     print(f'{len(first)} and {len(second)} resources, {len(problems)} differences')
@@ -89,4 +89,4 @@ def main(argv):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(main())

@@ -4,12 +4,11 @@ wineserver runs, whether it was started with a display, and which tests have
 processes in the prefix. Every test's processes carry WINE_TEST_NAME (set by
 tests/CMakeLists.txt), and a wineserver inherits the environment of the process
 that started it, so its WINE_TEST_NAME names the test that started it.
-
-  prefix_state.py PREFIX_DIR    prints the description
+Run on its own, it prints the description of PREFIX_DIR.
 """
 
+import argparse
 import os
-import sys
 
 
 def process_environments():
@@ -57,4 +56,6 @@ def describe_prefix(prefix):
 
 
 if __name__ == "__main__":
-    print(describe_prefix(sys.argv[1]))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("prefix", metavar="PREFIX_DIR")
+    print(describe_prefix(parser.parse_args().prefix))

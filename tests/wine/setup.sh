@@ -4,7 +4,6 @@
 set -euo pipefail
 export WINE_ROOT="$1"
 . "$(dirname "$0")/env.sh"
-. "$(dirname "$0")/../../kit/wine_helpers.sh"
 mkdir -p "$WINE_ROOT"
 
 create_prefix "$WINE_ROOT/win32" win32
@@ -21,18 +20,12 @@ if [ ! -f "$WINE_ROOT/win32/.versions" ]; then
   WINEPREFIX="$WINE_ROOT/win32" wineserver -w
   touch "$WINE_ROOT/win32/.versions"
 fi
-if [ ! -f "$WINE_ROOT/nodac/.ready" ]; then
-  # The 32-bit prefix for runs without CAP_DAC_OVERRIDE, whose wineserver must
-  # be started under the same restriction and so cannot be shared.
-  clone_prefix "$WINE_ROOT/win32" "$WINE_ROOT/nodac"
-  touch "$WINE_ROOT/nodac/.ready"
-fi
+# The 32-bit prefix for runs without CAP_DAC_OVERRIDE, whose wineserver must
+# be started under the same restriction and so cannot be shared.
+[ -f "$WINE_ROOT/nodac/.ready" ] || renew_clone "$WINE_ROOT/win32" "$WINE_ROOT/nodac"
 for arch in win32 win64; do
-  if [ ! -f "$WINE_ROOT/$arch-headless/.ready" ]; then
-    # For the runs without a display (run.sh never gives them one).
-    clone_prefix "$WINE_ROOT/$arch" "$WINE_ROOT/$arch-headless"
-    touch "$WINE_ROOT/$arch-headless/.ready"
-  fi
+  # For the runs without a display (run.sh never gives them one).
+  [ -f "$WINE_ROOT/$arch-headless/.ready" ] || renew_clone "$WINE_ROOT/$arch" "$WINE_ROOT/$arch-headless"
 done
 if [ ! -f "$WINE_ROOT/win98/.ready" ]; then
   # The 32-bit prefix in which Setup.exe alone sees the 9x family.

@@ -4,7 +4,6 @@
 set -uo pipefail
 export WINE_ROOT="$1"
 . "$(dirname "$0")/env.sh"
-. "$(dirname "$0")/../../kit/wine_helpers.sh"
 for p in $wine_prefixes; do
   [ -d "$WINE_ROOT/$p" ] && stop_wineserver "$WINE_ROOT/$p"
 done

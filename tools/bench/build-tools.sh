@@ -5,12 +5,10 @@
 set -euo pipefail
 build="$1"
 cd "$(dirname "$0")/../.."
+. kit/programs.sh
 {
-  # A first run installs and builds for a minute or more: say so, and show the build's steps.
-  if ! tools/bootstrap.sh --check --extras; then
-    echo "build-tools: installing what is missing..."
-    if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh --extras; else sudo tools/bootstrap.sh --extras; fi
-  fi
+  # A first run installs and builds for a minute or more: say so, and show the steps.
+  bootstrap tools/bootstrap.sh --extras
   [ -f "$build/build.ninja" ] || echo "build-tools: building the launcher, the checker and their helpers into $build (once)..."
   cmake -S . -B "$build" -G Ninja --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DBENCH=ON -DBUILD_TESTING=OFF >/dev/null

@@ -2,10 +2,9 @@
 """Where the bytes of a Windows executable go: its sections as stored in the file,
 and its resources by type (count, data bytes, bytes per resource language).
 
-Usage: exe_bytes.py PROGRAM.exe
-
 It reads the image with Debian's python3-pefile, which /usr/bin/python3 sees.
 """
+import argparse
 import sys
 
 import pefile
@@ -33,13 +32,14 @@ def walk_resources(image):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    with open(sys.argv[1], "rb") as f:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program", metavar="PROGRAM.exe")
+    path = parser.parse_args().program
+    with open(path, "rb") as f:
         data = f.read()
     image = pefile.PE(data=data)
     headers, sections = read_sections(image, len(data))
-    print("%s: %d bytes" % (sys.argv[1], len(data)))
+    print("%s: %d bytes" % (path, len(data)))
     print("  %-10s %6d bytes" % ("headers", headers))
     for name, vsize, raw_size in sections:
         if raw_size:

@@ -41,6 +41,7 @@ import time
 
 from kit.medium.wine_paths import windows_path
 from kit.preview.languages import resource_languages
+from kit.preview.wine_box import QUIET_WINE
 from tools.bench.make_package import make_large_package, zip_tree
 
 REPOSITORY = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -101,7 +102,7 @@ class Kit:
 
     def env(self):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        env.update(QUIET_WINE, WINEPREFIX=self.prefix)
         return env
 
     def stop_wineserver(self):

@@ -1,8 +1,5 @@
-#!/usr/bin/env python3
-"""Lays out a driver package for the launcher: ROOT/Setup.exe and ROOT/WIN32/<folder>/
-with a DRVINFO.INI and an empty Install.exe in each language folder.
-
-Usage: make_package.py ROOT COUNT SETUP_EXE
+"""make_package() lays out a driver package for the launcher: ROOT/Setup.exe and
+ROOT/WIN32/<folder>/ with a DRVINFO.INI and an empty Install.exe in each language folder.
 
 COUNT folders: the first are the catalogue's language folders (English first), the
 rest, past 27, are folders with other names, which the launcher lists as English.
@@ -13,7 +10,6 @@ kit's benchmark.
 import os
 import re
 import shutil
-import sys
 import zipfile
 
 # The launcher's catalogue source, which holds its folder names once.
@@ -90,8 +86,3 @@ def make_large_package(root, files, setup_exe, installer):
                     f.write("; driver file %d of %s\n" % (i, name))
     shutil.copy(setup_exe, os.path.join(root, "Setup.exe"))
 
-
-if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    make_package(sys.argv[1], int(sys.argv[2]), sys.argv[3])

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Benchmark: the launcher against a bare dialog and an NSIS installer under Wine,
-# on a Wine prefix and an Xvfb display of its own. Not part of the tests.
-# Usage: tools/bench/run.sh [ROUNDS]   (default 20 counted rounds)
-#        tools/bench/run.sh --medium [--delay-ms MS] [ROUNDS]
-#          the slow-medium mode (as root: it mounts a FUSE mirror)
-#        tools/bench/run.sh --kit [OPTIONS]
-#          the authors' kit against its floors (tools/bench/kit_bench.py --help)
-# BENCH_BUILD names another build folder than build/tools.
+# The benchmark. Its help text is usage() below.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. kit/command_line.sh
+. kit/programs.sh
+
+usage() { print_usage "${1:-2}" <<'EOF'
+Benchmark: the launcher against a bare dialog and an NSIS installer under Wine,
+on a Wine prefix and an Xvfb display of its own. Not part of the tests.
+
+Usage: tools/bench/run.sh [ROUNDS]   (default 20 counted rounds)
+       tools/bench/run.sh --medium [--delay-ms MS] [ROUNDS]
+         the slow-medium mode (as root: it mounts a FUSE mirror)
+       tools/bench/run.sh --kit [OPTIONS]
+         the authors' kit against its floors (tools/bench/run.sh --kit --help)
+
+BENCH_BUILD names another build folder than build/tools.
+EOF
+}
+
+case "${1:-}" in -h|--help) usage 0 ;; esac
 if [ "${1:-}" = "--kit" ]; then
   shift
   # The kit builds what it runs, in build/, as an author's checkout does.
-  if [ "$(id -u)" -eq 0 ]; then tools/bootstrap.sh --extras >&2
-  elif ! tools/bootstrap.sh --check --extras; then sudo tools/bootstrap.sh --extras >&2; fi
+  bootstrap tools/bootstrap.sh --extras >&2
   exec env PYTHONPATH="$PWD" python3 -m tools.bench.kit_bench "$@"
 fi
 build="$(realpath -m "${BENCH_BUILD:-build/tools}")"

@@ -2,8 +2,6 @@
 """Screenshots of the launcher's dialog in each of its resource languages, laid
 out as one contact sheet, plus one shot with the language list dropped down.
 
-Usage: gallery.py BUILD_DIR WINE_ROOT OUT_PNG
-
 Each shot runs the launcher on a 27-language package with LC_ALL set to the
 language's locale, in one of the boxes that winebox.sh started for WINE_ROOT
 (one shot at a time in each box, the boxes side by side), checks that Wine
@@ -12,6 +10,7 @@ template's language, the prompt and Cancel texts, and the right-to-left style
 of the layouts that have it), and crops the screen to the dialog. Exits 1 when a
 check fails; the sheet is written all the same.
 """
+import argparse
 import os
 import sys
 
@@ -45,9 +44,12 @@ def check_shot(facts, langid, layout, prompt, cancel):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    build, wine_root, out = sys.argv[1:4]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build", metavar="BUILD_DIR")
+    parser.add_argument("wine_root", metavar="WINE_ROOT")
+    parser.add_argument("out", metavar="OUT_PNG")
+    args = parser.parse_args()
+    build, wine_root, out = args.build, args.wine_root, args.out
     setup = os.path.join(build, "Autorun", "Setup.exe")
     probe = os.path.join(build, "Autorun", "DialogProbe.exe")
     tiles_dir = os.path.join(build, "gallery")
