@@ -78,6 +78,8 @@ use_programs Setup SetupCheck  # the checker reads the launcher beside it
 
 use_console_prefix check-package
 
+# The kit's Python runs with -P: the caller's folder, where a kit/ of its own
+# may stand (an author's repository, a download), is not on its path.
 kit_root="$PWD"
 cd "$caller" || { echo "check-package: cannot return to $caller" >&2; exit 2; }
 # Wine's drive Z: is the Unix root.
@@ -85,7 +87,7 @@ if [ -n "$medium" ]; then
   # It mounts the medium's view, gives an image a drive letter of the
   # prefix, as a disc has on Windows, appends its options and the root, and
   # leaves nothing behind however the run ends.
-  run_captured checker env PYTHONPATH="$kit_root" /usr/bin/python3 -m kit.medium.check_medium "$medium" \
+  run_captured checker env PYTHONPATH="$kit_root" /usr/bin/python3 -P -m kit.medium.check_medium "$medium" \
     --dosdevices "$WINEPREFIX/dosdevices" -- wine "${program[SetupCheck]}" "${format[@]}" "${options[@]}"
 else
   # Wine shows a symbolic link to a file as the file itself: the links are named to the checker from here.
@@ -93,7 +95,7 @@ else
   (cd "$package" && find . -mindepth 1 -type l -printf '%P\n') | sed 's|/|\\|g; s|^|link\t|; s|$|\t|' >"$links"
   # Wine lists every folder by name: the medium's own order is read from Linux, which hands it on.
   if [ -n "$written" ]; then
-    PYTHONPATH="$kit_root" /usr/bin/python3 -m kit.medium.folder_listing "$package" >>"$links" || exit 2
+    PYTHONPATH="$kit_root" /usr/bin/python3 -P -m kit.medium.folder_listing "$package" >>"$links" || exit 2
   fi
   [ -s "$links" ] && options+=(--medium-findings "Z:${links//\//\\}")
   run_captured checker wine "${program[SetupCheck]}" "${format[@]}" "${options[@]}" "Z:${package//\//\\}"

@@ -45,5 +45,5 @@ cd "$kit_root"
 bootstrap kit/bootstrap.sh --make >&2
 use_programs Setup
 cd "$here"
-PYTHONPATH="$kit_root" exec /usr/bin/python3 -m kit.maker.make_package \
+PYTHONPATH="$kit_root" exec /usr/bin/python3 -P -m kit.maker.make_package \
   --setup "${program[Setup]}" --kit "$kit_root" "${args[@]}"

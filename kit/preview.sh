@@ -42,7 +42,7 @@ open_package() {
   if [ -d "$1" ]; then
     package_root="$(cd "$1" && pwd)"
   elif [ -f "$1" ]; then
-    exec env PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)" /usr/bin/python3 -m kit.medium.check_medium "$1" --unix-paths -- \
+    exec env PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)" /usr/bin/python3 -P -m kit.medium.check_medium "$1" --unix-paths -- \
       "$0" --out "$(realpath -m "$out")" "${languages[@]}"
   else
     echo "preview: $1 is neither a folder nor a file" >&2

@@ -122,9 +122,9 @@ def write(path, data):
     return path
 
 
-def run(args, path, options, env=None):
+def run(args, path, options, env=None, cwd=None):
     return subprocess.run([args.script, path] + options, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=600, env=env)
+                          timeout=600, env=env, cwd=cwd)
 
 
 def check_case(args, tree, work, case):
@@ -236,6 +236,29 @@ class AuthorsScript(unittest.TestCase):
 
     def test_not_root_everything_installed(self):
         self.assert_no_failures(check_unprivileged(self.options, self.tree, self.work))
+
+    def test_other_kit_in_callers_folder_not_run(self):
+        """Run from a folder that holds a kit/ of its own (an author's
+        repository, a download), the script runs its own Python, not that
+        folder's: each module there leaves a mark and says so."""
+        other = os.path.join(self.work, "other-kit")
+        mark = os.path.join(self.work, "other-kit-ran")
+        for name in ("__init__.py", "medium/__init__.py", "medium/check_medium.py", "medium/folder_listing.py"):
+            os.makedirs(os.path.dirname(os.path.join(other, "kit", name)), exist_ok=True)
+            with open(os.path.join(other, "kit", name), "w") as f:
+                f.write("open(%r, 'a').write(__name__ + '\\n')\nraise SystemExit('the other kit ran')\n" % mark)
+        archive = os.path.join(self.work, "other-kit.zip")
+        zip_tree(self.tree, archive)
+        for path, options in ((archive, ["--json"]), (self.tree, ["--json", "--as-written"])):
+            with host_tests.row(self, " ".join([os.path.basename(path)] + options)):
+                done = run(self.options, path, options, cwd=other)
+                ran = []
+                if os.path.exists(mark):
+                    with open(mark) as f:
+                        ran = f.read().split()
+                self.assertEqual(ran, [], done.stderr.decode("utf-8", "replace")[-500:])
+                self.assertIn(done.returncode, (0, 1), done.stderr.decode("utf-8", "replace")[-500:])
+                self.assertTrue(json.loads(done.stdout.decode("utf-8"))["platforms"])
 
 
 def main():
