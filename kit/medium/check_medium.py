@@ -132,16 +132,17 @@ def medium_kind(path):
     raise disc_image.NotADisc(NONE_OF_THEM)
 
 
-def prepare(path, work, log, views):
+def prepare(path, work, log, views, unchecked):
     """(kind, findings lines, extra checker options) of the medium at `path`,
     whose view it mounts at `work`/view (the view's process appended to
-    `views`)."""
+    `views`); a zip's entries whose bytes are still to be checked are
+    appended to `unchecked`."""
     kind = medium_kind(path)
     view = os.path.join(work, "view")
     if kind == "zip":
         decoded = os.path.join(work, "decoded")
         process = start_view(path, view, log, views, "kit.medium.zip_download", [decoded])
-        _, lines = zip_download.read_zip(path, decoded)
+        _, lines = zip_download.read_zip(path, decoded, unchecked=unchecked)
         wait_for_view(process, view, log)
         return kind, lines, []
     reader = "kit.medium.stick_image" if kind == "stick" else "kit.medium.disc_image"
@@ -156,6 +157,22 @@ def prepare(path, work, log, views):
     image.close()
     wait_for_view(process, view, log)
     return kind, lines, ["--as-written"]
+
+
+def run_while_checking(command, checkers, work, path, unchecked):
+    """Runs `command` while the zip's `unchecked` entries are checked beside
+    it; its output is passed on only when every entry reads, since a zip
+    Extract All stops at gives no report, only the error (NotAZip)."""
+    with open(os.path.join(work, "checker.out"), "w+b") as out, open(os.path.join(work, "checker.err"), "w+b") as err:
+        checker = start_process(command, checkers, stdout=out, stderr=err)
+        zip_download.check_zip_entries(path, unchecked)
+        status = checker.wait()
+        for saved, stream in ((out, sys.stdout), (err, sys.stderr)):
+            saved.seek(0)
+            stream.flush()
+            shutil.copyfileobj(saved, stream.buffer)
+            stream.flush()
+    return status
 
 
 def link_drive(dosdevices, target, links):
@@ -208,7 +225,8 @@ def main():
     views, checkers, links = [], [], []
     try:
         with open(os.path.join(work, "view.log"), "w+b") as log:
-            kind, lines, options = prepare(path, work, log, views)
+            unchecked = []
+            kind, lines, options = prepare(path, work, log, views, unchecked)
             # The medium's own file, for the locations of a SARIF log.
             lines.append(("medium", "", windows_path(path)))
             findings = os.path.join(work, "medium-findings.txt")
@@ -216,16 +234,17 @@ def main():
                 f.write(disc_image.format_lines(lines))
             if unix_paths:
                 disc = ["--disc"] if options else []
-                checker = start_process(command + ["--medium-findings", findings, "--medium-file", os.path.abspath(path)]
-                                        + disc + [view], checkers)
-                return checker.wait()
-            drive = windows_path(view)
-            # A disc and a stick are read at a drive's root; a zip is unpacked into a folder (its view's).
-            if dosdevices and kind != "zip":
-                drive = link_drive(dosdevices, view, links)
-            checker = start_process(command + ["--medium-findings", windows_path(findings)] + options + [drive],
-                                    checkers)
-            return checker.wait()
+                checker_command = command + ["--medium-findings", findings, "--medium-file",
+                                             os.path.abspath(path)] + disc + [view]
+            else:
+                drive = windows_path(view)
+                # A disc and a stick are read at a drive's root; a zip is unpacked into a folder (its view's).
+                if dosdevices and kind != "zip":
+                    drive = link_drive(dosdevices, view, links)
+                checker_command = command + ["--medium-findings", windows_path(findings)] + options + [drive]
+            if not unchecked:
+                return start_process(checker_command, checkers).wait()
+            return run_while_checking(checker_command, checkers, work, path, unchecked)
     except (disc_image.NotADisc, zip_download.NotAZip) as e:
         # A damaged image's names can hold anything.
         print(disc_image.printable("check-package: %s: %s" % (path, e)), file=sys.stderr)

@@ -240,6 +240,28 @@ def check_entry(archive, data, info):
                 pass
 
 
+def check_entries(archive, data, infos):
+    """check_entry for each of `infos`, in their order: NotAZip names the
+    first that is amiss."""
+    for info in infos:
+        try:
+            check_entry(archive, data, info)
+        except (OSError, RuntimeError, zipfile.BadZipFile, NotImplementedError) as e:
+            raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
+
+
+def check_zip_entries(zip_path, infos):
+    """The check of the entries read_zip left `unchecked`, which a caller
+    runs while the checker reads the view: the bytes are most of a zip's
+    reading. Raises NotAZip."""
+    try:
+        archive = zipfile.ZipFile(zip_path)
+    except (OSError, zipfile.BadZipFile, zipfile.LargeZipFile) as e:
+        raise NotAZip(why_unreadable(zip_path, e))
+    with archive, open(zip_path, "rb") as raw, zip_bytes(raw) as data:
+        check_entries(archive, data, infos)
+
+
 class ZipEntry(Entry):
     """A file of the zip's tree: its entry, or the file 7-Zip decoded it into."""
 
@@ -321,12 +343,14 @@ def without_collection(function):
 
 
 @without_collection
-def read_zip(zip_path, decoded, check=True):
+def read_zip(zip_path, decoded, check=True, unchecked=None):
     """The tree of folders and files Windows' unpacker writes of `zip_path`,
     as the root Entry, and the findings lines; with `check`, every entry's
     bytes are checked and the Deflate64 ones decoded into the folder
     `decoded` (the view, which finds them there, reads the zip without
-    `check`). Raises NotAZip."""
+    `check`). With a list `unchecked`, the entries whose bytes are still to
+    be checked (check_zip_entries) are appended to it instead. Raises
+    NotAZip."""
     try:
         archive = zipfile.ZipFile(zip_path)
     except (OSError, zipfile.BadZipFile, zipfile.LargeZipFile) as e:
@@ -389,10 +413,15 @@ def read_zip(zip_path, decoded, check=True):
                     target_of_link = link_target(archive, info)
                     if target_of_link is not None:
                         lines.append(("zip-link", relative.replace("/", "\\"), target_of_link))
-                    if info.compress_type != DEFLATE64:
-                        check_entry(archive, data, info)
                 except (OSError, RuntimeError, zipfile.BadZipFile, NotImplementedError) as e:
+                    # An entry before this one that is amiss is the one Extract All stops at.
+                    check_entries(archive, data, unchecked or [])
                     raise NotAZip("cannot unpack its entry %s: %s" % (info.filename, e))
+                if info.compress_type != DEFLATE64:
+                    if unchecked is None:
+                        check_entries(archive, data, [info])
+                    else:
+                        unchecked.append(info)
             written.append(relative)
     if check:
         unpack_with_7zip(zip_path, deflate64, decoded)

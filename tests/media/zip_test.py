@@ -469,6 +469,8 @@ class Downloads(unittest.TestCase):
                                      timeout=120)
                 err = run.stderr.decode("utf-8", "replace")
                 self.assertEqual(2, run.returncode, "stderr %r" % err[-300:])
+                # The checker reads the view while the entries are checked: its report must not pass.
+                self.assertEqual(b"", run.stdout)
                 self.assertIn("cannot unpack its entry %s: " % name, err)
                 if said:
                     self.assertIn(said, err)
